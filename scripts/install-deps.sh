@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages the build needs, only those that are missing.
+#   install-deps.sh          build and demo packages
+#   install-deps.sh --test   also the database servers and the tools the tests use
+set -euo pipefail
+
+pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libqt6svg6-dev
+      libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-psql libqt6sql6-odbc unixodbc-dev
+      libsqlite3-dev sqlite3 libcurl4-openssl-dev fonts-dejavu-core)
+if [[ "${1:-}" == "--test" ]]; then
+  pkgs+=(mariadb-server postgresql poppler-utils xvfb xauth python3-reportlab python3-reportlab-accel)
+fi
+
+missing=()
+for p in "${pkgs[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}" >&2
+  SUDO=""
+  [[ $(id -u) -ne 0 ]] && SUDO="sudo"
+  $SUDO apt-get update -q
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QWidget;
+
+namespace Zemv {
+
+// The one seam through which the system talks to the user with standard
+// dialogs. Windows never call QMessageBox or QFileDialog themselves: they ask
+// UserDialogs::instance(), which tests replace by a scripted fake.
+class UserDialogs
+{
+public:
+    enum Answer { Ok, Cancel, Yes, No };
+    enum Buttons { OkOnly, YesNo, YesNoCancel, OkCancel };
+    enum Kind { Information, Warning, Error, Question };
+
+    virtual ~UserDialogs() = default;
+
+    // A plain message box with a fixed English text.
+    virtual void message(const QString &text, Kind kind = Information, QWidget *parent = nullptr) = 0;
+    virtual Answer ask(const QString &text, Buttons buttons, QWidget *parent = nullptr) = 0;
+    // One-line input; *ok false when cancelled.
+    virtual QString getText(const QString &title, const QString &label, const QString &text,
+                            bool *ok, QWidget *parent = nullptr) = 0;
+    virtual QString getOpenFileName(const QString &title, const QString &dir, const QString &filter,
+                                    QWidget *parent = nullptr) = 0;
+    virtual QString getSaveFileName(const QString &title, const QString &dir, const QString &filter,
+                                    QWidget *parent = nullptr) = 0;
+    virtual QString getExistingDirectory(const QString &title, const QString &dir,
+                                         QWidget *parent = nullptr) = 0;
+
+    // The installed instance; the Qt dialogs unless replaced. Never null.
+    static UserDialogs *instance();
+    // Takes no ownership; nullptr restores the Qt dialogs.
+    static void setInstance(UserDialogs *dialogs);
+
+    // Convenience for message(text).
+    static void show(const QString &text, Kind kind = Information) { instance()->message(text, kind); }
+};
+
+// Production implementation on QMessageBox, QInputDialog and QFileDialog.
+class QtUserDialogs : public UserDialogs
+{
+public:
+    void message(const QString &text, Kind kind, QWidget *parent) override;
+    Answer ask(const QString &text, Buttons buttons, QWidget *parent) override;
+    QString getText(const QString &title, const QString &label, const QString &text, bool *ok,
+                    QWidget *parent) override;
+    QString getOpenFileName(const QString &title, const QString &dir, const QString &filter,
+                            QWidget *parent) override;
+    QString getSaveFileName(const QString &title, const QString &dir, const QString &filter,
+                            QWidget *parent) override;
+    QString getExistingDirectory(const QString &title, const QString &dir, QWidget *parent) override;
+};
+
+// For tests and unattended runs: records every text it is shown and answers
+// from queues; an empty queue answers Cancel / No / an empty text, never blocks.
+class ScriptedUserDialogs : public UserDialogs
+{
+public:
+    struct Record {
+        QString call; // "message", "ask", "getText", "open", "save", "dir"
+        QString text;
+        Kind kind = Information;
+    };
+
+    void message(const QString &text, Kind kind, QWidget *parent) override;
+    Answer ask(const QString &text, Buttons buttons, QWidget *parent) override;
+    QString getText(const QString &title, const QString &label, const QString &text, bool *ok,
+                    QWidget *parent) override;
+    QString getOpenFileName(const QString &title, const QString &dir, const QString &filter,
+                            QWidget *parent) override;
+    QString getSaveFileName(const QString &title, const QString &dir, const QString &filter,
+                            QWidget *parent) override;
+    QString getExistingDirectory(const QString &title, const QString &dir, QWidget *parent) override;
+
+    void queueAnswer(Answer a) { m_answers.append(a); }
+    // Queued texts serve getText and the file dialogs in order; a null QString cancels.
+    void queueText(const QString &t) { m_texts.append(t); }
+
+    const QList<Record> &records() const { return m_records; }
+    QStringList messages() const; // texts of message() calls, in order
+    QString lastMessage() const;
+    void clear();
+
+private:
+    QString takeText(bool *ok);
+    QList<Record> m_records;
+    QList<Answer> m_answers;
+    QStringList m_texts;
+};
+
+// Installs a dialogs object for the lifetime of the guard (tests).
+class ScopedUserDialogs
+{
+public:
+    explicit ScopedUserDialogs(UserDialogs *d) { UserDialogs::setInstance(d); }
+    ~ScopedUserDialogs() { UserDialogs::setInstance(nullptr); }
+    ScopedUserDialogs(const ScopedUserDialogs &) = delete;
+    ScopedUserDialogs &operator=(const ScopedUserDialogs &) = delete;
+};
+
+} // namespace Zemv

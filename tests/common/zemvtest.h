@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QApplication>
+#include <QString>
+#include <QTest>
+
+namespace ZemvTest {
+
+// Runs every test offscreen unless the caller chose a platform.
+void prepareEnvironment();
+// Folder of the read-only shared material (fixtures, bench scripts) beside the checkout.
+QString sharedDir();
+// A fresh, empty temporary folder that lives until the process ends.
+QString makeTempFolder();
+// Writes bytes to a file, creating its folder; returns false on failure.
+bool writeFile(const QString &path, const QByteArray &bytes);
+QByteArray readFile(const QString &path);
+
+} // namespace ZemvTest
+
+// Like QTEST_MAIN, but never needs a display.
+#define ZEMV_TEST_MAIN(TestObject)                                                                 \
+    int main(int argc, char *argv[])                                                               \
+    {                                                                                              \
+        ZemvTest::prepareEnvironment();                                                            \
+        QApplication app(argc, argv);                                                              \
+        app.setAttribute(Qt::AA_Use96Dpi, true);                                                   \
+        TestObject tc;                                                                             \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                 \
+        return QTest::qExec(&tc, argc, argv);                                                      \
+    }
