@@ -76,7 +76,7 @@ private:
 
     QList<Line> m_preamble; // lines before the first section header
     QList<Section> m_sections;
-    QString m_error;
+    mutable QString m_error; // set by the const save()
 };
 
 } // namespace Zemv

@@ -1,0 +1,172 @@
+#include "userdialogs.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace Zemv {
+
+namespace {
+
+UserDialogs *&installed()
+{
+    static UserDialogs *dialogs = nullptr;
+    return dialogs;
+}
+
+QString applicationTitle()
+{
+    const QString name = QApplication::applicationDisplayName();
+    return name.isEmpty() ? QStringLiteral("Zemvora") : name;
+}
+
+} // namespace
+
+UserDialogs *UserDialogs::instance()
+{
+    static QtUserDialogs qtDialogs;
+    UserDialogs *d = installed();
+    return d ? d : &qtDialogs;
+}
+
+void UserDialogs::setInstance(UserDialogs *dialogs)
+{
+    installed() = dialogs;
+}
+
+// ---- Qt dialogs ------------------------------------------------------------
+
+void QtUserDialogs::message(const QString &text, Kind kind, QWidget *parent)
+{
+    const QString title = applicationTitle();
+    switch (kind) {
+    case Warning:
+        QMessageBox::warning(parent, title, text);
+        break;
+    case Error:
+        QMessageBox::critical(parent, title, text);
+        break;
+    default:
+        QMessageBox::information(parent, title, text);
+        break;
+    }
+}
+
+UserDialogs::Answer QtUserDialogs::ask(const QString &text, Buttons buttons, QWidget *parent)
+{
+    QMessageBox::StandardButtons b;
+    switch (buttons) {
+    case OkOnly: b = QMessageBox::Ok; break;
+    case YesNo: b = QMessageBox::Yes | QMessageBox::No; break;
+    case YesNoCancel: b = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+    case OkCancel: b = QMessageBox::Ok | QMessageBox::Cancel; break;
+    }
+    switch (QMessageBox::question(parent, applicationTitle(), text, b)) {
+    case QMessageBox::Ok: return Ok;
+    case QMessageBox::Yes: return Yes;
+    case QMessageBox::No: return No;
+    default: return Cancel;
+    }
+}
+
+QString QtUserDialogs::getText(const QString &title, const QString &label, const QString &text, bool *ok,
+                               QWidget *parent)
+{
+    return QInputDialog::getText(parent, title, label, QLineEdit::Normal, text, ok);
+}
+
+QString QtUserDialogs::getOpenFileName(const QString &title, const QString &dir, const QString &filter,
+                                       QWidget *parent)
+{
+    return QFileDialog::getOpenFileName(parent, title, dir, filter);
+}
+
+QString QtUserDialogs::getSaveFileName(const QString &title, const QString &dir, const QString &filter,
+                                       QWidget *parent)
+{
+    return QFileDialog::getSaveFileName(parent, title, dir, filter);
+}
+
+QString QtUserDialogs::getExistingDirectory(const QString &title, const QString &dir, QWidget *parent)
+{
+    return QFileDialog::getExistingDirectory(parent, title, dir);
+}
+
+// ---- scripted dialogs ------------------------------------------------------
+
+void ScriptedUserDialogs::message(const QString &text, Kind kind, QWidget *)
+{
+    m_records.append({QStringLiteral("message"), text, kind});
+}
+
+UserDialogs::Answer ScriptedUserDialogs::ask(const QString &text, Buttons buttons, QWidget *)
+{
+    m_records.append({QStringLiteral("ask"), text, Question});
+    if (!m_answers.isEmpty())
+        return m_answers.takeFirst();
+    return buttons == OkOnly ? Ok : (buttons == YesNo ? No : Cancel);
+}
+
+QString ScriptedUserDialogs::takeText(bool *ok)
+{
+    if (m_texts.isEmpty()) {
+        if (ok)
+            *ok = false;
+        return {};
+    }
+    const QString t = m_texts.takeFirst();
+    if (ok)
+        *ok = !t.isNull();
+    return t;
+}
+
+QString ScriptedUserDialogs::getText(const QString &title, const QString &label, const QString &, bool *ok,
+                                     QWidget *)
+{
+    m_records.append({QStringLiteral("getText"), title + u'\n' + label, Question});
+    return takeText(ok);
+}
+
+QString ScriptedUserDialogs::getOpenFileName(const QString &title, const QString &, const QString &, QWidget *)
+{
+    m_records.append({QStringLiteral("open"), title, Question});
+    return takeText(nullptr);
+}
+
+QString ScriptedUserDialogs::getSaveFileName(const QString &title, const QString &, const QString &, QWidget *)
+{
+    m_records.append({QStringLiteral("save"), title, Question});
+    return takeText(nullptr);
+}
+
+QString ScriptedUserDialogs::getExistingDirectory(const QString &title, const QString &, QWidget *)
+{
+    m_records.append({QStringLiteral("dir"), title, Question});
+    return takeText(nullptr);
+}
+
+QStringList ScriptedUserDialogs::messages() const
+{
+    QStringList texts;
+    for (const Record &r : m_records) {
+        if (r.call == QLatin1String("message"))
+            texts.append(r.text);
+    }
+    return texts;
+}
+
+QString ScriptedUserDialogs::lastMessage() const
+{
+    const QStringList m = messages();
+    return m.isEmpty() ? QString() : m.last();
+}
+
+void ScriptedUserDialogs::clear()
+{
+    m_records.clear();
+    m_answers.clear();
+    m_texts.clear();
+}
+
+} // namespace Zemv
