@@ -1,0 +1,90 @@
+#include "zemvtest.h"
+
+#include "core/reportpaths.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace Zemv;
+
+class TestReportPaths : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void resolve_data();
+    void resolve();
+    void symlinkOutsideRefused();
+    void nameOf();
+    void joinLocal();
+
+private:
+    QString m_root;
+};
+
+void TestReportPaths::initTestCase()
+{
+    const QString base = ZemvTest::makeTempFolder();
+    m_root = base + "/Reports";
+    QVERIFY(ZemvTest::writeFile(m_root + "/Sched/Daily.rpt", "x"));
+    QVERIFY(ZemvTest::writeFile(m_root + "/Shared/Weekly.fr3", "x"));
+    QVERIFY(ZemvTest::writeFile(base + "/secret.txt", "x"));
+}
+
+void TestReportPaths::resolve_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("relative"); // expected path under the root; empty = refused
+    QTest::newRow("report name") << "Sched\\Daily.rpt" << "Sched/Daily.rpt";
+    QTest::newRow("leading backslash view") << "\\Shared\\Weekly.fr3" << "Shared/Weekly.fr3";
+    QTest::newRow("other letter case found") << "SCHED\\daily.RPT" << "Sched/Daily.rpt";
+    QTest::newRow("new file in existing folder") << "sched\\New.rpt" << "Sched/New.rpt";
+    QTest::newRow("new folder") << "Fresh\\A.rpt" << "Fresh/A.rpt";
+    QTest::newRow("forward slashes") << "Sched/Daily.rpt" << "Sched/Daily.rpt";
+    QTest::newRow("dot dot") << "..\\secret.txt" << "";
+    QTest::newRow("dot dot inside") << "Sched\\..\\..\\secret.txt" << "";
+    QTest::newRow("absolute unix") << "/etc/passwd" << "";
+    QTest::newRow("drive letter") << "C:\\Windows\\x.rpt" << "";
+    QTest::newRow("unc") << "\\\\server\\share\\x.rpt" << "";
+    QTest::newRow("nul") << QStringLiteral("Sched\\a") + QChar(0) + "b.rpt" << "";
+}
+
+void TestReportPaths::resolve()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, relative);
+    ReportPaths paths(m_root);
+    QString error;
+    const QString path = paths.resolve(name, &error);
+    if (relative.isEmpty()) {
+        QVERIFY(path.isEmpty());
+        QVERIFY(!error.isEmpty());
+    } else {
+        QCOMPARE(path, m_root + u'/' + relative);
+    }
+}
+
+void TestReportPaths::symlinkOutsideRefused()
+{
+    const QString outside = ZemvTest::makeTempFolder();
+    QVERIFY(QFile::link(outside, m_root + "/Escape"));
+    QString error;
+    QVERIFY(ReportPaths(m_root).resolve("Escape\\x.rpt", &error).isEmpty());
+    QVERIFY(error.contains("outside"));
+}
+
+void TestReportPaths::nameOf()
+{
+    ReportPaths paths(m_root);
+    QCOMPARE(paths.nameOf(m_root + "/Sched/Daily.rpt"), QStringLiteral("Sched\\Daily.rpt"));
+    QCOMPARE(paths.nameOf("/elsewhere/x.rpt"), QString());
+}
+
+void TestReportPaths::joinLocal()
+{
+    QCOMPARE(Zemv::joinLocal("/srv/zemv", "\\Reports"), QStringLiteral("/srv/zemv/Reports"));
+    QCOMPARE(Zemv::joinLocal("/srv/zemv/", "\\EMail\\Outbox\\"), QStringLiteral("/srv/zemv/EMail/Outbox/"));
+}
+
+ZEMV_TEST_MAIN(TestReportPaths)
+#include "tst_reportpaths.moc"
