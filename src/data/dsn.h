@@ -1,0 +1,134 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+#include "aliasregistry.h"
+#include "dialect.h"
+#include "tableinfo.h"
+#include "tablelist.h"
+
+namespace Zemv {
+
+class Query;
+class RowSet;
+class DSNPrivate;
+
+// The one data-source connection (Part 2.1): a Qt SQL connection under a
+// connection name unique to this object (the "session"), the database type
+// code, the login texts, the table list of Zemvora.ini, the cache of table
+// descriptions (newest first) and lastError. Never throws; failures are
+// logged to Errors.log under the spec's locations.
+//
+// Method names follow the Parts: open = Open, isConnected = IsConnected,
+// name = GetName, dbType = GetDBType, reportsFolder = GetReportsFolder,
+// tableName/keyFields/tableNumber = GetTableName/GetKeyFields/GetTableNumber,
+// tableNames = GetTableNames, tableInfo = GetTableInfo, keyString =
+// GetKeyString, findFieldInfo = FindFieldInfo, fieldNames = GetFieldNames,
+// findTableField = FindTableField, tablePart/fieldPart/columnName.
+class DSN
+{
+public:
+    // create: unconnected; name and databaseName start as the given alias.
+    DSN(const QString &name, int dbType);
+    ~DSN(); // disconnects, removes the Qt connection, frees the cache
+    DSN(const DSN &) = delete;
+    DSN &operator=(const DSN &) = delete;
+
+    // SetLogin: stores the five texts. serverName overrides the registry's
+    // Host; serverDatabase the registry's Database (servers only); user and
+    // password override the registry's.
+    void setLogin(const QString &userName, const QString &password, const QString &databaseName,
+                  const QString &serverName, const QString &serverDatabase);
+
+    // Open: resolves databaseName in the alias registry (base folder from
+    // Logs::baseFolder()) and connects. An SQLite database file that does not
+    // exist (or is not a database) fails; it is never created. On failure:
+    // lastError, an Errors.log entry "DSN:Open()", false.
+    bool open();
+    // Open with an explicit registry entry instead of the lookup (tools, tests).
+    bool open(const AliasEntry &entry);
+    bool isConnected();
+    void close();
+
+    QString name() const { return m_name; }
+    int dbType() const { return m_dbType; }
+    QString databaseName() const { return m_databaseName; }
+    QString userName() const { return m_userName; }
+    QString lastError() const { return m_lastError; }
+    // The alias entry used by the last open() (driver, file, host...).
+    const AliasEntry &connection() const { return m_entry; }
+    AliasEntry::Driver driver() const { return m_entry.driver; }
+    // The Qt connection name of this data source (its "session").
+    QString sessionName() const { return m_session; }
+    // True when string literals need backslashes doubled on this connection:
+    // Dialect::backslashEscapes(dbType) or a MySQL/MariaDB driver.
+    bool backslashEscapes() const;
+
+    // GetReportsFolder: Logs::reportsFolder(), the same for every data source.
+    QString reportsFolder() const;
+
+    // --- table list (Part 1.2) ---------------------------------------------
+    void setTableList(const TableList &list) { m_tables = list; }
+    const TableList &tableList() const { return m_tables; }
+    QString tableName(int n) const { return m_tables.tableName(n); }
+    QString keyFields(int n) const { return m_tables.keyFields(n); }
+    int tableNumber(const QString &name) const { return m_tables.tableNumber(name); }
+
+    // GetTableNames: the tables (and views) of the connected database, system
+    // tables excluded; for types 0 and 5 an owner prefix "dbo." is dropped.
+    // False with an empty list when not connected or on an error.
+    bool tableNames(QStringList *list);
+
+    // --- descriptions (Part 2.3) -------------------------------------------
+    // GetTableInfo: the cached description (compared in upper case), else a
+    // new one put at the head of the cache and loaded. A load error (missing
+    // table) returns null with *error set; the entry stays in the cache with
+    // the fields loaded so far and is returned by later calls.
+    TableInfo *tableInfo(const QString &name, QString *error = nullptr);
+    // The cache, newest first.
+    QList<TableInfo *> cachedTableInfos() const;
+
+    // FindFieldInfo: "table.field" -> field, null without "." or when unknown.
+    const FieldInfo *findFieldInfo(const QString &reference, QString *error = nullptr);
+    // GetFieldNames: TableName.FieldName for every field of the table's description.
+    bool fieldNames(int tableNumber, QStringList *list, bool clearFirst, QString *error = nullptr);
+    const FieldInfo *findTableField(int tableNumber, const QString &reference, QString *error = nullptr);
+    QString tablePart(const QString &reference) const;
+    static QString fieldPart(const QString &reference);
+    static QString columnName(int tableNumber, const QString &reference);
+
+    // GetKeyString: the key string of the query's current row (or of `row`
+    // of a row set). An empty table name means the query's objectName().
+    QString keyString(const Query &dataSet, const QString &tableName, QString *error = nullptr);
+    QString keyString(const RowSet &rows, int row, const QString &tableName, QString *error = nullptr);
+    // The percent-encoding of a key value (Part 2.3): space " % & ' + - : < > ?
+    // LF CR become "%" + two upper-case hex digits right-aligned with a space.
+    static QString encodeKeyValue(const QString &value);
+
+private:
+    friend class DSNPrivate;  // the Qt SQL side lives in dsn.cpp
+    friend class Query;       // queries run on the private connection
+    friend class QueryBackend;
+    bool failOpen(const QString &error);
+    bool loadFields(TableInfo *info, QString *error);
+
+    std::unique_ptr<DSNPrivate> d;
+    QString m_name;
+    int m_dbType;
+    QString m_userName;
+    QString m_password;
+    QString m_databaseName;
+    QString m_serverName;
+    QString m_serverDatabase;
+    QString m_session;
+    QString m_lastError;
+    AliasEntry m_entry;
+    TableList m_tables;
+    QList<std::shared_ptr<TableInfo>> m_tableInfos; // newest first
+};
+
+} // namespace Zemv

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+#include "queryparams.h"
+#include "rowset.h"
+
+namespace Zemv {
+
+class DSN;
+class QueryBackend;
+
+// The platform's query object, replaced (Part 2.3 "Left to the implementer"):
+// a statement with named ":name" parameters bound by name, prepare, open
+// (every row fetched forward-only into a RowSet), execute, an updatable
+// insert, and a cursor over the fetched rows. Never throws: every operation
+// returns false on failure and keeps the text in lastError().
+//
+// On SQLite the statement runs through libsqlite3 on the connection's own
+// handle (declared column types, no per-value QVariant); on the other drivers
+// through QSqlQuery, forward-only.
+class Query
+{
+public:
+    explicit Query(DSN *dsn);
+    ~Query();
+    Query(const Query &) = delete;
+    Query &operator=(const Query &) = delete;
+
+    DSN *dataSource() const { return m_dsn; }
+
+    // The component name of the data set (GetKeyString with an empty table
+    // name looks the description up under this name).
+    QString objectName() const { return m_objectName; }
+    void setObjectName(const QString &name) { m_objectName = name; }
+
+    // Setting the statement closes the query and unprepares it.
+    void setStatement(const QString &sql);
+    QString statement() const { return m_sql; }
+    // The distinct parameter names of the statement in order of first
+    // appearance (SqlParamScanner, with the connection's backslash rule).
+    QStringList parameterNames() const;
+    bool hasParameters() const { return !parameterNames().isEmpty(); }
+
+    // Values for the parameters, by name (case-insensitive).
+    QueryParams &params() { return m_params; }
+    const QueryParams &params() const { return m_params; }
+    void bindValue(const QString &name, const QVariant &value, quint8 fieldType = FieldType::String);
+
+    // Compiles the statement; open/exec prepare on their own when needed.
+    bool prepare();
+    bool isPrepared() const { return m_prepared; }
+    void unprepare();
+
+    // Runs the statement and fetches every row into rowSet(); the cursor is
+    // on the first row. A parameter of the statement without a value in
+    // params() fails with "Parameter 'X' has no value".
+    bool open();
+    // Runs a statement that returns no rows.
+    bool exec();
+    void close();
+    bool isActive() const { return m_active; }
+    qint64 rowsAffected() const { return m_rowsAffected; }
+    QString lastError() const { return m_lastError; }
+
+    // --- result -------------------------------------------------------------
+    RowSet &rowSet() { return m_rows; }
+    const RowSet &rowSet() const { return m_rows; }
+    int fieldCount() const { return m_rows.columnCount(); }
+    const RowSet::Column &field(int i) const { return m_rows.column(i); }
+    int fieldIndex(const QString &name) const { return m_rows.columnIndex(name); }
+    int recordCount() const { return m_rows.rowCount(); }
+
+    // Cursor over the fetched rows.
+    int at() const { return m_row; }
+    bool seek(int row);          // false (cursor unchanged) when out of range
+    void first() { m_row = 0; }
+    void next() { if (m_row < m_rows.rowCount()) ++m_row; }
+    bool eof() const { return m_row >= m_rows.rowCount(); }
+    bool isEmpty() const { return m_rows.rowCount() == 0; }
+    // Cells of the current row; NULL / empty text at eof.
+    QVariant value(int column) const;
+    QVariant value(const QString &name) const;
+    QString text(int column) const;
+    QString text(const QString &name) const;
+
+    // --- updatable result (Part 1.3's message load) -------------------------
+    // requestLive: the result may take new rows with append/setFieldValue/post.
+    // The update table is the statement's table (set by TblDesc::OpenQuery).
+    void setRequestLive(bool live) { m_requestLive = live; }
+    bool requestLive() const { return m_requestLive; }
+    void setUpdateTable(const QString &table) { m_updateTable = table; }
+    QString updateTable() const { return m_updateTable; }
+
+    // Starts a new row (all fields NULL). False when the query is not open or not live.
+    bool append();
+    bool isInserting() const { return m_inserting; }
+    // Sets a field of the new row; false when there is no such column.
+    bool setFieldValue(const QString &name, const QVariant &value);
+    // INSERT INTO table (the fields set) VALUES (bound values); on success the
+    // row is added to the row set and the cursor moves to it. A required
+    // column left NULL fails with "Field 'X' must have a value". On failure
+    // the new row stays pending (cancel() discards it).
+    bool post();
+    void cancel();
+
+private:
+    friend class QueryBackend; // backends fill the row set and report errors
+    bool bindAll(QList<QVariant> *values, QStringList *names);
+    bool fail(const QString &error);
+
+    DSN *m_dsn;
+    QString m_objectName;
+    QString m_sql;
+    QueryParams m_params;
+    RowSet m_rows;
+    std::unique_ptr<QueryBackend> m_backend;
+    QString m_lastError;
+    QString m_updateTable;
+    QHash<int, QVariant> m_newRow;
+    qint64 m_rowsAffected = -1;
+    int m_row = 0;
+    bool m_prepared = false;
+    bool m_active = false;
+    bool m_requestLive = false;
+    bool m_inserting = false;
+};
+
+} // namespace Zemv

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace Zemv {
+
+class DSN;
+class Query;
+class QueryParams;
+class TblDesc;
+
+// The condition-list hook of OpenQuery (Part 2.3, second form). The query
+// layer (src/query) implements it for a ConditionList: copy the list through
+// its text form, resolve it against the descriptor and translate it for the
+// data source's type (Part 3.2). data/ knows nothing about conditions.
+class WhereSource
+{
+public:
+    virtual ~WhereSource() = default;
+    // True when the list has conditions (step 2 runs only then).
+    virtual bool hasConditions() const = 0;
+    // The WHERE text (without "where"); false with *error ("User Abort", a
+    // date conversion error...) to abandon the query.
+    virtual bool whereText(TblDesc &descriptor, QString *where, QString *error) = 0;
+};
+
+// The same hook as a function, for callers that prefer a lambda.
+class FunctionWhereSource : public WhereSource
+{
+public:
+    using Function = std::function<bool(TblDesc &, QString *, QString *)>;
+    FunctionWhereSource(bool hasConditions, Function f) : m_has(hasConditions), m_f(std::move(f)) {}
+    bool hasConditions() const override { return m_has; }
+    bool whereText(TblDesc &d, QString *where, QString *error) override { return m_f(d, where, error); }
+
+private:
+    bool m_has;
+    Function m_f;
+};
+
+// The table access object of Part 2.3 on a DSN for one table number.
+class TblDesc
+{
+public:
+    TblDesc(DSN *dataSource, int tableNumber);
+    ~TblDesc(); // deletes dataSet() when ownsDataSet
+
+    DSN *dataSource() const { return m_dsn; }
+    int tableNumber() const { return m_tableNumber; }
+    QString tableName() const { return m_tableName; }
+    void setTableName(const QString &name) { m_tableName = name; }
+    // The table-list name of tableNumber (the alias and default select list).
+    QString listName() const;
+    QString lastError() const { return m_lastError; }
+
+    // The query of the last OpenQuery. Ownership: every query OpenQuery
+    // returns belongs to the caller, except the last one when ownsDataSet is
+    // true (the descriptor deletes it with itself; an earlier one stays the
+    // caller's). A second OpenQuery leaves the first query open.
+    Query *dataSet() const { return m_dataSet; }
+    bool ownsDataSet() const { return m_ownsDataSet; }
+    void setOwnsDataSet(bool owns) { m_ownsDataSet = owns; }
+
+    bool activate() const { return m_activate; }
+    void setActivate(bool on) { m_activate = on; }
+    // Values for the statement's named parameters (not owned), or null.
+    QueryParams *params() const { return m_params; }
+    void setParams(QueryParams *params) { m_params = params; }
+    bool requestLive() const { return m_requestLive; }
+    void setRequestLive(bool live) { m_requestLive = live; }
+    QString extraFrom() const { return m_extraFrom; }
+    void setExtraFrom(const QString &text) { m_extraFrom = text; }
+
+    // TableExists: whether tableName (letter case of Part 2.2) names a table
+    // or view of the database; errors logged "TblDesc:TableExists()".
+    bool tableExists();
+
+    // OpenQuery (selectFields, where, orderBy): Part 2.3 steps 1-15.
+    // Errors logged "TblDesc:OpenQuery()" with the statement as details.
+    Query *openQuery(const QString &selectFields, const QString &where, const QString &orderBy);
+    // OpenQuery (orderBy, conditions, selectFields, extraWhere). A WhereSource
+    // that fails returns null with lastError and no log entry (the error is
+    // the caller's, like "User Abort").
+    Query *openQuery(const QString &orderBy, WhereSource *conditions, const QString &selectFields,
+                     const QString &extraWhere);
+
+    // The statement OpenQuery (3 texts) builds, character for character.
+    QString selectStatement(const QString &selectFields, const QString &where,
+                            const QString &orderBy) const;
+    // Step 3 of the second OpenQuery: "Order By " + qualified items, or empty.
+    // Each item must be a plain identifier optionally followed by ASC or DESC
+    // (DESIGN.md section 3); anything else is refused: false with *error.
+    bool orderClause(const QString &orderBy, QString *clause, QString *error = nullptr) const;
+
+    // ExecSQL: runs a statement that returns no rows, on `query` when given
+    // (its statement is replaced) or on a query of its own.
+    // Errors logged "TblDesc:ExecSQL()" with the statement as details.
+    bool execSQL(const QString &statement, Query *query = nullptr);
+
+    // CreateTable (Part 2.5): fields "Name=Type" in column order, indexes
+    // "IndexName=Columns" ("@" marks unique) or null.
+    bool createTable(const QStringList &fields, const QStringList *indexes);
+    // The statements CreateTable runs, in order, for a database type.
+    static QStringList createTableStatements(int dbType, const QString &tableName,
+                                             const QStringList &fields, const QStringList *indexes);
+
+private:
+    bool fail(const char *location, const QString &error, const QString &details);
+
+    DSN *m_dsn;
+    int m_tableNumber;
+    QString m_tableName;
+    QString m_lastError;
+    Query *m_dataSet = nullptr;
+    QueryParams *m_params = nullptr;
+    QString m_extraFrom;
+    bool m_ownsDataSet = false;
+    bool m_activate = true;
+    bool m_requestLive = false;
+};
+
+} // namespace Zemv
