@@ -1,6 +1,9 @@
 #include "userdialogs.h"
 
 #include <QApplication>
+#include <QGuiApplication>
+
+#include <cstdio>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -21,13 +24,25 @@ QString applicationTitle()
     return name.isEmpty() ? QStringLiteral("Zemvora") : name;
 }
 
+bool nobodyCanAnswer()
+{
+    if (qEnvironmentVariable("ZEMV_DIALOGS") == QLatin1String("stderr"))
+        return true;
+    const QString platform = QGuiApplication::platformName();
+    return platform == QLatin1String("offscreen") || platform == QLatin1String("minimal");
+}
+
 } // namespace
 
 UserDialogs *UserDialogs::instance()
 {
     static QtUserDialogs qtDialogs;
-    UserDialogs *d = installed();
-    return d ? d : &qtDialogs;
+    static ConsoleUserDialogs consoleDialogs;
+    if (UserDialogs *d = installed())
+        return d;
+    if (nobodyCanAnswer())
+        return &consoleDialogs;
+    return &qtDialogs;
 }
 
 void UserDialogs::setInstance(UserDialogs *dialogs)
@@ -91,6 +106,44 @@ QString QtUserDialogs::getSaveFileName(const QString &title, const QString &dir,
 QString QtUserDialogs::getExistingDirectory(const QString &title, const QString &dir, QWidget *parent)
 {
     return QFileDialog::getExistingDirectory(parent, title, dir);
+}
+
+// ---- console dialogs -------------------------------------------------------
+
+void ConsoleUserDialogs::message(const QString &text, Kind kind, QWidget *)
+{
+    const char *prefix = kind == Error ? "error" : (kind == Warning ? "warning" : "message");
+    fprintf(stderr, "zemvora %s: %s\n", prefix, qPrintable(text));
+}
+
+UserDialogs::Answer ConsoleUserDialogs::ask(const QString &text, Buttons buttons, QWidget *)
+{
+    const Answer a = buttons == OkOnly ? Ok : (buttons == YesNo ? No : Cancel);
+    fprintf(stderr, "zemvora question: %s (answered %s)\n", qPrintable(text),
+            a == Ok ? "OK" : (a == No ? "No" : "Cancel"));
+    return a;
+}
+
+QString ConsoleUserDialogs::getText(const QString &, const QString &, const QString &, bool *ok, QWidget *)
+{
+    if (ok)
+        *ok = false;
+    return {};
+}
+
+QString ConsoleUserDialogs::getOpenFileName(const QString &, const QString &, const QString &, QWidget *)
+{
+    return {};
+}
+
+QString ConsoleUserDialogs::getSaveFileName(const QString &, const QString &, const QString &, QWidget *)
+{
+    return {};
+}
+
+QString ConsoleUserDialogs::getExistingDirectory(const QString &, const QString &, QWidget *)
+{
+    return {};
 }
 
 // ---- scripted dialogs ------------------------------------------------------

@@ -32,7 +32,8 @@ public:
     virtual QString getExistingDirectory(const QString &title, const QString &dir,
                                          QWidget *parent = nullptr) = 0;
 
-    // The installed instance; the Qt dialogs unless replaced. Never null.
+    // The installed instance; unless replaced, the Qt dialogs, or the console
+    // ones where no one could answer a window. Never null.
     static UserDialogs *instance();
     // Takes no ownership; nullptr restores the Qt dialogs.
     static void setInstance(UserDialogs *dialogs);
@@ -43,6 +44,24 @@ public:
 
 // Production implementation on QMessageBox, QInputDialog and QFileDialog.
 class QtUserDialogs : public UserDialogs
+{
+public:
+    void message(const QString &text, Kind kind, QWidget *parent) override;
+    Answer ask(const QString &text, Buttons buttons, QWidget *parent) override;
+    QString getText(const QString &title, const QString &label, const QString &text, bool *ok,
+                    QWidget *parent) override;
+    QString getOpenFileName(const QString &title, const QString &dir, const QString &filter,
+                            QWidget *parent) override;
+    QString getSaveFileName(const QString &title, const QString &dir, const QString &filter,
+                            QWidget *parent) override;
+    QString getExistingDirectory(const QString &title, const QString &dir, QWidget *parent) override;
+};
+
+// For hosts without a screen (offscreen platform, servers, the command line):
+// messages go to standard error, questions get their safe answer (No or
+// Cancel), inputs are cancelled. Chosen by instance() when ZEMV_DIALOGS is
+// "stderr" or the platform cannot show a window to anyone.
+class ConsoleUserDialogs : public UserDialogs
 {
 public:
     void message(const QString &text, Kind kind, QWidget *parent) override;

@@ -1,0 +1,139 @@
+/*
+ * Zemvora report library: the C interface for host applications.
+ *
+ * The records below are shared with the host as plain memory and keep their
+ * byte layout exactly (packed, offsets checked at compile time). Texts are
+ * zero-terminated UTF-8 in fixed-size fields. Every export runs on the host's
+ * user-interface thread.
+ */
+#ifndef ZEMVORA_H
+#define ZEMVORA_H
+
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#if defined(ZEMV_BUILDING_LIBRARY)
+#define ZEMV_API __attribute__((visibility("default")))
+#else
+#define ZEMV_API
+#endif
+
+#define ZEMV_VERSION_TEXT "1.00"
+
+/* Results of the exports. */
+#define ZEMV_OK 0
+#define ZEMV_INIT_FAILED (-3)
+
+/* Database kinds for ZemvInitInfo.dbKind. 1 and 2 are the classic kinds;
+ * any other value below 100 selects ZEMV_DBTYPE_SYBASE. 100 + a database type
+ * code selects that type directly. */
+#define ZEMV_DBKIND_SYBASE 1
+#define ZEMV_DBKIND_ACCESS 2
+#define ZEMV_DBKIND_DIRECT 100
+#define ZEMV_DBKIND_MSSQL (ZEMV_DBKIND_DIRECT + 0)
+#define ZEMV_DBKIND_ADVANTAGE (ZEMV_DBKIND_DIRECT + 1)
+#define ZEMV_DBKIND_PERVASIVE (ZEMV_DBKIND_DIRECT + 2)
+#define ZEMV_DBKIND_MYSQL (ZEMV_DBKIND_DIRECT + 3)
+#define ZEMV_DBKIND_ACCESS_DIRECT (ZEMV_DBKIND_DIRECT + 4)
+#define ZEMV_DBKIND_SYBASE_DIRECT (ZEMV_DBKIND_DIRECT + 5)
+#define ZEMV_DBKIND_SQLITE (ZEMV_DBKIND_DIRECT + 6)
+#define ZEMV_DBKIND_POSTGRESQL (ZEMV_DBKIND_DIRECT + 7)
+
+/* Database type codes (the SQL dialect the library writes). */
+#define ZEMV_DBTYPE_MSSQL 0
+#define ZEMV_DBTYPE_ADVANTAGE 1
+#define ZEMV_DBTYPE_PERVASIVE 2
+#define ZEMV_DBTYPE_MYSQL 3
+#define ZEMV_DBTYPE_ACCESS 4
+#define ZEMV_DBTYPE_SYBASE 5
+#define ZEMV_DBTYPE_SQLITE 6
+#define ZEMV_DBTYPE_POSTGRESQL 7
+
+#pragma pack(push, 1)
+
+/* Filled by the host and passed to Zemv_Init; the library writes the two
+ * out fields. */
+typedef struct ZemvInitInfo {
+    char alias[100];          /*   0 in: data-source alias */
+    char userName[100];       /* 100 in: login user */
+    char password[100];       /* 200 in: login password */
+    char serverDatabase[100]; /* 300 in: database inside the server, may be empty */
+    char reserved[100];       /* 400 in: not used */
+    char baseFolder[100];     /* 500 in: base folder, no trailing separator */
+    int32_t dbKind;           /* 600 in: ZEMV_DBKIND_* */
+    int32_t initMarker;       /* 604 out: always 100 after Zemv_Init */
+    uint8_t opened;           /* 608 out: 1 opened, 0 failed to open */
+} ZemvInitInfo;
+
+/* Shared e-mail and page defaults; one block for the library's life. */
+typedef struct ZemvDefaults {
+    char mailFrom[512];    /*    0 */
+    char mailTo[512];      /*  512 */
+    char mailCC[512];      /* 1024 */
+    char mailBCC[512];     /* 1536 */
+    char mailSubject[512]; /* 2048; report windows also write their title here */
+    double marginLeft;     /* 2560 DC report page margins, millimetres */
+    double marginRight;    /* 2568 */
+    double marginTop;      /* 2576 */
+    double marginBottom;   /* 2584 */
+    double scale;          /* 2592 page scale factor, 1.0 at load */
+} ZemvDefaults;
+
+/* Recomputed by Zemv_GetPageInfo from the current DC report. */
+typedef struct ZemvPageInfo {
+    int32_t pixelsPerInch; /* 96 x scale, rounded */
+    int32_t pageWidth;     /* last page of the DC report layout, pixels at 96 per inch */
+    int32_t pageHeight;
+} ZemvPageInfo;
+
+#pragma pack(pop)
+
+/* The "device context" a DC report hands to the host's page callback: a
+ * 32-bit 0xAARRGGBB pixel buffer the host draws page n into (wrap it with
+ * cairo_image_surface_create_for_data or QImage). */
+#define ZEMV_PIXEL_ARGB32 1
+typedef struct ZemvDrawSurface {
+    uint8_t *pixels;
+    int32_t width;
+    int32_t height;
+    int32_t bytesPerLine;
+    int32_t pixelFormat; /* ZEMV_PIXEL_ARGB32 */
+} ZemvDrawSurface;
+
+/* Host callbacks. */
+typedef int (*ZemvDrillDownCB)(const char *first, const char *second, int kind);
+typedef int (*ZemvEMailAddrLookupCB)(int which);
+typedef uint8_t (*ZemvPageDrawCB)(ZemvDrawSurface *dc, int pageNumber);
+
+ZEMV_API int Zemv_Init(ZemvInitInfo *info);
+ZEMV_API int Zemv_Close(void);
+ZEMV_API int Zemv_SetDrillDownCB(ZemvDrillDownCB cb);
+ZEMV_API int Zemv_SetEMailAddrLookupCB(ZemvEMailAddrLookupCB cb);
+ZEMV_API int Zemv_GetReportNames(char *buffer, int bufferSize);
+ZEMV_API int Zemv_DeleteReport(const char *reportName);
+ZEMV_API ZemvPageInfo *Zemv_GetPageInfo(void);
+ZEMV_API uint8_t Zemv_SetDefaults(const ZemvDefaults *defaults);
+ZEMV_API ZemvDefaults *Zemv_GetDefaults(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+/* The layout is part of the contract (GCC and Clang accept this in C99 too). */
+#if defined(__cplusplus)
+#define ZEMV_STATIC_ASSERT(c, m) static_assert(c, m)
+#else
+#define ZEMV_STATIC_ASSERT(c, m) _Static_assert(c, m)
+#endif
+ZEMV_STATIC_ASSERT(sizeof(ZemvInitInfo) == 609, "ZemvInitInfo layout");
+ZEMV_STATIC_ASSERT(offsetof(ZemvInitInfo, dbKind) == 600, "ZemvInitInfo.dbKind");
+ZEMV_STATIC_ASSERT(offsetof(ZemvInitInfo, opened) == 608, "ZemvInitInfo.opened");
+ZEMV_STATIC_ASSERT(sizeof(ZemvDefaults) == 2600, "ZemvDefaults layout");
+ZEMV_STATIC_ASSERT(offsetof(ZemvDefaults, scale) == 2592, "ZemvDefaults.scale");
+ZEMV_STATIC_ASSERT(sizeof(ZemvPageInfo) == 12, "ZemvPageInfo layout");
+
+#endif /* ZEMVORA_H */
