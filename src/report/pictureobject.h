@@ -1,0 +1,57 @@
+#pragma once
+
+#include "reportview.h"
+
+#include <QByteArray>
+#include <QImage>
+
+namespace Zemv {
+
+// A picture (TfrxPictureView): embedded data ("Picture.PropData": hex of a
+// stream preceded by its class name: TPNGObject, TBitmap, TJPEGImage) or a file.
+// The stream is kept as read, so a save writes it back unchanged unless the
+// picture was replaced.
+class PictureObject : public ReportView
+{
+public:
+    PictureObject();
+
+    // Decoded picture (decoded on first use); null when there is none or it cannot be read.
+    QImage picture() const;
+    // Replaces the picture (embedded as PNG on save).
+    void setPicture(const QImage &image);
+    // Loads a picture file; false when it cannot be read (the picture is unchanged).
+    bool loadFromFile(const QString &path, QString *error = nullptr);
+
+    // The embedded stream as stored in .fr3 (class name + data), and its setter for the reader.
+    QByteArray propData() const { return m_propData; }
+    void setPropData(const QByteArray &data);
+
+    QString fileLink() const { return m_fileLink; }
+    void setFileLink(const QString &path);
+
+    bool autoSize() const { return m_autoSize; }
+    void setAutoSize(bool on);
+    bool isStretched() const { return m_stretched; } // scale to the object's rect
+    void setStretched(bool on);
+    bool keepAspectRatio() const { return m_keepAspect; }
+    void setKeepAspectRatio(bool on);
+    bool isCentered() const { return m_center; }
+    void setCentered(bool on);
+
+    // Decodes a .fr3 picture stream (class name prefix, TBitmap size word, ...).
+    static QImage decodePropData(const QByteArray &data);
+    static QByteArray encodePng(const QImage &image);
+
+private:
+    mutable QImage m_image;
+    mutable bool m_decoded = true;
+    QByteArray m_propData;
+    QString m_fileLink;
+    bool m_autoSize = false;
+    bool m_stretched = true;
+    bool m_keepAspect = true;
+    bool m_center = false;
+};
+
+} // namespace Zemv

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "reportcomponent.h"
+
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace Zemv {
+
+class DataSet;
+class ReportEvents;
+class ReportPage;
+
+// The root of a layout (TfrxReport): its pages, the layout's own list of data
+// set names and variables, and the data sets the application supplies.
+//
+// Data sets: the application adds the data sets it has (addDataSet); bands and
+// objects name theirs by alias or component name and the engine finds them in
+// that list without regard to case. The layout's own list (<Datasets>) is kept
+// for saving and maps component names to aliases. clear() empties the layout,
+// not the data sets; clearDataSets() empties the data sets.
+class Report : public ReportComponent
+{
+public:
+    Report();
+    ~Report() override;
+
+    // Empties the layout (pages, variables, options, foreign content) and the file name.
+    void clear();
+
+    QString reportName() const { return m_reportName; } // ReportOptions.Name
+    void setReportName(const QString &name) { m_reportName = name; }
+    QString fileName() const { return m_fileName; }
+    void setFileName(const QString &path) { m_fileName = path; }
+
+    QList<ReportPage *> pages() const; // report pages only, in order
+    ReportPage *page(int index) const;
+    int pageCount() const;
+    ReportPage *addPage(); // a new page with the default settings and a unique name
+
+    // Layout file (.fr3). load() replaces the layout; on failure the layout is
+    // empty and errorString() names line and column. Non-fatal oddities are in warnings().
+    bool load(const QString &path);
+    bool loadFromData(const QByteArray &data);
+    // Writes through QSaveFile.
+    bool save(const QString &path);
+    QByteArray saveToData() const;
+    QString errorString() const { return m_error; }
+    QStringList warnings() const { return m_warnings; }
+
+    // --- Data sets supplied by the application (not owned unless adopted).
+    void addDataSet(DataSet *dataSet);
+    void adoptDataSet(std::unique_ptr<DataSet> dataSet); // owned by the report
+    void removeDataSet(DataSet *dataSet);
+    void clearDataSets();
+    QList<DataSet *> dataSets() const { return m_dataSets; }
+    // By alias, then through the layout's component-name map; without regard to case.
+    DataSet *findDataSet(const QString &name) const;
+
+    // --- The layout's <Datasets> list: (component name, alias) pairs.
+    struct DataSetRef {
+        QString component;
+        QString alias;
+    };
+    QList<DataSetRef> layoutDataSets() const { return m_layoutDataSets; }
+    void setLayoutDataSets(const QList<DataSetRef> &list) { m_layoutDataSets = list; }
+    void addLayoutDataSet(const QString &alias, const QString &component = {});
+
+    // --- Variables of the layout (<Variables>): name -> expression text. A name
+    // starting with a blank is a category (kept, no value).
+    struct Variable {
+        QString name;
+        QString value;
+    };
+    QList<Variable> variables() const { return m_variables; }
+    void setVariables(const QList<Variable> &v) { m_variables = v; }
+    void setVariable(const QString &name, const QString &expression);
+
+    // --- Events of preparation (not owned; null: none).
+    ReportEvents *events() const { return m_events; }
+    void setEvents(ReportEvents *events) { m_events = events; }
+
+    // --- Names. uniqueName gives the smallest free "<base><n>" (Memo1, MasterData1,
+    // Page1; base from the class name without Tfrx and View); assignUniqueName sets it.
+    QString uniqueName(const ReportComponent *component) const;
+    QString uniqueName(const QString &base) const;
+    void assignUniqueName(ReportComponent *component) const;
+    // Any component of the report by name, without regard to case.
+    ReportComponent *findComponent(const QString &name) const { return findObject(name); }
+
+    // Document info for exports.
+    QString author() const { return m_author; }
+    void setAuthor(const QString &a) { m_author = a; }
+    QString description() const { return m_description; }
+    void setDescription(const QString &d) { m_description = d; }
+
+private:
+    QString m_reportName;
+    QString m_fileName;
+    QString m_error;
+    QStringList m_warnings;
+    QString m_author;
+    QString m_description;
+    QList<DataSet *> m_dataSets;
+    std::vector<std::unique_ptr<DataSet>> m_ownedDataSets;
+    QList<DataSetRef> m_layoutDataSets;
+    QList<Variable> m_variables;
+    ReportEvents *m_events = nullptr;
+};
+
+} // namespace Zemv

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "preparedreport.h"
+
+#include <QString>
+
+#include <memory>
+
+class QIODevice;
+
+namespace Zemv {
+
+// PDF of prepared pages through QPdfWriter: text as real text with embedded
+// fonts, title/author/subject set. Qt 6.4's QPdfWriter offers no bookmarks;
+// `outline` adds the report outline as PDF bookmarks by appending an
+// incremental update to the finished file.
+struct PdfOptions {
+    QString title;   // empty: the report's title
+    QString author;  // empty: the report's author
+    QString subject; // empty: the report's subject
+    QString creator = QStringLiteral("Zemvora");
+    bool outline = false;
+};
+
+// Writes page after page (streaming: a page can be released once written).
+class PdfPageWriter
+{
+public:
+    PdfPageWriter();
+    ~PdfPageWriter();
+    // Writes through QSaveFile: the target appears complete or not at all.
+    bool begin(const QString &path, const PdfOptions &options);
+    bool addPage(const PreparedPage &page);
+    // Finishes the file; outline is used when the options ask for it.
+    bool finish(const QList<OutlineItem> &outline = {});
+    QString errorString() const;
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+namespace ReportWriters {
+
+bool writePdf(const PreparedReport &report, const QString &path, const PdfOptions &options = {},
+              QString *error = nullptr);
+
+// Page n as an image at `dpi` (white background).
+QImage renderPage(const PreparedReport &report, int n, double dpi = 96);
+// One file per page: for "out.png" -> out-1.png, out-2.png, ...; format from the
+// suffix (png, jpg/jpeg). Returns the written paths in *written.
+bool writeImages(const PreparedReport &report, const QString &path, double dpi = 96,
+                 QStringList *written = nullptr, QString *error = nullptr);
+QString imagePathForPage(const QString &path, int n); // n 1-based
+
+} // namespace ReportWriters
+} // namespace Zemv
