@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+namespace Zemv {
+
+class ConditionList;
+
+// Filter files (".flt"): an ini file whose [Conditions] List holds the stored
+// form of a condition list, so a filter can be reused by other reports.
+namespace FilterFile {
+
+// Writes the list into [Conditions] List, keeping anything else the file
+// holds; the file is replaced whole, never left half-written.
+bool save(const QString &path, const ConditionList &list, QString *error = nullptr);
+
+// Replaces the list with the file's conditions (a missing key is an empty
+// list). On failure the list keeps what it held.
+bool load(const QString &path, ConditionList *list, QString *error = nullptr);
+
+// The name a save dialog's answer is stored under: ".flt" is appended unless
+// the name already contains ".flt" (exact case).
+QString withExtension(const QString &fileName);
+
+} // namespace FilterFile
+} // namespace Zemv
