@@ -82,6 +82,10 @@ public:
     // tables excluded; for types 0 and 5 an owner prefix "dbo." is dropped.
     // False with an empty list when not connected or on an error.
     bool tableNames(QStringList *list);
+    // Whether a table or view of that name exists (compared without regard to
+    // case; "schema.table" looks in that schema). False with *error on an
+    // error; TblDesc::tableExists logs it.
+    bool tableExists(const QString &name, bool *exists, QString *error);
 
     // --- descriptions (Part 2.3) -------------------------------------------
     // GetTableInfo: the cached description (compared in upper case), else a

@@ -53,6 +53,8 @@ public:
     // Index of the first column whose name equals `name` without regard to case; -1.
     int columnIndex(const QString &name) const;
     void setRequired(int column, bool required);
+    // Replaces the column descriptions keeping the rows (same column count).
+    void updateColumnTypes(const QList<Column> &columns);
 
     int rowCount() const { return int(m_rowCount); }
 

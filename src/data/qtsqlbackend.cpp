@@ -1,0 +1,218 @@
+// The Qt SQL side of Query (MySQL/MariaDB, PostgreSQL, ODBC): QSqlQuery,
+// forward-only, every row copied into the row set.
+
+#include "dsn.h"
+#include "dsn_p.h"
+#include "fieldtype.h"
+#include "query_p.h"
+#include "rowset.h"
+
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+namespace Zemv {
+
+namespace {
+
+// A declared type for a result column from what the driver reports:
+// PostgreSQL type OIDs and MySQL field types, else the QVariant type.
+QString declaredTypeOf(AliasEntry::Driver driver, const QSqlField &f)
+{
+    const int id = f.typeID();
+    const int len = f.length();
+    const int prec = f.precision();
+    if (driver == AliasEntry::PostgreSQL) {
+        switch (id) {
+        case 16: return QStringLiteral("boolean");
+        case 17: return QStringLiteral("bytea");
+        case 18: return QStringLiteral("char(1)");
+        case 19: return QStringLiteral("varchar(63)");
+        case 20: return QStringLiteral("bigint");
+        case 21: return QStringLiteral("smallint");
+        case 23: case 26: return QStringLiteral("integer");
+        case 25: case 114: case 142: case 3802: return QStringLiteral("text");
+        case 700: return QStringLiteral("real");
+        case 701: return QStringLiteral("double precision");
+        case 790: return QStringLiteral("money");
+        case 1042: return len > 0 ? QStringLiteral("character(%1)").arg(len) : QStringLiteral("character");
+        case 1043: return len > 0 ? QStringLiteral("varchar(%1)").arg(len) : QStringLiteral("varchar");
+        case 1082: return QStringLiteral("date");
+        case 1083: case 1266: return QStringLiteral("time");
+        case 1114: case 1184: return QStringLiteral("timestamp");
+        case 1700:
+            return len > 0 ? QStringLiteral("numeric(%1,%2)").arg(len).arg(prec < 0 ? 0 : prec)
+                           : QStringLiteral("numeric");
+        case 2950: return QStringLiteral("uuid");
+        default: break;
+        }
+    } else if (driver == AliasEntry::MySQL) {
+        const bool text = f.metaType().id() == QMetaType::QString;
+        // character lengths arrive in bytes of the utf8mb4 result character set
+        const int chars = len > 0 ? (len % 4 == 0 ? len / 4 : len) : 0;
+        switch (id) {
+        case 0: case 246: return QStringLiteral("decimal(%1,%2)").arg(len).arg(prec < 0 ? 0 : prec);
+        case 1: return len == 1 ? QStringLiteral("tinyint(1)") : QStringLiteral("tinyint");
+        case 2: return QStringLiteral("smallint");
+        case 3: case 9: return QStringLiteral("int");
+        case 4: return QStringLiteral("float");
+        case 5: return QStringLiteral("double");
+        case 7: case 12: return QStringLiteral("datetime");
+        case 8: return QStringLiteral("bigint");
+        case 10: case 14: return QStringLiteral("date");
+        case 11: return QStringLiteral("time");
+        case 13: return QStringLiteral("year");
+        case 16: return len <= 1 ? QStringLiteral("bit") : QStringLiteral("varbinary(%1)").arg((len + 7) / 8);
+        case 245: return QStringLiteral("text");
+        case 15: case 253:
+            return text ? QStringLiteral("varchar(%1)").arg(chars) : QStringLiteral("varbinary(%1)").arg(len);
+        case 254:
+            return text ? QStringLiteral("char(%1)").arg(chars) : QStringLiteral("binary(%1)").arg(len);
+        case 249: case 250: case 251: case 252:
+            return text ? QStringLiteral("text") : QStringLiteral("blob");
+        default: break;
+        }
+    }
+    switch (f.metaType().id()) {
+    case QMetaType::Bool: return QStringLiteral("boolean");
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::Short: case QMetaType::UShort:
+        return QStringLiteral("integer");
+    case QMetaType::LongLong: case QMetaType::ULongLong: return QStringLiteral("bigint");
+    case QMetaType::Double: case QMetaType::Float: return QStringLiteral("double");
+    case QMetaType::QDate: return QStringLiteral("date");
+    case QMetaType::QTime: return QStringLiteral("time");
+    case QMetaType::QDateTime: return QStringLiteral("timestamp");
+    case QMetaType::QByteArray: return QStringLiteral("blob");
+    case QMetaType::QString: return len > 0 ? QStringLiteral("varchar(%1)").arg(len) : QStringLiteral("text");
+    default: return QString();
+    }
+}
+
+QString errorText(const QSqlError &e)
+{
+    QString t = e.databaseText().trimmed();
+    const QString d = e.driverText().trimmed();
+    if (t.isEmpty())
+        return d;
+    if (!d.isEmpty() && !t.contains(d))
+        t += QStringLiteral(" (") + d + QLatin1Char(')');
+    return t;
+}
+
+class QtSqlBackend : public QueryBackend
+{
+public:
+    explicit QtSqlBackend(DSN *dsn) : QueryBackend(dsn) {}
+    ~QtSqlBackend() override { release(); }
+
+    Placeholders placeholders() const override
+    {
+        return m_dsn && m_dsn->driver() == AliasEntry::PostgreSQL ? Placeholders::NumberedDollar
+                                                                   : Placeholders::Positional;
+    }
+
+    bool prepare(const QString &sql, int paramCount, QString *error) override
+    {
+        release();
+        if (!m_dsn || !dsnPrivate()->isOpen()) {
+            *error = QStringLiteral("Not connected to the database");
+            return false;
+        }
+        if (sql.trimmed().isEmpty()) {
+            *error = QStringLiteral("The statement is empty");
+            return false;
+        }
+        m_query = std::make_unique<QSqlQuery>(dsnPrivate()->database());
+        m_query->setForwardOnly(true);
+        m_sql = sql;
+        m_params = paramCount;
+        // Without parameters the text goes to the server as it is: no
+        // placeholder processing of Qt's may touch it.
+        if (paramCount > 0 && !m_query->prepare(sql)) {
+            *error = errorText(m_query->lastError());
+            release();
+            return false;
+        }
+        return true;
+    }
+
+    bool run(const QList<QVariant> &values, RowSet *rows, qint64 *affected, QString *error) override
+    {
+        if (!m_dsn || !m_query || !dsnPrivate()->isOpen()) {
+            *error = QStringLiteral("Not connected to the database");
+            return false;
+        }
+        bool ok;
+        if (m_params > 0) {
+            for (int i = 0; i < values.size(); ++i)
+                m_query->bindValue(i, values.at(i));
+            ok = m_query->exec();
+        } else {
+            ok = m_query->exec(m_sql);
+        }
+        if (!ok) {
+            *error = errorText(m_query->lastError());
+            return false;
+        }
+        if (affected)
+            *affected = m_query->numRowsAffected();
+        if (rows) {
+            const QSqlRecord rec = m_query->record();
+            const AliasEntry::Driver driver = m_dsn->driver();
+            QList<RowSet::Column> cols;
+            for (int c = 0; c < rec.count(); ++c) {
+                const QSqlField f = rec.field(c);
+                RowSet::Column col;
+                col.name = f.name();
+                col.declaredType = declaredTypeOf(driver, f);
+                col.fieldType = FieldType::fromDeclaredType(col.declaredType, &col.size);
+                cols.append(col);
+            }
+            rows->setColumns(cols);
+            const int n = int(cols.size());
+            while (m_query->next()) {
+                rows->beginRow();
+                for (int c = 0; c < n; ++c) {
+                    if (m_query->isNull(c))
+                        rows->appendNull();
+                    else
+                        rows->appendVariant(m_query->value(c));
+                }
+                rows->endRow();
+            }
+            if (m_query->lastError().isValid()) {
+                *error = errorText(m_query->lastError());
+                rows->clearRows();
+                return false;
+            }
+        }
+        m_query->finish();
+        return true;
+    }
+
+    void release() override
+    {
+        m_query.reset();
+    }
+
+private:
+    std::unique_ptr<QSqlQuery> m_query;
+    QString m_sql;
+    int m_params = 0;
+};
+
+} // namespace
+
+QString qtSqlErrorText(const QSqlError &e)
+{
+    return errorText(e);
+}
+
+std::unique_ptr<QueryBackend> createQtSqlBackend(DSN *dsn)
+{
+    return std::make_unique<QtSqlBackend>(dsn);
+}
+
+} // namespace Zemv

@@ -1,0 +1,56 @@
+#pragma once
+
+// Private to src/data: how a Query runs on a connection.
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+namespace Zemv {
+
+class DSN;
+class DSNPrivate;
+class RowSet;
+
+class QueryBackend
+{
+public:
+    // How the backend wants its placeholders: numbered ("?1", "$1": one value
+    // per distinct name) or positional ("?": one value per occurrence).
+    enum class Placeholders { NumberedQuestion, NumberedDollar, Positional };
+
+    explicit QueryBackend(DSN *dsn);
+    virtual ~QueryBackend();
+
+    // SQLite through libsqlite3 on the connection's handle; others through QSqlQuery.
+    static std::unique_ptr<QueryBackend> create(DSN *dsn);
+
+    virtual Placeholders placeholders() const = 0;
+    // sql already carries the backend's placeholders; paramCount values follow.
+    virtual bool prepare(const QString &sql, int paramCount, QString *error) = 0;
+    // Runs the prepared statement. With rows: the result's columns and every
+    // row are put into it (replacing its content).
+    virtual bool run(const QList<QVariant> &values, RowSet *rows, qint64 *affected, QString *error) = 0;
+    // Drops the prepared statement (the connection is closing or the statement changes).
+    virtual void release() = 0;
+
+    bool isDetached() const { return m_dsn == nullptr; }
+    void detach()
+    {
+        release();
+        m_dsn = nullptr;
+    }
+
+protected:
+    DSNPrivate *dsnPrivate() const;
+    DSN *m_dsn;
+};
+
+} // namespace Zemv
+
+namespace Zemv {
+std::unique_ptr<QueryBackend> createSqliteBackend(DSN *dsn);
+std::unique_ptr<QueryBackend> createQtSqlBackend(DSN *dsn);
+} // namespace Zemv

@@ -1,0 +1,324 @@
+// The SQLite side of Query: statements run through libsqlite3 directly on the
+// QSQLITE connection's own handle. Why: QSqlQuery delivers every value as a
+// QVariant and reports no declared column types; reading sqlite3_column_*
+// straight into the row set is several times faster, and the declared types
+// are what field types and date conversion are derived from.
+
+#include "dsn.h"
+#include "dsn_p.h"
+#include "fieldtype.h"
+#include "query_p.h"
+#include "rowset.h"
+
+#include <sqlite3.h>
+
+namespace Zemv {
+
+namespace {
+
+enum class ColKind : uchar { Raw, Date, DateTime, Time, Bool };
+
+class SqliteBackend : public QueryBackend
+{
+public:
+    explicit SqliteBackend(DSN *dsn) : QueryBackend(dsn) {}
+    ~SqliteBackend() override { release(); }
+
+    Placeholders placeholders() const override { return Placeholders::NumberedQuestion; }
+
+    sqlite3 *handle() const { return m_dsn ? dsnPrivate()->sqlite : nullptr; }
+
+    bool prepare(const QString &sql, int paramCount, QString *error) override
+    {
+        release();
+        sqlite3 *db = handle();
+        if (!db) {
+            *error = QStringLiteral("Not connected to the database");
+            return false;
+        }
+        const QByteArray utf8 = sql.toUtf8();
+        const char *tail = nullptr;
+        if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_stmt, &tail) != SQLITE_OK) {
+            *error = QString::fromUtf8(sqlite3_errmsg(db));
+            release();
+            return false;
+        }
+        if (!m_stmt) {
+            *error = QStringLiteral("The statement is empty");
+            return false;
+        }
+        // Anything but blanks and comments after the first statement is refused:
+        // one statement is one operation, as with the other drivers.
+        const char *end = utf8.constData() + utf8.size();
+        while (tail && tail < end) {
+            sqlite3_stmt *next = nullptr;
+            const char *rest = nullptr;
+            if (sqlite3_prepare_v2(db, tail, int(end - tail), &next, &rest) != SQLITE_OK) {
+                *error = QString::fromUtf8(sqlite3_errmsg(db));
+                release();
+                return false;
+            }
+            if (next) {
+                sqlite3_finalize(next);
+                *error = QStringLiteral("Only one statement can be run at a time");
+                release();
+                return false;
+            }
+            if (rest == tail)
+                break;
+            tail = rest;
+        }
+        if (sqlite3_bind_parameter_count(m_stmt) > paramCount) {
+            *error = QStringLiteral("The statement has parameters without values");
+            release();
+            return false;
+        }
+        return true;
+    }
+
+    bool bind(int i, const QVariant &v, QString *error)
+    {
+        int rc;
+        if (!v.isValid() || v.isNull()) {
+            rc = sqlite3_bind_null(m_stmt, i);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Bool:
+                rc = sqlite3_bind_int(m_stmt, i, v.toBool() ? 1 : 0);
+                break;
+            case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+            case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
+                rc = sqlite3_bind_int64(m_stmt, i, v.toLongLong());
+                break;
+            case QMetaType::Double: case QMetaType::Float:
+                rc = sqlite3_bind_double(m_stmt, i, v.toDouble());
+                break;
+            case QMetaType::QByteArray: {
+                const QByteArray b = v.toByteArray();
+                rc = sqlite3_bind_blob64(m_stmt, i, b.constData(), sqlite3_uint64(b.size()), SQLITE_TRANSIENT);
+                break;
+            }
+            case QMetaType::QDate:
+                rc = bindText(i, v.toDate().toString(QStringLiteral("yyyy-MM-dd")));
+                break;
+            case QMetaType::QTime: {
+                const QTime t = v.toTime();
+                rc = bindText(i, t.toString(t.msec() ? QStringLiteral("hh:mm:ss.zzz") : QStringLiteral("hh:mm:ss")));
+                break;
+            }
+            case QMetaType::QDateTime: {
+                const QDateTime dt = v.toDateTime();
+                rc = bindText(i, dt.toString(dt.time().msec() ? QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")
+                                                              : QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+                break;
+            }
+            default:
+                rc = bindText(i, v.toString());
+            }
+        }
+        if (rc != SQLITE_OK) {
+            *error = QString::fromUtf8(sqlite3_errmsg(handle()));
+            return false;
+        }
+        return true;
+    }
+
+    int bindText(int i, const QString &s)
+    {
+        const QByteArray u = s.toUtf8();
+        return sqlite3_bind_text64(m_stmt, i, u.constData(), sqlite3_uint64(u.size()), SQLITE_TRANSIENT,
+                                   SQLITE_UTF8);
+    }
+
+    void describe(RowSet *rows, QList<ColKind> *kinds)
+    {
+        sqlite3 *db = handle();
+        const int n = sqlite3_column_count(m_stmt);
+        QList<RowSet::Column> cols;
+        cols.reserve(n);
+        kinds->clear();
+        for (int c = 0; c < n; ++c) {
+            RowSet::Column col;
+            col.name = QString::fromUtf8(sqlite3_column_name(m_stmt, c));
+            const char *decl = sqlite3_column_decltype(m_stmt, c);
+            if (decl) {
+                col.declaredType = QString::fromUtf8(decl);
+                col.fieldType = FieldType::fromDeclaredType(col.declaredType, &col.size);
+                const char *table = sqlite3_column_table_name(m_stmt, c);
+                const char *origin = sqlite3_column_origin_name(m_stmt, c);
+                if (table && origin && col.fieldType == FieldType::Integer) {
+                    int notNull = 0, primaryKey = 0, autoInc = 0;
+                    if (sqlite3_table_column_metadata(db, sqlite3_column_database_name(m_stmt, c), table, origin,
+                                                      nullptr, nullptr, &notNull, &primaryKey, &autoInc)
+                            == SQLITE_OK
+                        && autoInc)
+                        col.fieldType = FieldType::AutoInc;
+                }
+            }
+            ColKind k = ColKind::Raw;
+            switch (col.fieldType) {
+            case FieldType::Date: k = ColKind::Date; break;
+            case FieldType::DateTime: k = ColKind::DateTime; break;
+            case FieldType::Time: k = ColKind::Time; break;
+            case FieldType::Boolean: k = ColKind::Bool; break;
+            default: break;
+            }
+            kinds->append(k);
+            cols.append(col);
+        }
+        rows->setColumns(cols);
+    }
+
+    bool run(const QList<QVariant> &values, RowSet *rows, qint64 *affected, QString *error) override
+    {
+        sqlite3 *db = handle();
+        if (!db || !m_stmt) {
+            *error = QStringLiteral("Not connected to the database");
+            return false;
+        }
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+        for (int i = 0; i < values.size(); ++i)
+            if (!bind(i + 1, values.at(i), error))
+                return false;
+        QList<ColKind> kinds;
+        QList<int> untyped; // columns without a declared type: typed from their first value
+        if (rows) {
+            describe(rows, &kinds);
+            for (int c = 0; c < kinds.size(); ++c)
+                if (rows->column(c).declaredType.isEmpty())
+                    untyped.append(c);
+        }
+        QList<int> firstClass(kinds.size(), SQLITE_NULL);
+        const int n = int(kinds.size());
+        const ColKind *kind = kinds.constData();
+        int rc;
+        while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
+            if (!rows)
+                continue;
+            rows->beginRow();
+            for (int c = 0; c < n; ++c) {
+                const int t = sqlite3_column_type(m_stmt, c);
+                switch (t) {
+                case SQLITE_INTEGER:
+                    if (kind[c] == ColKind::Bool)
+                        rows->appendBool(sqlite3_column_int64(m_stmt, c) != 0);
+                    else
+                        rows->appendInt(sqlite3_column_int64(m_stmt, c));
+                    break;
+                case SQLITE_FLOAT:
+                    rows->appendDouble(sqlite3_column_double(m_stmt, c));
+                    break;
+                case SQLITE_TEXT: {
+                    const char *s = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, c));
+                    const int len = sqlite3_column_bytes(m_stmt, c);
+                    qint64 jd;
+                    int ms;
+                    switch (kind[c]) {
+                    case ColKind::Date:
+                        if (RowSet::parseIsoDate(s, len, &jd) || RowSet::parseIsoDateTime(s, len, &jd, &ms)) {
+                            rows->appendJulianDay(jd);
+                            continue;
+                        }
+                        break;
+                    case ColKind::DateTime:
+                        if (RowSet::parseIsoDateTime(s, len, &jd, &ms)) {
+                            rows->appendDateTime(jd, ms);
+                            continue;
+                        }
+                        break;
+                    case ColKind::Time:
+                        if (RowSet::parseIsoTime(s, len, &ms)) {
+                            rows->appendTimeMs(ms);
+                            continue;
+                        }
+                        break;
+                    case ColKind::Bool:
+                        if (len == 4 && qstrnicmp(s, "true", 4) == 0) {
+                            rows->appendBool(true);
+                            continue;
+                        }
+                        if (len == 5 && qstrnicmp(s, "false", 5) == 0) {
+                            rows->appendBool(false);
+                            continue;
+                        }
+                        break;
+                    default:
+                        break;
+                    }
+                    rows->appendText(s, len);
+                    break;
+                }
+                case SQLITE_BLOB: {
+                    const void *b = sqlite3_column_blob(m_stmt, c);
+                    rows->appendBytes(static_cast<const char *>(b), sqlite3_column_bytes(m_stmt, c));
+                    break;
+                }
+                default:
+                    rows->appendNull();
+                }
+            }
+            rows->endRow();
+            if (!untyped.isEmpty()) {
+                for (qsizetype i = untyped.size() - 1; i >= 0; --i) {
+                    const int c = untyped.at(i);
+                    const int t = sqlite3_column_type(m_stmt, c);
+                    if (t != SQLITE_NULL) {
+                        firstClass[c] = t;
+                        untyped.removeAt(i);
+                    }
+                }
+            }
+        }
+        if (rc != SQLITE_DONE) {
+            *error = QString::fromUtf8(sqlite3_errmsg(db));
+            sqlite3_reset(m_stmt);
+            if (rows)
+                rows->clearRows();
+            return false;
+        }
+        if (affected)
+            *affected = sqlite3_changes64(db);
+        sqlite3_reset(m_stmt); // ends the statement's read transaction
+        if (rows) {
+            // An expression column (no declared type) takes the type of its first value.
+            QList<RowSet::Column> cols = rows->columns();
+            bool changed = false;
+            for (int c = 0; c < cols.size(); ++c) {
+                if (!cols.at(c).declaredType.isEmpty())
+                    continue;
+                switch (firstClass.at(c)) {
+                case SQLITE_INTEGER: cols[c].fieldType = FieldType::Largeint; break;
+                case SQLITE_FLOAT: cols[c].fieldType = FieldType::Float; break;
+                case SQLITE_TEXT: cols[c].fieldType = FieldType::Memo; break;
+                case SQLITE_BLOB: cols[c].fieldType = FieldType::Blob; break;
+                default: continue;
+                }
+                changed = true;
+            }
+            if (changed)
+                rows->updateColumnTypes(cols);
+        }
+        return true;
+    }
+
+    void release() override
+    {
+        if (m_stmt) {
+            sqlite3_finalize(m_stmt);
+            m_stmt = nullptr;
+        }
+    }
+
+private:
+    sqlite3_stmt *m_stmt = nullptr;
+};
+
+} // namespace
+
+std::unique_ptr<QueryBackend> createSqliteBackend(DSN *dsn)
+{
+    return std::make_unique<SqliteBackend>(dsn);
+}
+
+} // namespace Zemv

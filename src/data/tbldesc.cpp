@@ -1,0 +1,248 @@
+#include "tbldesc.h"
+
+#include "dialect.h"
+#include "dsn.h"
+#include "query.h"
+#include "queryparams.h"
+
+#include "core/logs.h"
+
+namespace Zemv {
+
+TblDesc::TblDesc(DSN *dataSource, int tableNumber)
+    : m_dsn(dataSource), m_tableNumber(tableNumber),
+      m_tableName(dataSource ? dataSource->tableName(tableNumber) : QString())
+{
+}
+
+TblDesc::~TblDesc()
+{
+    if (m_ownsDataSet)
+        delete m_dataSet;
+}
+
+QString TblDesc::listName() const
+{
+    return m_dsn ? m_dsn->tableName(m_tableNumber) : QString();
+}
+
+bool TblDesc::fail(const char *location, const QString &error, const QString &details)
+{
+    m_lastError = error;
+    Logs::errorLog(QLatin1String(location), error, details);
+    return false;
+}
+
+bool TblDesc::tableExists()
+{
+    if (!m_dsn)
+        return fail("TblDesc:TableExists()", QStringLiteral("No data source"), QString());
+    bool exists = false;
+    QString error;
+    if (!m_dsn->tableExists(Dialect::existsName(m_dsn->dbType(), m_tableName), &exists, &error))
+        return fail("TblDesc:TableExists()", error, QString());
+    return exists;
+}
+
+QString TblDesc::selectStatement(const QString &selectFields, const QString &where, const QString &orderBy) const
+{
+    const QString alias = listName();
+    QString sql = QStringLiteral("Select ");
+    if (selectFields.isEmpty())
+        sql += alias.isEmpty() ? QStringLiteral("*") : alias + QStringLiteral(".*");
+    else if (selectFields.left(6).toLower() == QLatin1String("select"))
+        sql = selectFields;
+    else
+        sql += selectFields;
+    if (!m_tableName.isEmpty())
+        sql += QStringLiteral(" from ");
+    sql += m_tableName + QLatin1Char(' ') + alias + QLatin1Char('\n');
+    sql += m_extraFrom;
+    if (!where.isEmpty())
+        sql += QStringLiteral("\nwhere ") + where;
+    sql += QLatin1Char('\n') + orderBy;
+    return sql;
+}
+
+Query *TblDesc::openQuery(const QString &selectFields, const QString &where, const QString &orderBy)
+{
+    const QString sql = selectStatement(selectFields, where, orderBy);
+    if (!m_dsn) {
+        fail("TblDesc:OpenQuery()", QStringLiteral("No data source"), sql);
+        return nullptr;
+    }
+    auto query = std::make_unique<Query>(m_dsn);
+    query->setObjectName(m_tableName);
+    query->setStatement(sql);
+    // Step 9: the statement's parameters take their values from params by name.
+    const QStringList names = query->parameterNames();
+    if (!names.isEmpty() && m_params && !m_params->isEmpty()) {
+        for (const QString &name : names) {
+            const QueryParam *p = m_params->find(name);
+            if (!p) {
+                fail("TblDesc:OpenQuery()", QStringLiteral("Parameter '%1' has no value").arg(name), sql);
+                return nullptr;
+            }
+            query->params().set(p->name, p->value, p->fieldType);
+        }
+        if (!query->isPrepared() && !query->prepare()) {
+            fail("TblDesc:OpenQuery()", query->lastError(), sql);
+            return nullptr;
+        }
+    }
+    if (m_requestLive) {
+        query->setRequestLive(true);
+        query->setUpdateTable(m_tableName);
+    }
+    if (Logs::sqlTraceEnabled())
+        Logs::logSQL(sql);
+    if (m_activate) {
+        if (!m_tableName.isEmpty() && !Dialect::isPlainIdentifier(m_dsn->dbType(), m_tableName)) {
+            fail("TblDesc:OpenQuery()", QStringLiteral("Invalid table name: \"%1\"").arg(m_tableName), sql);
+            return nullptr;
+        }
+        if (!query->open()) {
+            fail("TblDesc:OpenQuery()", query->lastError(), sql);
+            return nullptr;
+        }
+        // Step 13: rows can be added without an ItemID.
+        const int item = query->rowSet().columnIndex(QStringLiteral("ItemID"));
+        if (item >= 0 && query->field(item).name == QLatin1String("ItemID"))
+            query->rowSet().setRequired(item, false);
+    }
+    m_dataSet = query.release();
+    return m_dataSet;
+}
+
+bool TblDesc::orderClause(const QString &orderBy, QString *clause, QString *error) const
+{
+    clause->clear();
+    if (orderBy.isEmpty())
+        return true;
+    const int dbType = m_dsn ? m_dsn->dbType() : -1;
+    QString text = orderBy;
+    text.replace(QLatin1Char(','), QLatin1Char('\n'));
+    QStringList qualified;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        const QString item = line.trimmed();
+        if (item.isEmpty())
+            continue;
+        // The item is a field reference, optionally followed by ASC or DESC.
+        const QStringList words = item.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const bool direction = words.size() == 2
+                               && (words.at(1).compare(QLatin1String("ASC"), Qt::CaseInsensitive) == 0
+                                   || words.at(1).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0);
+        if (words.isEmpty() || words.size() > 2 || (words.size() == 2 && !direction)
+            || !Dialect::isPlainIdentifier(dbType, words.first())) {
+            if (error)
+                *error = QStringLiteral("Invalid sort item: \"%1\"").arg(item);
+            return false;
+        }
+        const int dot = int(item.lastIndexOf(QLatin1Char('.'), words.first().size() - 1));
+        QString q;
+        if (dot >= 0) {
+            const QString table = item.left(dot);
+            q = (m_dsn ? m_dsn->tableList().spelling(table) : table) + item.mid(dot);
+        } else {
+            q = m_tableName + QLatin1Char('.') + item;
+        }
+        qualified.append(q);
+    }
+    const QString joined = qualified.join(QLatin1Char(','));
+    if (!joined.isEmpty())
+        *clause = QStringLiteral("Order By ") + joined;
+    return true;
+}
+
+Query *TblDesc::openQuery(const QString &orderBy, WhereSource *conditions, const QString &selectFields,
+                          const QString &extraWhere)
+{
+    QString where;
+    if (conditions && conditions->hasConditions()) {
+        QString error;
+        if (!conditions->whereText(*this, &where, &error)) {
+            m_lastError = error;
+            return nullptr;
+        }
+    }
+    QString order;
+    QString error;
+    if (!orderClause(orderBy, &order, &error)) {
+        fail("TblDesc:OpenQuery()", error, orderBy);
+        return nullptr;
+    }
+    if (!extraWhere.isEmpty()) {
+        if (!where.isEmpty())
+            where += QStringLiteral("\r\n AND ");
+        where += QLatin1Char('(') + extraWhere + QLatin1Char(')');
+    }
+    return openQuery(selectFields, where, order);
+}
+
+bool TblDesc::execSQL(const QString &statement, Query *query)
+{
+    if (!m_dsn)
+        return fail("TblDesc:ExecSQL()", QStringLiteral("No data source"), statement);
+    std::unique_ptr<Query> own;
+    if (!query) {
+        own = std::make_unique<Query>(m_dsn);
+        query = own.get();
+    }
+    query->setStatement(statement);
+    if (Logs::sqlTraceEnabled())
+        Logs::logSQL(statement);
+    if (!query->exec())
+        return fail("TblDesc:ExecSQL()", query->lastError(), statement);
+    return true;
+}
+
+QStringList TblDesc::createTableStatements(int dbType, const QString &tableName, const QStringList &fields,
+                                           const QStringList *indexes)
+{
+    QStringList out;
+    QString identityField;
+    QString sql = QStringLiteral("Create Table ") + tableName + QStringLiteral(" (");
+    for (int i = 0; i < fields.size(); ++i) {
+        const QString &line = fields.at(i);
+        const int eq = int(line.indexOf(QLatin1Char('=')));
+        const QString name = eq < 0 ? line : line.left(eq);
+        const QString type = Dialect::columnType(dbType, eq < 0 ? QString() : line.mid(eq + 1));
+        if (type == QLatin1String("identity"))
+            identityField = name;
+        if (i != 0)
+            sql += QStringLiteral(",\n");
+        sql += QStringLiteral("  ") + name + QLatin1Char(' ') + type;
+    }
+    sql += QStringLiteral("\n )");
+    out.append(sql);
+    if (!indexes)
+        return out;
+    for (const QString &line : *indexes) {
+        const int eq = int(line.indexOf(QLatin1Char('=')));
+        QString indexName = eq < 0 ? line : line.left(eq);
+        const QString columns = eq < 0 ? QString() : line.mid(eq + 1);
+        if (columns == identityField)
+            continue;
+        bool unique = false;
+        if (indexName.startsWith(QLatin1Char('@'))) {
+            unique = true;
+            indexName = indexName.mid(1, 255);
+        }
+        out.append(QStringLiteral("Create ") + (unique ? QStringLiteral("Unique") : QString())
+                   + QStringLiteral(" Index ") + indexName + QStringLiteral(" ON ") + tableName
+                   + QLatin1Char('(') + columns + QLatin1Char(')'));
+    }
+    return out;
+}
+
+bool TblDesc::createTable(const QStringList &fields, const QStringList *indexes)
+{
+    const QStringList statements =
+        createTableStatements(m_dsn ? m_dsn->dbType() : -1, m_tableName, fields, indexes);
+    for (const QString &sql : statements)
+        if (!execSQL(sql))
+            return false;
+    return true;
+}
+
+} // namespace Zemv
