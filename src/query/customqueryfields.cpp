@@ -16,7 +16,8 @@ QString firstWord(const QString &text)
     for (QChar c : text.trimmed()) {
         if (c == u'(' || c == u'\r' || c == u'\n')
             continue;
-        if (c == u' ') {
+        // A closing parenthesis ends the word too: "from (Sched)" names Sched.
+        if (c == u' ' || c == u')') {
             if (!word.isEmpty())
                 break;
             continue;

@@ -18,7 +18,7 @@ namespace CustomQueryFields {
 QStringList tableNames(const QString &statementText);
 
 // The first word of a text: blanks trimmed, "(" and line breaks skipped, up
-// to the first blank after at least one character.
+// to the first blank or ")" after at least one character.
 QString firstWord(const QString &text);
 
 // Table.Field for every field of the named tables, in the data source's
