@@ -1,4 +1,7 @@
 #include "zemvtest.h"
+#include "dbtest.h"
+
+#include "core/userdialogs.h"
 
 #include "query/sortorder.h"
 #include "query/sortordereditor.h"
@@ -43,6 +46,8 @@ private slots:
     void windowButtons();
     void windowSaveAndCancel_data();
     void windowSaveAndCancel();
+    void windowListsTheTableFields_data();
+    void windowListsTheTableFields();
 };
 
 void TestSortOrder::textForm_data()
@@ -196,6 +201,38 @@ void TestSortOrder::windowSaveAndCancel()
     // Never leave a test waiting on a modal window.
     QTimer::singleShot(5000, &form, &QDialog::reject);
     QCOMPARE(form.showSortOrder(nullptr, 0, QStringLiteral("a, \"b\""), QStringLiteral("a,b,c")), result);
+}
+
+void TestSortOrder::windowListsTheTableFields_data()
+{
+    ZemvDbTest::addDatabaseRows();
+}
+
+void TestSortOrder::windowListsTheTableFields()
+{
+    ZEMV_FRESH_DSN_WITH(dsn, ZemvDbTest::sampleTableList());
+    QString error;
+    QVERIFY2(ZemvDbTest::execAll(*dsn, ZemvDbTest::sampleSchema(dsnDb), &error), qPrintable(error));
+    ScriptedUserDialogs dialogs;
+    ScopedUserDialogs scope(&dialogs);
+
+    TSortOrderForm form;
+    QVERIFY(form.fill(dsn.get(), 1, QStringLiteral("Task.Qty"), QString()));
+    auto *avail = form.findChild<QListWidget *>(QStringLiteral("AvailList"));
+    QStringList shown;
+    for (int i = 0; i < avail->count(); ++i)
+        shown << avail->item(i)->text();
+    QCOMPARE(shown, (QStringList{"Task.TASKID", "Task.SCHEDID", "Task.LINENO", "Task.DESCR", "Task.QTY",
+                                 "Task.PRICE"}));
+    QCOMPARE(form.sortText(), QStringLiteral("Task.Qty"));
+
+    // A table the database lacks: the message names the reason, the list is empty.
+    TableList tables = ZemvDbTest::sampleTableList();
+    tables.append(QStringLiteral("Missing"), QString());
+    dsn->setTableList(tables);
+    QVERIFY(!form.fill(dsn.get(), 2, QString(), QString()));
+    QCOMPARE(avail->count(), 0);
+    QVERIFY(dialogs.lastMessage().startsWith(QStringLiteral("Error getting field list: ")));
 }
 
 ZEMV_TEST_MAIN(TestSortOrder)
