@@ -24,6 +24,7 @@
 #include <QString>
 
 #include <memory>
+#include <shared_mutex>
 #include <vector>
 
 class QPainter;
@@ -31,6 +32,7 @@ class QPainter;
 namespace Zemv {
 
 class PreparedReport;
+class PreparedPage;
 
 // Style of a prepared object, shared by every object that looks the same.
 struct PreparedStyle {
@@ -149,6 +151,7 @@ public:
     void releaseContent();
     // Bytes held by the page's objects and texts.
     qint64 memoryUsage() const;
+    int poolSize() const;
 
 private:
     const PreparedReport *m_report;
@@ -182,6 +185,9 @@ public:
     quint16 addStyle(const PreparedStyle &style);   // shared: equal styles give one index
     quint16 addSource(const PreparedSource &source);
     quint32 addPicture(const QImage &image);        // shared by cacheKey()
+    // Preparation may run in another thread while finished pages are painted:
+    // the add functions above take this lock exclusively, the painter shared.
+    std::shared_mutex &tableLock() const { return m_tableLock; }
 
     const QList<OutlineItem> &outline() const { return m_outline; }
     QList<OutlineItem> &outline() { return m_outline; }
@@ -212,6 +218,7 @@ private:
     QList<OutlineItem> m_outline;
     QString m_title, m_author, m_subject;
     mutable std::unique_ptr<class PagePainter> m_painter; // caches fonts between pages
+    mutable std::shared_mutex m_tableLock;
 };
 
 } // namespace Zemv

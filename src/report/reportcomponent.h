@@ -35,6 +35,7 @@ public:
     ObjectKind kind() const { return m_kind; }
     // Element name in .fr3 ("TfrxMemoView"); for Foreign components whatever the file had.
     QString className() const { return m_className; }
+    void setClassName(const QString &name) { m_className = name; }
 
     QString name() const { return m_name; }
     void setName(const QString &name);

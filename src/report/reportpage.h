@@ -26,6 +26,8 @@ public:
     // Sets the code and the paper width/height from the code's real size, in the
     // current orientation. Unknown codes leave the size as it is.
     void setPaperSize(int code);
+    // Sets only the code, keeping the size (files with a code and their own size).
+    void setPaperCode(int code);
     Orientation orientation() const { return m_orientation; }
     // Swaps width and height when the orientation changes.
     void setOrientation(Orientation o);

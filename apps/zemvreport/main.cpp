@@ -1,0 +1,65 @@
+// zemvreport: prepares report layouts from the command line.
+//   zemvreport render LAYOUT.fr3 -o OUT.pdf|OUT.png [--sqlite DB] [--dataset NAME=SELECT...]
+// Commands are listed in one table; each lives in its own file.
+
+#include "command.h"
+#include "rendercommand.h"
+
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <malloc.h>
+
+namespace ZemvReportApp {
+
+void printError(const QString &text)
+{
+    std::fprintf(stderr, "zemvreport: %s\n", text.toLocal8Bit().constData());
+}
+
+namespace {
+
+const Command commands[] = {
+    {"render", "prepare a layout and write it as PDF or page images", runRender, renderUsage},
+};
+
+void usage()
+{
+    std::fprintf(stderr, "usage: zemvreport COMMAND [ARGS]\n\ncommands:\n");
+    for (const Command &c : commands)
+        std::fprintf(stderr, "  %-8s %s\n", c.name, c.summary);
+    std::fprintf(stderr, "\n'zemvreport COMMAND --help' shows a command's arguments.\n");
+}
+
+} // namespace
+} // namespace ZemvReportApp
+
+int main(int argc, char *argv[])
+{
+    using namespace ZemvReportApp;
+    // Pages are built and freed one after another: keep freed memory for reuse
+    // instead of returning it to the system page by page.
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 128 << 20);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QStringList args = app.arguments().mid(1);
+    if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
+        usage();
+        return args.isEmpty() ? Usage : Ok;
+    }
+    const QString name = args.takeFirst();
+    for (const Command &c : commands) {
+        if (name == QLatin1String(c.name)) {
+            if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
+                c.usage();
+                return Ok;
+            }
+            return c.run(args);
+        }
+    }
+    printError(QStringLiteral("unknown command \"%1\"").arg(name));
+    usage();
+    return Usage;
+}

@@ -1,0 +1,248 @@
+#include "rendercommand.h"
+
+#include "command.h"
+#include "sqlitedataset.h"
+
+#include <report/report.h>
+#include <report/reportpreparer.h>
+#include <report/reportwriters.h>
+
+#include <QFileInfo>
+
+#include <condition_variable>
+#include <cstdio>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace ZemvReportApp {
+
+using namespace Zemv;
+
+void renderUsage()
+{
+    std::fprintf(stderr,
+                 "usage: zemvreport render LAYOUT.fr3 -o OUT.pdf|OUT.png|OUT.jpg [options]\n"
+                 "  --sqlite DB             every table of the SQLite database is a data set of its name\n"
+                 "  --dataset NAME=SELECT   a data set from a query on the --sqlite database (repeatable)\n"
+                 "  --dpi N                 resolution of page images (default 96)\n"
+                 "  --outline               write the report outline as PDF bookmarks\n"
+                 "  --title TEXT            PDF title (default: the report name)\n"
+                 "Page images go to one file per page: OUT-1.png, OUT-2.png, ...\n"
+                 "Exit codes: 0 done, 2 usage, 3 layout, 4 data, 5 preparation, 6 output.\n");
+}
+
+namespace {
+
+struct Options {
+    QString layout, output, sqlite, title;
+    QList<QPair<QString, QString>> dataSets;
+    double dpi = 96;
+    bool outline = false;
+};
+
+bool parse(const QStringList &args, Options *o, QString *error)
+{
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        auto value = [&](QString *out) {
+            if (i + 1 >= args.size()) {
+                *error = QStringLiteral("%1 needs a value").arg(a);
+                return false;
+            }
+            *out = args.at(++i);
+            return true;
+        };
+        if (a == QLatin1String("-o") || a == QLatin1String("--output")) {
+            if (!value(&o->output)) return false;
+        } else if (a == QLatin1String("--sqlite")) {
+            if (!value(&o->sqlite)) return false;
+        } else if (a == QLatin1String("--title")) {
+            if (!value(&o->title)) return false;
+        } else if (a == QLatin1String("--outline")) {
+            o->outline = true;
+        } else if (a == QLatin1String("--dpi")) {
+            QString v;
+            if (!value(&v)) return false;
+            bool ok = false;
+            o->dpi = v.toDouble(&ok);
+            if (!ok || o->dpi < 10 || o->dpi > 1200) {
+                *error = QStringLiteral("--dpi wants a number from 10 to 1200");
+                return false;
+            }
+        } else if (a == QLatin1String("--dataset")) {
+            QString v;
+            if (!value(&v)) return false;
+            const int eq = int(v.indexOf(QLatin1Char('=')));
+            if (eq <= 0) {
+                *error = QStringLiteral("--dataset wants NAME=SELECT...");
+                return false;
+            }
+            o->dataSets.append({v.left(eq).trimmed(), v.mid(eq + 1)});
+        } else if (a.startsWith(QLatin1Char('-'))) {
+            *error = QStringLiteral("unknown option %1").arg(a);
+            return false;
+        } else if (o->layout.isEmpty()) {
+            o->layout = a;
+        } else {
+            *error = QStringLiteral("unexpected argument %1").arg(a);
+            return false;
+        }
+    }
+    if (o->layout.isEmpty() || o->output.isEmpty()) {
+        *error = QStringLiteral("a layout and -o OUTPUT are needed");
+        return false;
+    }
+    if (!o->dataSets.isEmpty() && o->sqlite.isEmpty()) {
+        *error = QStringLiteral("--dataset needs --sqlite DB");
+        return false;
+    }
+    return true;
+}
+
+// Preparation runs in a worker thread; this thread writes each finished page
+// to the PDF as soon as it is done and frees it, so memory stays flat.
+int writePdfStreaming(Report &report, const Options &o)
+{
+    PreparedReport prepared;
+    ReportPreparer preparer(&report);
+    std::mutex m;
+    std::condition_variable cv;
+    std::deque<PreparedPage *> queue;
+    bool done = false;
+    constexpr size_t maxAhead = 32;
+    preparer.setPageFinished([&](PreparedPage *page, int) {
+        std::unique_lock lock(m);
+        cv.wait(lock, [&] { return queue.size() < maxAhead; });
+        queue.push_back(page);
+        cv.notify_all();
+    });
+    bool prepared_ok = false;
+    std::thread worker([&] {
+        prepared_ok = preparer.prepare(&prepared);
+        std::unique_lock lock(m);
+        done = true;
+        cv.notify_all();
+    });
+    PdfOptions po;
+    po.title = o.title.isEmpty() ? report.reportName() : o.title;
+    po.author = report.author();
+    po.subject = report.description();
+    po.outline = o.outline;
+    PdfPageWriter writer;
+    bool ok = writer.begin(o.output, po);
+    for (;;) {
+        PreparedPage *page = nullptr;
+        {
+            std::unique_lock lock(m);
+            cv.wait(lock, [&] { return !queue.empty() || done; });
+            if (queue.empty() && done)
+                break;
+            page = queue.front();
+            queue.pop_front();
+            cv.notify_all();
+        }
+        if (ok)
+            ok = writer.addPage(*page);
+        page->releaseContent();
+    }
+    worker.join();
+    for (const QString &w : preparer.warnings())
+        printError(QStringLiteral("warning: %1").arg(w));
+    if (!prepared_ok) {
+        printError(preparer.errorString());
+        return PrepareError;
+    }
+    if (ok)
+        ok = writer.finish(prepared.outline());
+    if (!ok) {
+        printError(writer.errorString());
+        return OutputError;
+    }
+    std::fprintf(stdout, "%s: %d pages\n", o.output.toLocal8Bit().constData(), prepared.pageCount());
+    return Ok;
+}
+
+} // namespace
+
+int runRender(const QStringList &args)
+{
+    Options o;
+    QString error;
+    if (!parse(args, &o, &error)) {
+        printError(error);
+        renderUsage();
+        return Usage;
+    }
+    const QString suffix = QFileInfo(o.output).suffix().toLower();
+    const bool pdf = suffix == QLatin1String("pdf");
+    if (!pdf && suffix != QLatin1String("png") && suffix != QLatin1String("jpg") && suffix != QLatin1String("jpeg")) {
+        printError(QStringLiteral("output must end in .pdf, .png or .jpg: %1").arg(o.output));
+        return Usage;
+    }
+
+    Report report;
+    if (!report.load(o.layout)) {
+        printError(report.errorString());
+        return LayoutError;
+    }
+    for (const QString &w : report.warnings())
+        printError(QStringLiteral("warning: %1").arg(w));
+
+    SqliteDatabase db;
+    if (!o.sqlite.isEmpty()) {
+        if (!db.open(o.sqlite, &error)) {
+            printError(error);
+            return DataError;
+        }
+        const QStringList tables = db.tables(&error);
+        if (!error.isEmpty()) {
+            printError(error);
+            return DataError;
+        }
+        // Query data sets come first so that a query may take a table's name.
+        for (const auto &ds : o.dataSets) {
+            auto set = std::make_unique<SqliteDataSet>(&db, ds.first);
+            if (!set->setQuery(ds.second, &error)) {
+                printError(error);
+                return DataError;
+            }
+            report.adoptDataSet(std::move(set));
+        }
+        for (const QString &t : tables) {
+            if (report.findDataSet(t))
+                continue;
+            auto set = std::make_unique<SqliteDataSet>(&db, t);
+            QString quoted = t;
+            quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+            if (!set->setQuery(QStringLiteral("SELECT * FROM \"%1\"").arg(quoted), &error)) {
+                printError(error);
+                return DataError;
+            }
+            report.adoptDataSet(std::move(set));
+        }
+    }
+
+    if (pdf)
+        return writePdfStreaming(report, o);
+
+    PreparedReport prepared;
+    ReportPreparer preparer(&report);
+    const bool ok = preparer.prepare(&prepared);
+    for (const QString &w : preparer.warnings())
+        printError(QStringLiteral("warning: %1").arg(w));
+    if (!ok) {
+        printError(preparer.errorString());
+        return PrepareError;
+    }
+    QStringList written;
+    if (!ReportWriters::writeImages(prepared, o.output, o.dpi, &written, &error)) {
+        printError(error);
+        return OutputError;
+    }
+    std::fprintf(stdout, "%s\n", written.join(QLatin1Char('\n')).toLocal8Bit().constData());
+    return Ok;
+}
+
+} // namespace ZemvReportApp

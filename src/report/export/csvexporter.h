@@ -1,0 +1,34 @@
+#pragma once
+
+#include "exportoptions.h"
+#include "reportexporter.h"
+
+namespace Zemv {
+
+// Comma-separated values: objects on one line of a page form one row, ordered
+// left to right; one value per text object. Texts that a spreadsheet would run
+// as formulas are defused (SpreadsheetText::defused). Lines end with CR LF.
+class CsvExporter : public ReportExporter
+{
+public:
+    QString name() const override { return QStringLiteral("CSV"); }
+    QString fileExtension() const override { return QStringLiteral("csv"); }
+    QString description() const override { return QStringLiteral("Comma-separated values"); }
+    bool hasOptionsDialog() const override { return true; }
+    void resetOptions() override { m_options = {}; }
+
+    CsvExportOptions options() const { return m_options; }
+    void setOptions(const CsvExportOptions &options) { m_options = options; }
+
+    // One value as it goes into the file: defused, and quoted when it holds
+    // the separator, a quotation mark, a line break or edge blanks (or always).
+    static QString field(const QString &value, const QString &separator, bool quoteAll = false);
+
+protected:
+    bool write(const PreparedReport &report, const QString &path) override;
+
+private:
+    CsvExportOptions m_options;
+};
+
+} // namespace Zemv

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QFont>
+#include <QFontMetricsF>
+
+namespace Zemv {
+
+// Font metrics in layout units (1/96 inch), whatever the screen: exporters
+// measure text the way the page painter places it, not the way a monitor would.
+QFontMetricsF layoutFontMetrics(const QFont &font);
+
+} // namespace Zemv

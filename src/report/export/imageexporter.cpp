@@ -1,0 +1,65 @@
+#include "imageexporter.h"
+
+#include "stagedfiles.h"
+#include "report/reportwriters.h"
+
+#include <QDir>
+#include <QImageWriter>
+
+namespace Zemv {
+
+QStringList ImageExporter::otherExtensions() const
+{
+    return m_format == Jpeg ? QStringList{QStringLiteral("jpeg")} : QStringList{};
+}
+
+QString ImageExporter::description() const
+{
+    return m_format == Png ? QStringLiteral("PNG page images") : QStringLiteral("JPEG page images");
+}
+
+void ImageExporter::resetOptions()
+{
+    m_dpi = 96;
+    m_quality = 90;
+}
+
+bool ImageExporter::write(const PreparedReport &report, const QString &path)
+{
+    const int pages = report.pageCount();
+    if (pages == 0) {
+        setError(QStringLiteral("The report has no pages."));
+        return false;
+    }
+    StagedFiles files;
+    QString error;
+    for (int p = 0; p < pages; ++p) {
+        const QString target = ReportWriters::imagePathForPage(path, p + 1);
+        const QString temp = files.stage(target, &error);
+        if (temp.isEmpty()) {
+            setError(error);
+            return false;
+        }
+        QImage image = ReportWriters::renderPage(report, p, m_dpi);
+        QImageWriter writer(temp, m_format == Png ? "png" : "jpeg");
+        if (m_format == Jpeg)
+            writer.setQuality(m_quality);
+        if (image.isNull() || !writer.write(image)) {
+            setError(QStringLiteral("Cannot write \"%1\": %2")
+                         .arg(QDir::toNativeSeparators(target),
+                              image.isNull() ? QStringLiteral("the page could not be drawn") : writer.errorString()));
+            return false;
+        }
+        if (!progress(p + 1, pages))
+            return false;
+    }
+    if (!files.publish(&error)) {
+        setError(error);
+        return false;
+    }
+    for (const QString &f : files.targets())
+        addWrittenFile(f);
+    return true;
+}
+
+} // namespace Zemv

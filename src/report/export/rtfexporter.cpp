@@ -1,0 +1,193 @@
+#include "rtfexporter.h"
+
+#include "escaping.h"
+#include "exportfile.h"
+#include "pagerows.h"
+#include "report/htmltext.h"
+#include "report/preparedreport.h"
+#include "rtfdocument.h"
+
+#include <cmath>
+
+namespace Zemv {
+
+namespace {
+
+QByteArray number(int v)
+{
+    return QByteArray::number(v);
+}
+
+// The paper and margins of a page, for a section or the whole document.
+QByteArray pageFormat(const PreparedPage &page, bool section)
+{
+    const QMarginsF m = page.marginsMm();
+    const QByteArray w = number(RtfDocument::twips(page.size().width()));
+    const QByteArray h = number(RtfDocument::twips(page.size().height()));
+    QByteArray out;
+    if (section) {
+        out = "\\pgwsxn" + w + "\\pghsxn" + h + "\\marglsxn" + number(RtfDocument::twipsFromMm(m.left())) + "\\margrsxn"
+            + number(RtfDocument::twipsFromMm(m.right())) + "\\margtsxn" + number(RtfDocument::twipsFromMm(m.top()))
+            + "\\margbsxn" + number(RtfDocument::twipsFromMm(m.bottom()));
+        if (page.isLandscape())
+            out += "\\lndscpsxn";
+    } else {
+        out = "\\paperw" + w + "\\paperh" + h + "\\margl" + number(RtfDocument::twipsFromMm(m.left())) + "\\margr"
+            + number(RtfDocument::twipsFromMm(m.right())) + "\\margt" + number(RtfDocument::twipsFromMm(m.top()))
+            + "\\margb" + number(RtfDocument::twipsFromMm(m.bottom()));
+        if (page.isLandscape())
+            out += "\\landscape";
+    }
+    return out;
+}
+
+// An empty paragraph exactly `twips` high: the vertical space between rows.
+QByteArray spacer(int twips)
+{
+    return "\\pard\\plain\\sl-" + number(std::max(1, twips)) + "\\slmult0\\fs2\\par\n";
+}
+
+QByteArray runsText(const QString &text)
+{
+    QByteArray out;
+    for (const HtmlRun &run : HtmlText::parse(text)) {
+        QByteArray format;
+        if (run.bold) format += "\\b";
+        if (run.italic) format += "\\i";
+        if (run.underline) format += "\\ul";
+        if (run.strikeOut) format += "\\strike";
+        const QByteArray body = Escaping::rtf(run.text);
+        // A colour of its own needs a colour table entry; runs keep the
+        // object's colour when the table has none for it.
+        out += format.isEmpty() ? body : "{" + format + " " + body + "}";
+    }
+    return out;
+}
+
+} // namespace
+
+bool RtfExporter::write(const PreparedReport &report, const QString &path)
+{
+    ExportFile file(TextEncoding::Utf8); // the content is 7-bit: \uN carries the rest
+    if (!file.open(path)) {
+        setError(file.errorString());
+        return false;
+    }
+    const RtfDocument doc(report);
+    const auto &styles = report.styles();
+    const auto &sources = report.sources();
+    ObjectSelection selection;
+    selection.pictures = m_options.pictures;
+    selection.shapes = true;
+    selection.lines = true;
+    selection.headersFooters = m_options.headersFooters;
+    const PageRows rowBuilder(selection);
+    const int pages = report.pageCount();
+
+    QByteArray out = doc.header();
+    if (pages > 0)
+        out += pageFormat(report.page(0), false) + "\n";
+    for (int p = 0; p < pages; ++p) {
+        const PreparedPage &page = report.page(p);
+        if (p == 0 || m_options.pageBreaks)
+            out += (p == 0 ? "\\sectd" : "\\sect\\sectd") + pageFormat(page, true) + "\n";
+        const double marginLeft = page.marginsMm().left() * unitsPerMm;
+        double y = page.marginsMm().top() * unitsPerMm;
+        for (const PageRow &row : rowBuilder.build(page, p, pages)) {
+            const bool lineRow = sources[page.item(row.objects.front()).source].kind == ObjectKind::Line;
+            double height = std::max(1.0, row.bottom - row.top);
+            if (lineRow) {
+                double thickest = 1;
+                for (int i : row.objects)
+                    thickest = std::max(thickest, double(styles[page.item(i).style].frame.width));
+                height = thickest;
+            }
+
+            const int firstLeft = RtfDocument::twips(PageRows::objectRect(page, row.objects.front()).left() - marginLeft);
+            const int rowLeft = std::min(0, firstLeft);
+            QByteArray defs = "\\trowd\\trgaph0\\trleft" + number(rowLeft) + "\\trrh-" + number(RtfDocument::twips(height))
+                + "\\trpaddl30\\trpaddr30\\trpaddt0\\trpaddb0\\trpaddfl3\\trpaddfr3\\trpaddft3\\trpaddfb3";
+            QByteArray cells;
+            int cursor = rowLeft;
+            for (int i : row.objects) {
+                const PreparedPage::Item &it = page.item(i);
+                const PreparedSource &src = sources[it.source];
+                const PreparedStyle &style = styles[it.style];
+                const QRectF r = PageRows::objectRect(page, i);
+                if (src.kind == ObjectKind::Line && r.height() != 0)
+                    continue; // only horizontal lines fit in a row (as a cell's top border)
+                int left = RtfDocument::twips(r.left() - marginLeft);
+                int right = RtfDocument::twips(r.right() - marginLeft);
+                if (left > cursor + 7) { // the space before the object
+                    defs += "\\clvertalt\\cellx" + number(left);
+                    cells += "\\pard\\intbl\\plain\\cell\n";
+                    cursor = left;
+                }
+                left = std::max(left, cursor);
+                right = std::max(right, left + 15); // an overlapped object keeps a sliver
+                switch (src.kind) {
+                case ObjectKind::Text: {
+                    defs += style.vAlign == VAlign::Center ? "\\clvertalc" : style.vAlign == VAlign::Bottom ? "\\clvertalb" : "\\clvertalt";
+                    defs += doc.cellBorders(style.frame, style.frame.lines) + doc.cellFill(style.fillColor);
+                    const QString text = it.text == PreparedPage::noText ? QString() : page.poolText(it.text);
+                    cells += "\\pard\\intbl\\plain" + RtfDocument::paragraphAlignment(style) + doc.characterFormat(style) + " "
+                        + (style.isHtml() ? runsText(text) : Escaping::rtf(text)) + "\\cell\n";
+                    break;
+                }
+                case ObjectKind::Picture: {
+                    defs += "\\clvertalt" + doc.cellBorders(style.frame, style.frame.lines) + doc.cellFill(style.fillColor);
+                    QByteArray pict;
+                    if (it.picture < report.pictures().size() && !report.pictures()[it.picture].isNull()) {
+                        const QImage &image = report.pictures()[it.picture];
+                        const bool stretch = style.flags & PreparedStyle::PictureStretch;
+                        QSizeF size = stretch ? r.size() : QSizeF(std::min<double>(image.width(), r.width()),
+                                                                  std::min<double>(image.height(), r.height()));
+                        if (stretch && (style.flags & PreparedStyle::PictureKeepAspect))
+                            size = QSizeF(image.size()).scaled(r.size(), Qt::KeepAspectRatio);
+                        pict = RtfDocument::picture(image, RtfDocument::twips(size.width() - 4), RtfDocument::twips(size.height()));
+                    }
+                    cells += "\\pard\\intbl\\plain\\sl-" + number(RtfDocument::twips(height)) + "\\slmult0 " + pict + "\\cell\n";
+                    break;
+                }
+                case ObjectKind::Line:
+                    defs += "\\clvertalt" + doc.cellBorders(style.frame, FrameTop);
+                    cells += "\\pard\\intbl\\plain\\fs2\\cell\n";
+                    break;
+                default: // shapes: a framed, filled cell
+                    defs += "\\clvertalt" + doc.cellBorders(style.frame, FrameAll) + doc.cellFill(style.fillColor);
+                    cells += "\\pard\\intbl\\plain\\fs2\\cell\n";
+                    break;
+                }
+                defs += "\\cellx" + number(right);
+                cursor = right;
+            }
+            if (cells.isEmpty())
+                continue; // nothing of this row fits a table row (vertical lines)
+            const double gap = row.top - y;
+            if (gap >= 0.5)
+                out += spacer(RtfDocument::twips(gap));
+            y = std::max(y, row.top) + height;
+            out += defs + "\n" + cells + "\\row\n";
+            if (out.size() > 32 * 1024) {
+                file.writeBytes(out);
+                out.clear();
+            }
+        }
+        // A section ends with a paragraph, never inside a table.
+        out += "\\pard\\plain\\sl-2\\slmult0\\fs2\\par\n";
+        file.writeBytes(out);
+        out.clear();
+        if (!progress(p + 1, pages))
+            return false;
+    }
+    out += "}\n";
+    file.writeBytes(out);
+    if (!file.commit()) {
+        setError(file.errorString());
+        return false;
+    }
+    addWrittenFile(path);
+    return true;
+}
+
+} // namespace Zemv

@@ -1,0 +1,76 @@
+#include "stagedfiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <filesystem>
+#include <system_error>
+
+namespace Zemv {
+
+StagedFiles::~StagedFiles()
+{
+    discard();
+}
+
+QString StagedFiles::stage(const QString &target, QString *error)
+{
+    const QFileInfo info(target);
+    QTemporaryFile temp(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
+    temp.setAutoRemove(false);
+    if (!temp.open()) {
+        if (error)
+            *error = QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(target), temp.errorString());
+        return {};
+    }
+    const QString path = temp.fileName();
+    temp.close();
+    m_files.push_back({path, target});
+    return path;
+}
+
+bool StagedFiles::publish(QString *error)
+{
+    for (const File &f : m_files) {
+        std::error_code ec;
+        // rename() replaces an existing target in one step on POSIX file systems.
+        std::filesystem::rename(QFile::encodeName(f.temp).toStdString(), QFile::encodeName(f.target).toStdString(), ec);
+        if (ec) {
+            if (error)
+                *error = QStringLiteral("Cannot write \"%1\": %2")
+                             .arg(QDir::toNativeSeparators(f.target), QString::fromStdString(ec.message()));
+            unpublish();
+            discard();
+            return false;
+        }
+        m_published.append(f.target);
+    }
+    m_files.clear();
+    return true;
+}
+
+void StagedFiles::unpublish()
+{
+    for (const QString &path : std::as_const(m_published))
+        QFile::remove(path);
+    m_published.clear();
+}
+
+void StagedFiles::discard()
+{
+    for (const File &f : m_files)
+        QFile::remove(f.temp);
+    m_files.clear();
+}
+
+QStringList StagedFiles::targets() const
+{
+    QStringList list = m_published;
+    for (const File &f : m_files)
+        list.append(f.target);
+    return list;
+}
+
+} // namespace Zemv

@@ -1,0 +1,123 @@
+#include "textexporter.h"
+
+#include "exportfile.h"
+#include "exportfonts.h"
+#include "pagerows.h"
+#include "report/preparedreport.h"
+#include "textgrid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace Zemv {
+
+namespace {
+
+struct GridMetrics {
+    double charWidth = 7;
+    double lineHeight = 16;
+    double originX = 0;
+};
+
+// One pass over the compact records (no texts are decoded): the most used text
+// style gives the character size, the leftmost text the grid's first column.
+GridMetrics measure(const PreparedReport &report, const ObjectSelection &selection)
+{
+    std::vector<qint64> uses(report.styles().size(), 0);
+    double left = std::numeric_limits<double>::max();
+    const int pages = report.pageCount();
+    for (int p = 0; p < pages; ++p) {
+        const PreparedPage &page = report.page(p);
+        for (int i = 0; i < page.objectCount(); ++i) {
+            const PreparedPage::Item &it = page.item(i);
+            if (!selection.accepts(report.sources()[it.source], p, pages))
+                continue;
+            ++uses[it.style];
+            left = std::min(left, double(std::min(it.x, it.x + it.w)));
+        }
+    }
+    GridMetrics m;
+    if (left != std::numeric_limits<double>::max())
+        m.originX = left;
+    const auto most = std::max_element(uses.begin(), uses.end());
+    if (most != uses.end() && *most > 0) {
+        const PreparedStyle &style = report.styles()[size_t(most - uses.begin())];
+        const QFontMetricsF fm = layoutFontMetrics(style.font);
+        // Digits set the pace: columns of figures are what must line up.
+        m.charWidth = std::max(1.0, fm.horizontalAdvance(QStringLiteral("0123456789")) / 10);
+        m.lineHeight = std::max(1.0, fm.height() + style.lineSpacing);
+    }
+    return m;
+}
+
+} // namespace
+
+bool TextExporter::write(const PreparedReport &report, const QString &path)
+{
+    ExportFile file(m_options.encoding);
+    if (!file.open(path)) {
+        setError(file.errorString());
+        return false;
+    }
+    ObjectSelection selection;
+    selection.headersFooters = m_options.headersFooters;
+    const GridMetrics metrics = measure(report, selection);
+    const TextGrid grid(metrics.charWidth, metrics.originX, m_options.frames);
+    const PageRows rowBuilder(selection);
+    const int pages = report.pageCount();
+    const QString eol = QStringLiteral("\r\n");
+    QString out;
+    for (int p = 0; p < pages; ++p) {
+        const PreparedPage &page = report.page(p);
+        if (p > 0 && m_options.pageBreaks)
+            out += QLatin1Char('\f');
+        QString pendingRule; // a bottom rule waits: the next row's top rule merges into it
+        double y = -1;
+        for (const PageRow &row : rowBuilder.build(page, p, pages)) {
+            const TextGrid::RowLines rl = grid.layoutRow(page, row);
+            if (m_options.emptyLines && y >= 0) {
+                const int gap = int(std::floor((row.top - y) / metrics.lineHeight + 0.5));
+                if (gap > 0) {
+                    if (!pendingRule.isEmpty()) {
+                        out += pendingRule + eol;
+                        pendingRule.clear();
+                    }
+                    for (int g = 0; g < gap; ++g)
+                        out += eol;
+                }
+            }
+            y = row.bottom;
+            if (!rl.topRule.isEmpty())
+                pendingRule = TextGrid::mergeRules(pendingRule, rl.topRule);
+            if (!pendingRule.isEmpty()) {
+                out += pendingRule + eol;
+                pendingRule.clear();
+            }
+            for (const QString &line : rl.lines) {
+                if (line.isEmpty() && !m_options.emptyLines)
+                    continue;
+                out += line + eol;
+            }
+            pendingRule = rl.bottomRule;
+            if (out.size() > 32 * 1024) {
+                file.write(out);
+                out.clear();
+            }
+        }
+        if (!pendingRule.isEmpty())
+            out += pendingRule + eol;
+        file.write(out);
+        out.clear();
+        if (!progress(p + 1, pages))
+            return false;
+    }
+    if (!file.commit()) {
+        setError(file.errorString());
+        return false;
+    }
+    addWrittenFile(path);
+    return true;
+}
+
+} // namespace Zemv

@@ -1,0 +1,167 @@
+#include "textgrid.h"
+
+#include "report/preparedreport.h"
+
+#include <cmath>
+
+namespace Zemv {
+
+namespace {
+
+struct Cell {
+    int col = 0;
+    int width = 1; // characters the object spans
+    HAlign align = HAlign::Left;
+    quint8 frame = 0;
+    QStringList lines;
+};
+
+void put(QString &line, int pos, QChar c)
+{
+    if (line.size() <= pos)
+        line += QString(pos - line.size() + 1, QLatin1Char(' '));
+    line[pos] = c;
+}
+
+void drawRule(QString &rule, int from, int to)
+{
+    for (int x = from; x <= to; ++x) {
+        if (rule.size() <= x || rule.at(x) == QLatin1Char(' '))
+            put(rule, x, QLatin1Char('-'));
+    }
+    put(rule, from, QLatin1Char('+'));
+    put(rule, to, QLatin1Char('+'));
+}
+
+QString rightTrimmed(QString s)
+{
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1).isSpace())
+        --n;
+    s.truncate(n);
+    return s;
+}
+
+} // namespace
+
+TextGrid::TextGrid(double charWidth, double originX, bool frames)
+    : m_charWidth(charWidth > 0 ? charWidth : 7)
+    , m_originX(originX)
+    , m_frames(frames)
+{
+}
+
+int TextGrid::columnOf(double x) const
+{
+    return std::max(0, int(std::lround((x - m_originX) / m_charWidth)));
+}
+
+QStringList TextGrid::wrap(const QString &line, int width)
+{
+    if (width <= 0 || line.size() <= width)
+        return {line};
+    QStringList out;
+    QString rest = line;
+    while (rest.size() > width) {
+        qsizetype cut = rest.lastIndexOf(QLatin1Char(' '), width);
+        if (cut <= 0)
+            cut = width; // one word longer than the line
+        out.append(rightTrimmed(rest.left(cut)));
+        rest = rest.mid(cut);
+        while (rest.startsWith(QLatin1Char(' ')))
+            rest.remove(0, 1);
+    }
+    if (!rest.isEmpty())
+        out.append(rest);
+    return out;
+}
+
+QString TextGrid::mergeRules(const QString &base, const QString &rule)
+{
+    QString out = base;
+    for (qsizetype x = 0; x < rule.size(); ++x) {
+        const QChar c = rule.at(x);
+        if (c == QLatin1Char(' '))
+            continue;
+        if (out.size() <= x || out.at(x) == QLatin1Char(' ') || c == QLatin1Char('+'))
+            put(out, int(x), c);
+    }
+    return out;
+}
+
+TextGrid::RowLines TextGrid::layoutRow(const PreparedPage &page, const PageRow &row) const
+{
+    const auto &styles = page.report()->styles();
+    std::vector<Cell> cells;
+    cells.reserve(row.objects.size());
+    int lineCount = 0;
+    for (int index : row.objects) {
+        const PreparedPage::Item &it = page.item(index);
+        const PreparedStyle &style = styles[it.style];
+        const QRectF r = PageRows::objectRect(page, index);
+        Cell cell;
+        cell.col = columnOf(r.left());
+        cell.width = std::max(1, columnOf(r.right()) - cell.col);
+        cell.align = style.hAlign;
+        cell.frame = m_frames ? style.frame.lines : 0;
+        const int textWidth = std::max(1, cell.width - ((cell.frame & FrameLeft) ? 1 : 0));
+        QString text = PageRows::plainText(page, index);
+        text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+        for (const QString &line : text.split(QLatin1Char('\n'))) {
+            const QString trimmed = rightTrimmed(line);
+            cell.lines += style.wordWrap() ? wrap(trimmed, textWidth) : QStringList{trimmed};
+        }
+        lineCount = std::max(lineCount, int(cell.lines.size()));
+        cells.push_back(std::move(cell));
+    }
+
+    RowLines out;
+    for (int k = 0; k < lineCount; ++k) {
+        QString line;
+        for (const Cell &cell : cells) {
+            if (k >= cell.lines.size() || cell.lines.at(k).isEmpty())
+                continue;
+            const QString &s = cell.lines.at(k);
+            const int start = cell.col + ((cell.frame & FrameLeft) ? 1 : 0);
+            const int room = cell.col + cell.width - start;
+            int pos = start;
+            if (cell.align == HAlign::Right)
+                pos = start + std::max(0, room - int(s.size()));
+            else if (cell.align == HAlign::Center)
+                pos = start + std::max(0, (room - int(s.size())) / 2);
+            // Never over what is already on the line: keep one blank between.
+            const int used = int(rightTrimmed(line).size());
+            if (pos < used + (used > 0 ? 1 : 0))
+                pos = used + (used > 0 ? 1 : 0);
+            if (line.size() < pos)
+                line += QString(pos - line.size(), QLatin1Char(' '));
+            line.truncate(pos);
+            line += s;
+        }
+        out.lines.append(line);
+    }
+    if (!m_frames)
+        return out;
+
+    for (const Cell &cell : cells) {
+        const int right = cell.col + cell.width;
+        if (cell.frame & FrameTop)
+            drawRule(out.topRule, cell.col, right);
+        if (cell.frame & FrameBottom)
+            drawRule(out.bottomRule, cell.col, right);
+        if (out.lines.isEmpty() && (cell.frame & (FrameLeft | FrameRight)))
+            out.lines.append(QString());
+        for (QString &line : out.lines) {
+            if ((cell.frame & FrameLeft) && (line.size() <= cell.col || line.at(cell.col) == QLatin1Char(' ')))
+                put(line, cell.col, QLatin1Char('|'));
+            if ((cell.frame & FrameRight) && (line.size() <= right || line.at(right) == QLatin1Char(' ')))
+                put(line, right, QLatin1Char('|'));
+        }
+    }
+    for (QString &line : out.lines)
+        line = rightTrimmed(line);
+    return out;
+}
+
+} // namespace Zemv

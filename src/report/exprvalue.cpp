@@ -1,0 +1,461 @@
+#include "exprvalue_p.h"
+
+#include "reporttypes.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QLocale>
+
+#include <cmath>
+
+namespace Zemv {
+
+namespace {
+const qint64 baseJulian = QDate(1899, 12, 30).toJulianDay();
+const char *monthShort[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+const char *monthLong[] = {"January", "February", "March", "April", "May", "June", "July",
+                           "August", "September", "October", "November", "December"};
+const char *dayShort[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
+const char *dayLong[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
+
+void append2(QString &out, int v)
+{
+    out += QChar(u'0' + (v / 10) % 10);
+    out += QChar(u'0' + v % 10);
+}
+} // namespace
+
+double daysFromDate(const QDate &d) { return double(d.toJulianDay() - baseJulian); }
+double daysFromTime(const QTime &t) { return t.msecsSinceStartOfDay() / 86400000.0; }
+double daysFromDateTime(const QDateTime &dt)
+{
+    return daysFromDate(dt.date()) + daysFromTime(dt.time());
+}
+
+QDateTime dateTimeFromDays(double days)
+{
+    const double whole = std::floor(days);
+    qint64 ms = qint64(std::llround((days - whole) * 86400000.0));
+    qint64 jd = baseJulian + qint64(whole);
+    if (ms >= 86400000) {
+        ms -= 86400000;
+        ++jd;
+    }
+    return QDateTime(QDate::fromJulianDay(jd), QTime::fromMSecsSinceStartOfDay(int(ms)));
+}
+
+Value Value::fromVariant(const QVariant &v)
+{
+    if (v.isNull() || !v.isValid())
+        return Value();
+    switch (v.typeId()) {
+    case QMetaType::QString: return fromString(v.toString());
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar: return fromInt(v.toLongLong());
+    case QMetaType::ULongLong: return fromInt(qint64(v.toULongLong()));
+    case QMetaType::Double:
+    case QMetaType::Float: return fromFloat(v.toDouble());
+    case QMetaType::Bool: return fromBool(v.toBool());
+    case QMetaType::QDate: return fromDays(daysFromDate(v.toDate()), Date);
+    case QMetaType::QTime: return fromDays(daysFromTime(v.toTime()), Time);
+    case QMetaType::QDateTime: return fromDays(daysFromDateTime(v.toDateTime()), DateTime);
+    case QMetaType::QByteArray: return fromString(QString::fromUtf8(v.toByteArray()));
+    default: return fromString(v.toString());
+    }
+}
+
+double Value::toDouble() const
+{
+    switch (type) {
+    case Bool: return b ? 1 : 0;
+    case Int: return double(i);
+    case Float:
+    case Date:
+    case Time:
+    case DateTime: return f;
+    case String: {
+        bool ok = false;
+        QString t = s.trimmed();
+        double d = t.toDouble(&ok);
+        if (!ok) {
+            t.replace(QLatin1Char(','), QLatin1Char('.'));
+            d = t.toDouble(&ok);
+        }
+        return ok ? d : 0;
+    }
+    default: return 0;
+    }
+}
+
+qint64 Value::toInt() const
+{
+    switch (type) {
+    case Int: return i;
+    case Bool: return b ? 1 : 0;
+    case String: {
+        bool ok = false;
+        const qint64 v = s.trimmed().toLongLong(&ok);
+        return ok ? v : qint64(std::llround(toDouble()));
+    }
+    default: return qint64(std::llround(toDouble()));
+    }
+}
+
+bool Value::toBool() const
+{
+    switch (type) {
+    case Bool: return b;
+    case Int: return i != 0;
+    case Float: return f != 0;
+    case String: return s.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0 || s == QLatin1String("1");
+    default: return false;
+    }
+}
+
+void Value::appendTo(QString &out) const
+{
+    switch (type) {
+    case Null: return;
+    case Bool: out += b ? QLatin1String("True") : QLatin1String("False"); return;
+    case Int: out += QString::number(i); return;
+    case Float: {
+        if (std::isfinite(f) && f == std::floor(f) && std::fabs(f) < 1e15)
+            out += QString::number(qint64(f));
+        else
+            out += QString::number(f, 'g', 15);
+        return;
+    }
+    case String: out += s; return;
+    case Date:
+    case Time:
+    case DateTime: {
+        const QDateTime dt = dateTimeFromDays(f);
+        if (type != Time) {
+            const QDate d = dt.date();
+            out += QString::number(d.year()).rightJustified(4, QLatin1Char('0'));
+            out += QLatin1Char('-');
+            append2(out, d.month());
+            out += QLatin1Char('-');
+            append2(out, d.day());
+        }
+        if (type == DateTime)
+            out += QLatin1Char(' ');
+        if (type != Date) {
+            const QTime t = dt.time();
+            append2(out, t.hour());
+            out += QLatin1Char(':');
+            append2(out, t.minute());
+            out += QLatin1Char(':');
+            append2(out, t.second());
+        }
+        return;
+    }
+    }
+}
+
+QString Value::toString() const
+{
+    if (type == String)
+        return s;
+    QString out;
+    appendTo(out);
+    return out;
+}
+
+QVariant Value::toVariant() const
+{
+    switch (type) {
+    case Null: return {};
+    case Bool: return b;
+    case Int: return i;
+    case Float: return f;
+    case String: return s;
+    case Date: return dateTimeFromDays(f).date();
+    case Time: return dateTimeFromDays(f).time();
+    case DateTime: return dateTimeFromDays(f);
+    }
+    return {};
+}
+
+namespace ValueFormat {
+
+namespace {
+
+// Formats |v| with the digit pattern of one FormatFloat section.
+QString formatSection(const QString &fmt, double v, bool negative)
+{
+    // Find the digit placeholders region; text outside it is literal.
+    int first = -1, last = -1;
+    bool inQuote = false;
+    QChar quote;
+    for (int k = 0; k < fmt.size(); ++k) {
+        const QChar c = fmt.at(k);
+        if (inQuote) {
+            if (c == quote) inQuote = false;
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            inQuote = true;
+            quote = c;
+            continue;
+        }
+        if (c == QLatin1Char('0') || c == QLatin1Char('#') || c == QLatin1Char('.') || c == QLatin1Char(',')) {
+            if (first < 0) first = k;
+            last = k;
+        }
+    }
+    auto literal = [](const QString &s) {
+        QString out;
+        bool inQ = false;
+        QChar q;
+        for (QChar c : s) {
+            if (inQ) {
+                if (c == q) inQ = false;
+                else out += c;
+            } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+                inQ = true;
+                q = c;
+            } else
+                out += c;
+        }
+        return out;
+    };
+    if (first < 0)
+        return literal(fmt);
+    const QString pattern = fmt.mid(first, last - first + 1);
+    const int dot = int(pattern.indexOf(QLatin1Char('.')));
+    const QString intPart = dot < 0 ? pattern : pattern.left(dot);
+    const QString fracPart = dot < 0 ? QString() : pattern.mid(dot + 1);
+    const bool thousands = intPart.contains(QLatin1Char(','));
+    const int minInt = int(intPart.count(QLatin1Char('0')));
+    const int minFrac = int(fracPart.count(QLatin1Char('0')));
+    const int maxFrac = minFrac + int(fracPart.count(QLatin1Char('#')));
+    QString num = QString::number(std::fabs(v), 'f', maxFrac);
+    QString ip = num, fp;
+    const int nd = int(num.indexOf(QLatin1Char('.')));
+    if (nd >= 0) {
+        ip = num.left(nd);
+        fp = num.mid(nd + 1);
+    }
+    while (fp.size() > minFrac && fp.endsWith(QLatin1Char('0')))
+        fp.chop(1);
+    if (ip == QLatin1String("0") && minInt == 0)
+        ip.clear();
+    while (ip.size() < minInt)
+        ip.prepend(QLatin1Char('0'));
+    if (thousands && ip.size() > 3) {
+        QString g;
+        int cnt = 0;
+        for (int k = int(ip.size()) - 1; k >= 0; --k) {
+            g.prepend(ip.at(k));
+            if (++cnt % 3 == 0 && k > 0)
+                g.prepend(QLatin1Char(','));
+        }
+        ip = g;
+    }
+    QString body = ip;
+    if (!fp.isEmpty())
+        body += QLatin1Char('.') + fp;
+    if (body.isEmpty())
+        body = QStringLiteral("0");
+    QString out = literal(fmt.left(first));
+    if (negative)
+        out.prepend(QLatin1Char('-'));
+    return out + body + literal(fmt.mid(last + 1));
+}
+
+} // namespace
+
+QString formatFloat(const QString &format, double v)
+{
+    if (format.isEmpty())
+        return Value::fromFloat(v).toString();
+    const QStringList sections = format.split(QLatin1Char(';'));
+    if (v < 0 && sections.size() > 1 && !sections.at(1).isEmpty())
+        return formatSection(sections.at(1), v, false);
+    if (v == 0 && sections.size() > 2 && !sections.at(2).isEmpty())
+        return formatSection(sections.at(2), v, false);
+    // A negative value that rounds to zero prints without the sign.
+    QString r = formatSection(sections.at(0), v, false);
+    if (v < 0) {
+        bool allZero = true;
+        for (QChar c : r)
+            if (c.isDigit() && c != QLatin1Char('0'))
+                allZero = false;
+        if (!allZero)
+            r = formatSection(sections.at(0), v, true);
+    }
+    return r;
+}
+
+QString formatDateTime(const QString &format, double days)
+{
+    const QDateTime dt = dateTimeFromDays(days);
+    const QDate d = dt.date();
+    const QTime t = dt.time();
+    QString out;
+    const QString f = format.isEmpty() ? QStringLiteral("yyyy-mm-dd hh:nn:ss") : format;
+    const int n = int(f.size());
+    bool lastWasHour = false;
+    auto countRun = [&](int k, QChar c) {
+        int m = k;
+        while (m < n && f.at(m).toLower() == c)
+            ++m;
+        return m - k;
+    };
+    for (int k = 0; k < n;) {
+        const QChar c = f.at(k);
+        const QChar lc = c.toLower();
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            const int e = int(f.indexOf(c, k + 1));
+            out += f.mid(k + 1, e < 0 ? -1 : e - k - 1);
+            k = e < 0 ? n : e + 1;
+            continue;
+        }
+        if (f.mid(k, 5).compare(QLatin1String("am/pm"), Qt::CaseInsensitive) == 0) {
+            out += t.hour() < 12 ? QLatin1String("am") : QLatin1String("pm");
+            k += 5;
+            continue;
+        }
+        if (f.mid(k, 4).compare(QLatin1String("ampm"), Qt::CaseInsensitive) == 0) {
+            out += t.hour() < 12 ? QLatin1String("AM") : QLatin1String("PM");
+            k += 4;
+            continue;
+        }
+        const int run = countRun(k, lc);
+        if (lc == QLatin1Char('y')) {
+            out += run <= 2 ? QString::number(d.year() % 100).rightJustified(2, QLatin1Char('0'))
+                            : QString::number(d.year()).rightJustified(4, QLatin1Char('0'));
+            k += run;
+            lastWasHour = false;
+        } else if (lc == QLatin1Char('m')) {
+            if (lastWasHour && run <= 2) {
+                out += run == 1 ? QString::number(t.minute()) : QString::number(t.minute()).rightJustified(2, QLatin1Char('0'));
+            } else if (run == 1) out += QString::number(d.month());
+            else if (run == 2) out += QString::number(d.month()).rightJustified(2, QLatin1Char('0'));
+            else if (run == 3) out += QLatin1String(monthShort[d.month() - 1]);
+            else out += QLatin1String(monthLong[d.month() - 1]);
+            k += run;
+            lastWasHour = false;
+        } else if (lc == QLatin1Char('d')) {
+            if (run == 1) out += QString::number(d.day());
+            else if (run == 2) out += QString::number(d.day()).rightJustified(2, QLatin1Char('0'));
+            else if (run == 3) out += QLatin1String(dayShort[d.dayOfWeek() - 1]);
+            else out += QLatin1String(dayLong[d.dayOfWeek() - 1]);
+            k += run;
+            lastWasHour = false;
+        } else if (lc == QLatin1Char('h')) {
+            out += run == 1 ? QString::number(t.hour()) : QString::number(t.hour()).rightJustified(2, QLatin1Char('0'));
+            k += run;
+            lastWasHour = true;
+        } else if (lc == QLatin1Char('n')) {
+            out += run == 1 ? QString::number(t.minute()) : QString::number(t.minute()).rightJustified(2, QLatin1Char('0'));
+            k += run;
+        } else if (lc == QLatin1Char('s')) {
+            out += run == 1 ? QString::number(t.second()) : QString::number(t.second()).rightJustified(2, QLatin1Char('0'));
+            k += run;
+            lastWasHour = false;
+        } else if (lc == QLatin1Char('z')) {
+            out += run >= 3 ? QString::number(t.msec()).rightJustified(3, QLatin1Char('0')) : QString::number(t.msec());
+            k += run;
+        } else if (lc == QLatin1Char('c') && run == 1) {
+            out += formatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), days);
+            ++k;
+        } else {
+            out += c;
+            ++k;
+        }
+    }
+    return out;
+}
+
+QString formatPrintf(const QString &format, const Value &v)
+{
+    QString out;
+    const int n = int(format.size());
+    for (int k = 0; k < n; ++k) {
+        const QChar c = format.at(k);
+        if (c != QLatin1Char('%')) {
+            out += c;
+            continue;
+        }
+        if (k + 1 < n && format.at(k + 1) == QLatin1Char('%')) {
+            out += QLatin1Char('%');
+            ++k;
+            continue;
+        }
+        int m = k + 1;
+        bool left = false;
+        if (m < n && format.at(m) == QLatin1Char('-')) { left = true; ++m; }
+        int width = 0, prec = -1;
+        while (m < n && format.at(m).isDigit()) width = width * 10 + format.at(m++).digitValue();
+        if (m < n && format.at(m) == QLatin1Char('.')) {
+            ++m;
+            prec = 0;
+            while (m < n && format.at(m).isDigit()) prec = prec * 10 + format.at(m++).digitValue();
+        }
+        if (m >= n)
+            break;
+        const QChar conv = format.at(m).toLower();
+        QString s;
+        const double d = v.toDouble();
+        switch (conv.unicode()) {
+        case 'd': s = QString::number(v.toInt()); if (prec > 0) s = s.rightJustified(prec, QLatin1Char('0')); break;
+        case 'f': s = QString::number(d, 'f', prec < 0 ? 2 : prec); break;
+        case 'e': s = QString::number(d, 'e', prec < 0 ? 15 : prec); break;
+        case 'g': s = QString::number(d, 'g', prec < 0 ? 15 : prec); break;
+        case 'n':
+        case 'm': s = formatFloat(prec == 0 ? QStringLiteral("#,##0") : QStringLiteral("#,##0.") + QString(prec < 0 ? 2 : prec, QLatin1Char('0')), d); break;
+        case 'x': s = QString::number(v.toInt(), 16).toUpper(); break;
+        case 's': s = v.toString(); if (prec >= 0) s = s.left(prec); break;
+        default: s = v.toString(); break;
+        }
+        if (s.size() < width)
+            s = left ? s.leftJustified(width) : s.rightJustified(width);
+        out += s;
+        k = m;
+    }
+    return out;
+}
+
+QString display(const Value &v, int kind, const QString &format, const QString &decimalSeparator)
+{
+    if (v.isNull())
+        return {};
+    QString out;
+    switch (kind) {
+    case DisplayFormat::Numeric:
+        if (v.type == Value::String) {
+            bool ok = false;
+            v.s.trimmed().toDouble(&ok);
+            if (!ok)
+                return v.s;
+        }
+        out = format.contains(QLatin1Char('%')) ? formatPrintf(format, v) : formatFloat(format, v.toDouble());
+        if (!decimalSeparator.isEmpty() && decimalSeparator != QLatin1String("."))
+            out.replace(QLatin1Char('.'), decimalSeparator);
+        return out;
+    case DisplayFormat::DateTime:
+        if (v.isDateLike() || v.isNumeric())
+            return formatDateTime(format, v.toDouble());
+        return v.toString();
+    case DisplayFormat::Boolean: {
+        const QStringList parts = format.split(QLatin1Char(','));
+        if (parts.size() == 2)
+            return v.toBool() ? parts.at(1) : parts.at(0);
+        return v.toString();
+    }
+    default:
+        return v.toString();
+    }
+}
+
+} // namespace ValueFormat
+} // namespace Zemv

@@ -1,0 +1,60 @@
+#pragma once
+
+// The value of an expression. Internal to the engine.
+//
+// Dates and times are days since 1899-12-30 (with the time as the fraction), as
+// the layout language has them, so that date arithmetic is plain arithmetic;
+// the type keeps how the value prints by default.
+
+#include <QString>
+#include <QVariant>
+
+namespace Zemv {
+
+struct Value {
+    enum Type : quint8 { Null, Bool, Int, Float, String, Date, Time, DateTime };
+    Type type = Null;
+    union {
+        bool b;
+        qint64 i;
+        double f;
+    };
+    QString s;
+
+    Value() : i(0) {}
+    static Value fromBool(bool v) { Value r; r.type = Bool; r.b = v; return r; }
+    static Value fromInt(qint64 v) { Value r; r.type = Int; r.i = v; return r; }
+    static Value fromFloat(double v) { Value r; r.type = Float; r.f = v; return r; }
+    static Value fromString(const QString &v) { Value r; r.type = String; r.s = v; return r; }
+    static Value fromDays(double days, Type t) { Value r; r.type = t; r.f = days; return r; }
+    static Value fromVariant(const QVariant &v);
+
+    bool isNull() const { return type == Null; }
+    bool isNumeric() const { return type == Int || type == Float || type == Bool; }
+    bool isDateLike() const { return type == Date || type == Time || type == DateTime; }
+    double toDouble() const;
+    qint64 toInt() const;
+    bool toBool() const;
+    // Default text: numbers shortest ("1.5", "3"), dates yyyy-MM-dd, times HH:mm:ss,
+    // date-times "yyyy-MM-dd HH:mm:ss", booleans True/False, null empty.
+    QString toString() const;
+    void appendTo(QString &out) const;
+    QVariant toVariant() const;
+};
+
+// Conversions between day numbers and Qt dates.
+double daysFromDate(const QDate &d);
+double daysFromDateTime(const QDateTime &dt);
+double daysFromTime(const QTime &t);
+QDateTime dateTimeFromDays(double days);
+
+// Delphi-style formatting.
+namespace ValueFormat {
+QString formatFloat(const QString &format, double v);          // "#,##0.00", "0.###", sections with ';'
+QString formatDateTime(const QString &format, double days);    // "dd.mm.yyyy hh:nn:ss"
+QString formatPrintf(const QString &format, const Value &v);    // "%2.2f", "%d", "%g", "%n", "%s"
+// A text object's display format applied to a value.
+QString display(const Value &v, int kind, const QString &format, const QString &decimalSeparator);
+} // namespace ValueFormat
+
+} // namespace Zemv

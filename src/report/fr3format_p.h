@@ -1,0 +1,32 @@
+#pragma once
+
+// Reading and writing layout files (.fr3). Internal to the engine: the public
+// entry points are Report::load/save.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace Zemv {
+
+class Report;
+
+class Fr3Reader
+{
+public:
+    // Replaces the report's layout. On failure the report is empty and *error names line and column.
+    static bool read(const QByteArray &bytes, Report *report, QString *error, QStringList *warnings);
+    // UTF-8 where the bytes are valid UTF-8; every other byte as Windows-1252.
+    static QString decodeLenient(const QByteArray &bytes);
+    // "22,67718", "22.67718", "-2,685E-5".
+    static bool parseNumber(const QString &text, double *value);
+};
+
+class Fr3Writer
+{
+public:
+    static QByteArray write(const Report &report);
+    static QString formatNumber(double v);
+};
+
+} // namespace Zemv

@@ -1,0 +1,391 @@
+#include "pagepainter.h"
+
+#include "htmltext.h"
+#include "textmetrics_p.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QPaintDevice>
+#include <QPainter>
+#include <QRawFont>
+#include <QTextDocument>
+
+#include <cmath>
+#include <unordered_map>
+
+namespace Zemv {
+
+namespace {
+
+// Glyphs of one style for Latin-1 text: drawn as batched glyph runs.
+struct FontCache {
+    QFont font;          // for the device
+    QRawFont raw;        // pixel size in layout units
+    quint32 glyph[256];
+    float advance[256];
+    bool ok[256];
+    double ascent = 0, descent = 0, height = 0, underlinePos = 1, lineWidth = 1;
+    // Pending glyphs of the page, drawn at flush.
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    QList<QLineF> underlines;
+    QColor color;
+    bool underline = false, strike = false;
+};
+
+Qt::PenStyle penStyle(LineStyle s)
+{
+    switch (s) {
+    case LineStyle::Dash: return Qt::DashLine;
+    case LineStyle::Dot: return Qt::DotLine;
+    case LineStyle::DashDot: return Qt::DashDotLine;
+    case LineStyle::DashDotDot: return Qt::DashDotDotLine;
+    default: return Qt::SolidLine;
+    }
+}
+
+} // namespace
+
+struct PagePainter::Private {
+    std::unordered_map<quint64, std::unique_ptr<FontCache>> fonts; // key: style index | dpi << 32
+    const PreparedReport *report = nullptr;
+    int dpi = 96;
+    std::vector<FontCache *> pending;
+    QRectF pendingBounds;
+
+    FontCache *cacheFor(quint16 styleIndex, const PreparedStyle &st)
+    {
+        const quint64 key = quint64(styleIndex) | (quint64(dpi) << 32)
+                            | (quint64(reinterpret_cast<quintptr>(report) & 0xffff) << 48);
+        auto it = fonts.find(key);
+        if (it != fonts.end())
+            return it->second.get();
+        auto fc = std::make_unique<FontCache>();
+        fc->font = TextMetrics::fontFor(st, dpi);
+        fc->color = st.textColor;
+        fc->underline = st.font.underline();
+        fc->strike = st.font.strikeOut();
+        QFont measure = TextMetrics::fontFor(st, 96);
+        fc->raw = QRawFont::fromFont(measure);
+        const double px = (st.font.pointSizeF() > 0 ? st.font.pointSizeF() : 10.0) * 96.0 / 72.0;
+        if (fc->raw.isValid())
+            fc->raw.setPixelSize(px);
+        QFontMetricsF fm(measure, TextMetrics::measureDevice());
+        fc->ascent = fm.ascent();
+        fc->descent = fm.descent();
+        fc->height = fm.height();
+        fc->underlinePos = fm.underlinePos();
+        fc->lineWidth = std::max(0.5, fm.lineWidth());
+        QString all;
+        for (int c = 0; c < 256; ++c)
+            all += QChar(c < 32 ? 32 : c);
+        QList<quint32> g = fc->raw.isValid() ? fc->raw.glyphIndexesForString(all) : QList<quint32>();
+        QList<QPointF> adv = g.size() == 256 ? fc->raw.advancesForGlyphIndexes(g) : QList<QPointF>();
+        for (int c = 0; c < 256; ++c) {
+            const bool valid = g.size() == 256 && adv.size() == 256 && (g[c] != 0 || c == 0);
+            fc->ok[c] = valid && c >= 32 && !(c >= 0x7f && c < 0xa0);
+            fc->glyph[c] = valid ? g[c] : 0;
+            fc->advance[c] = valid ? float(adv[c].x()) : 0;
+        }
+        FontCache *p = fc.get();
+        fonts.emplace(key, std::move(fc));
+        return p;
+    }
+
+    void flush(QPainter &painter)
+    {
+        for (FontCache *fc : pending) {
+            if (!fc->glyphs.isEmpty()) {
+                QGlyphRun run;
+                run.setRawFont(fc->raw);
+                run.setGlyphIndexes(fc->glyphs);
+                run.setPositions(fc->positions);
+                painter.setPen(fc->color);
+                painter.drawGlyphRun(QPointF(0, 0), run);
+                fc->glyphs.clear();
+                fc->positions.clear();
+            }
+            if (!fc->underlines.isEmpty()) {
+                painter.setPen(QPen(fc->color, fc->lineWidth));
+                painter.drawLines(fc->underlines);
+                fc->underlines.clear();
+            }
+        }
+        pending.clear();
+        pendingBounds = QRectF();
+    }
+
+    void flushIfOverlaps(QPainter &painter, const QRectF &r)
+    {
+        if (!pending.empty() && pendingBounds.intersects(r.normalized().adjusted(-1, -1, 1, 1)))
+            flush(painter);
+    }
+
+    // Single-line Latin-1 text without wrapping: glyphs batched per style.
+    bool fastText(const QByteArray &utf8, quint16 styleIndex, const PreparedStyle &st, const QRectF &r)
+    {
+        if (st.isHtml() || st.rotation != 0 || st.hAlign == HAlign::Justify)
+            return false;
+        FontCache *fc = cacheFor(styleIndex, st);
+        if (!fc->raw.isValid())
+            return false;
+        const int n = int(utf8.size());
+        const uchar *s = reinterpret_cast<const uchar *>(utf8.constData());
+        // Decode (ASCII or two-byte UTF-8 of Latin-1) and measure.
+        thread_local std::vector<uchar> chars;
+        chars.clear();
+        double width = 0;
+        for (int i = 0; i < n; ++i) {
+            uint c = s[i];
+            if (c >= 0x80) {
+                if ((c & 0xe0) == 0xc0 && i + 1 < n && (c & 0x1f) <= 3) {
+                    c = ((c & 0x1f) << 6) | (s[++i] & 0x3f);
+                } else
+                    return false;
+            }
+            if (!fc->ok[c])
+                return false;
+            chars.push_back(uchar(c));
+            width += fc->advance[c];
+        }
+        const double innerW = r.width() - 2 * st.gapX;
+        if (width > innerW + 0.5 && st.wordWrap() && chars.size() > 1) {
+            // Would wrap: let the general path do it (if there is a break opportunity).
+            for (uchar c : chars)
+                if (c == ' ' || c == '-' || c == '/')
+                    return false;
+        }
+        if (fc->height > r.height() + 0.5 && st.isClipped())
+            return false; // needs clipping
+        if (width > innerW + 0.5 && st.isClipped())
+            return false;
+        double x = r.left() + st.gapX;
+        if (st.hAlign == HAlign::Right)
+            x = r.right() - st.gapX - width;
+        else if (st.hAlign == HAlign::Center)
+            x = r.left() + (r.width() - width) / 2;
+        double base;
+        if (st.vAlign == VAlign::Center)
+            base = r.top() + (r.height() - fc->height) / 2 + fc->ascent;
+        else if (st.vAlign == VAlign::Bottom)
+            base = r.bottom() - st.gapY - fc->descent;
+        else
+            base = r.top() + st.gapY + fc->ascent;
+        if (fc->glyphs.isEmpty() && fc->underlines.isEmpty())
+            pending.push_back(fc);
+        const double x0 = x;
+        for (uchar c : chars) {
+            if (c != ' ') {
+                fc->glyphs.append(fc->glyph[c]);
+                fc->positions.append(QPointF(x, base));
+            }
+            x += fc->advance[c];
+        }
+        if (fc->underline && width > 0)
+            fc->underlines.append(QLineF(x0, base + fc->underlinePos, x, base + fc->underlinePos));
+        if (fc->strike && width > 0)
+            fc->underlines.append(QLineF(x0, base - fc->ascent / 3, x, base - fc->ascent / 3));
+        pendingBounds = pendingBounds.united(QRectF(x0, base - fc->ascent, width + 1, fc->height));
+        return true;
+    }
+
+    void slowText(QPainter &painter, const QString &text, quint16 styleIndex, const PreparedStyle &st, const QRectF &r)
+    {
+        FontCache *fc = cacheFor(styleIndex, st);
+        painter.save();
+        if (st.isClipped())
+            painter.setClipRect(r, Qt::IntersectClip);
+        QRectF inner = r.adjusted(st.gapX, st.gapY, -st.gapX, -st.gapY);
+        if (st.rotation != 0) {
+            painter.translate(r.center());
+            painter.rotate(-st.rotation);
+            const bool swap = (std::abs(st.rotation) % 180) == 90;
+            const QSizeF sz = swap ? QSizeF(r.height(), r.width()) : r.size();
+            inner = QRectF(QPointF(-sz.width() / 2, -sz.height() / 2), sz).adjusted(st.gapX, st.gapY, -st.gapX, -st.gapY);
+        }
+        Qt::Alignment align;
+        switch (st.hAlign) {
+        case HAlign::Right: align = Qt::AlignRight; break;
+        case HAlign::Center: align = Qt::AlignHCenter; break;
+        case HAlign::Justify: align = Qt::AlignJustify; break;
+        default: align = Qt::AlignLeft; break;
+        }
+        if (st.isHtml()) {
+            QTextDocument doc;
+            doc.documentLayout()->setPaintDevice(painter.device());
+            doc.setDefaultFont(fc->font);
+            doc.setDocumentMargin(0);
+            doc.setTextWidth(st.wordWrap() ? inner.width() : -1);
+            QTextOption opt = doc.defaultTextOption();
+            opt.setAlignment(align);
+            opt.setWrapMode(st.wordWrap() ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+            doc.setDefaultTextOption(opt);
+            doc.setDefaultStyleSheet(QStringLiteral("body { color: %1; }").arg(st.textColor.name()));
+            doc.setHtml(QStringLiteral("<body>") + HtmlText::toQtHtml(text) + QStringLiteral("</body>"));
+            double dy = 0;
+            const double h = doc.size().height();
+            if (st.vAlign == VAlign::Center) dy = (inner.height() - h) / 2;
+            else if (st.vAlign == VAlign::Bottom) dy = inner.height() - h;
+            painter.translate(inner.left(), inner.top() + dy);
+            QAbstractTextDocumentLayout::PaintContext ctx;
+            ctx.palette.setColor(QPalette::Text, st.textColor);
+            doc.documentLayout()->draw(&painter, ctx);
+        } else {
+            switch (st.vAlign) {
+            case VAlign::Center: align |= Qt::AlignVCenter; break;
+            case VAlign::Bottom: align |= Qt::AlignBottom; break;
+            default: align |= Qt::AlignTop; break;
+            }
+            QTextOption opt(align);
+            opt.setWrapMode(st.wordWrap() ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+            painter.setFont(fc->font);
+            painter.setPen(st.textColor);
+            QString t = text;
+            t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+            t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+            painter.drawText(inner, t, opt);
+        }
+        painter.restore();
+    }
+
+    void drawFrame(QPainter &painter, const Frame &f, const QRectF &r)
+    {
+        if (!f.lines)
+            return;
+        QPen pen(f.color, f.width, penStyle(f.style));
+        pen.setCapStyle(Qt::SquareCap);
+        painter.setPen(pen);
+        if (f.lines & FrameLeft) painter.drawLine(r.topLeft(), r.bottomLeft());
+        if (f.lines & FrameRight) painter.drawLine(r.topRight(), r.bottomRight());
+        if (f.lines & FrameTop) painter.drawLine(r.topLeft(), r.topRight());
+        if (f.lines & FrameBottom) painter.drawLine(r.bottomLeft(), r.bottomRight());
+    }
+
+    void drawPicture(QPainter &painter, const QImage &img, const PreparedStyle &st, const QRectF &r)
+    {
+        if (img.isNull())
+            return;
+        QRectF target = r;
+        const double iw = img.width() * 96.0 / std::max(1.0, img.dotsPerMeterX() * 0.0254);
+        const double ih = img.height() * 96.0 / std::max(1.0, img.dotsPerMeterY() * 0.0254);
+        if (st.flags & PreparedStyle::PictureStretch) {
+            if ((st.flags & PreparedStyle::PictureKeepAspect) && img.width() > 0 && img.height() > 0) {
+                const double s = std::min(r.width() / img.width(), r.height() / img.height());
+                target.setSize(QSizeF(img.width() * s, img.height() * s));
+            }
+        } else
+            target.setSize(QSizeF(iw, ih));
+        if (st.flags & PreparedStyle::PictureCenter)
+            target.moveCenter(r.center());
+        painter.save();
+        painter.setClipRect(r, Qt::IntersectClip);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(target, img);
+        painter.restore();
+    }
+
+    void paint(const PreparedPage &page, QPainter &painter)
+    {
+        report = page.report();
+        std::shared_lock lock(report->tableLock());
+        dpi = painter.device() ? painter.device()->logicalDpiY() : 96;
+        const auto &styles = report->styles();
+        const auto &sources = report->sources();
+        const auto &pictures = report->pictures();
+        painter.save();
+        for (int i = 0; i < page.objectCount(); ++i) {
+            const PreparedPage::Item &it = page.item(i);
+            const PreparedStyle &st = styles[it.style];
+            const ObjectKind kind = sources[it.source].kind;
+            const QRectF r(it.x, it.y, it.w, it.h);
+            switch (kind) {
+            case ObjectKind::Text: {
+                if (st.fillColor.isValid()) {
+                    flushIfOverlaps(painter, r);
+                    painter.fillRect(r, st.fillColor);
+                }
+                if (it.text != PreparedPage::noText) {
+                    const QByteArray utf8 = page.poolUtf8(it.text);
+                    if (!utf8.isEmpty() && !fastText(utf8, it.style, st, r)) {
+                        flush(painter);
+                        slowText(painter, QString::fromUtf8(utf8), it.style, st, r);
+                    }
+                }
+                if (st.frame.lines) {
+                    flushIfOverlaps(painter, r);
+                    drawFrame(painter, st.frame, r);
+                }
+                break;
+            }
+            case ObjectKind::Picture:
+                flushIfOverlaps(painter, r);
+                if (st.fillColor.isValid())
+                    painter.fillRect(r, st.fillColor);
+                if (it.picture != PreparedPage::noPicture)
+                    drawPicture(painter, pictures[it.picture], st, r);
+                drawFrame(painter, st.frame, r);
+                break;
+            case ObjectKind::Line: {
+                flushIfOverlaps(painter, r);
+                QPen pen(st.frame.color, st.frame.width, penStyle(st.frame.style));
+                painter.setPen(pen);
+                QPointF a(it.x, it.y), b(it.x + it.w, it.y + it.h);
+                if (!(st.flags & PreparedStyle::LineDiagonal)) {
+                    if (std::fabs(it.w) >= std::fabs(it.h)) b.setY(a.y());
+                    else b.setX(a.x());
+                }
+                painter.drawLine(a, b);
+                break;
+            }
+            case ObjectKind::Shape: {
+                flushIfOverlaps(painter, r);
+                painter.setPen(st.frame.lines || true ? QPen(st.frame.color, st.frame.width, penStyle(st.frame.style)) : QPen(Qt::NoPen));
+                painter.setBrush(st.fillColor.isValid() ? QBrush(st.fillColor) : QBrush(Qt::NoBrush));
+                switch (st.shape) {
+                case ShapeKind::RoundRectangle: painter.drawRoundedRect(r, 8, 8); break;
+                case ShapeKind::Ellipse: painter.drawEllipse(r); break;
+                case ShapeKind::Triangle:
+                    painter.drawPolygon(QPolygonF({QPointF(r.center().x(), r.top()), r.bottomRight(), r.bottomLeft()}));
+                    break;
+                case ShapeKind::Diamond:
+                    painter.drawPolygon(QPolygonF({QPointF(r.center().x(), r.top()), QPointF(r.right(), r.center().y()),
+                                                   QPointF(r.center().x(), r.bottom()), QPointF(r.left(), r.center().y())}));
+                    break;
+                case ShapeKind::Diagonal1: painter.drawLine(r.bottomLeft(), r.topRight()); break;
+                case ShapeKind::Diagonal2: painter.drawLine(r.topLeft(), r.bottomRight()); break;
+                default: painter.drawRect(r); break;
+                }
+                painter.setBrush(Qt::NoBrush);
+                break;
+            }
+            default: // an object the engine does not draw (chart): an empty frame
+                flushIfOverlaps(painter, r);
+                painter.setPen(QPen(st.frame.color, 1));
+                painter.drawRect(r);
+                break;
+            }
+        }
+        flush(painter);
+        painter.restore();
+    }
+};
+
+PagePainter::PagePainter() : d(std::make_unique<Private>()) {}
+PagePainter::~PagePainter() = default;
+
+void PagePainter::paint(const PreparedPage &page, QPainter &painter) { d->paint(page, painter); }
+
+void PagePainter::setupPainter(QPainter &painter, const QSizeF &pageSize, const QRectF &target)
+{
+    painter.translate(target.topLeft());
+    if (pageSize.width() > 0 && pageSize.height() > 0)
+        painter.scale(target.width() / pageSize.width(), target.height() / pageSize.height());
+}
+
+double PagePainter::textWidth(const PreparedStyle &style, const QString &text)
+{
+    return TextMetrics::lineWidth(style, text);
+}
+
+} // namespace Zemv

@@ -1,0 +1,19 @@
+#pragma once
+
+// Adds what Qt 6.4's QPdfWriter cannot write (author, subject, bookmarks) to a
+// finished PDF as an incremental update: new objects, a new xref section and a
+// trailer pointing back to the old one. Internal to the engine.
+
+#include "preparedreport.h"
+
+namespace Zemv {
+
+struct PdfInfoUpdate {
+    QString title, author, subject, creator;
+    QList<OutlineItem> outline;
+    QList<QSizeF> pageHeights; // page sizes in layout units, for bookmark positions
+
+    bool apply(QByteArray *pdf, QString *error) const;
+};
+
+} // namespace Zemv

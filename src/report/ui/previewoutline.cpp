@@ -1,0 +1,56 @@
+#include "previewoutline.h"
+
+#include "report/preparedreport.h"
+
+#include <QHeaderView>
+
+namespace Zemv {
+
+namespace {
+enum Roles { PageRole = Qt::UserRole + 1, YRole };
+}
+
+PreviewOutline::PreviewOutline(QWidget *parent) : QTreeWidget(parent)
+{
+    setObjectName(QStringLiteral("OutlineTree"));
+    setHeaderLabel(tr("Outline"));
+    header()->hide();
+    setUniformRowHeights(true);
+    connect(this, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
+        Q_EMIT entryActivated(item->data(0, PageRole).toInt(), item->data(0, YRole).toDouble());
+    });
+    connect(this, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *item) {
+        Q_EMIT entryActivated(item->data(0, PageRole).toInt(), item->data(0, YRole).toDouble());
+    });
+}
+
+void PreviewOutline::setReport(const PreparedReport *report)
+{
+    m_report = report;
+    rebuild();
+}
+
+void PreviewOutline::rebuild()
+{
+    clear();
+    if (!m_report)
+        return;
+    addItems(nullptr, m_report->outline());
+    // Top-level entries open so the user sees the structure at once.
+    for (int i = 0; i < topLevelItemCount(); ++i)
+        topLevelItem(i)->setExpanded(topLevelItemCount() < 50);
+}
+
+void PreviewOutline::addItems(QTreeWidgetItem *parent, const QList<OutlineItem> &items)
+{
+    for (const OutlineItem &o : items) {
+        auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
+        item->setText(0, o.text);
+        item->setToolTip(0, tr("Page %1").arg(o.page + 1));
+        item->setData(0, PageRole, o.page);
+        item->setData(0, YRole, o.y);
+        addItems(item, o.children);
+    }
+}
+
+} // namespace Zemv
