@@ -20,11 +20,11 @@ TReportInputForm::TReportInputForm(QWidget *parent)
     setObjectName(QStringLiteral("TReportInputForm"));
     setWindowTitle(QStringLiteral("Report Input"));
     setMinimumSize(300, 137);
+    resize(420, 137);
 
     m_promptLbl = new QLabel(this);
     m_promptLbl->setObjectName(QStringLiteral("PromptLbl"));
     m_promptLbl->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_promptLbl->setWordWrap(true);
 
     m_valBox = new QLineEdit(this);
     m_valBox->setObjectName(QStringLiteral("ValBox"));
@@ -49,9 +49,9 @@ TReportInputForm::TReportInputForm(QWidget *parent)
     m_helpBtn->setAutoDefault(false);
 
     auto *inputRow = new QHBoxLayout;
-    inputRow->addWidget(m_promptLbl, 1);
-    inputRow->addWidget(m_valBox, 2);
-    inputRow->addWidget(m_dateSelBox, 2);
+    inputRow->addWidget(m_promptLbl);
+    inputRow->addWidget(m_valBox, 1);
+    inputRow->addWidget(m_dateSelBox, 1);
 
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_helpBtn);
