@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QColor>
+#include <QFont>
 #include <QString>
 
 namespace Zemv {
@@ -19,11 +21,11 @@ QString frameDeclarations(const Frame &frame);
 // "solid", "dashed", ... for a line style.
 QString borderStyle(const Frame &frame);
 // #rrggbb
-QString color(const class QColor &c);
+QString color(const QColor &c);
 // Number for CSS: at most two decimals, no trailing zeros ("12.5").
 QString number(double v);
 // The font-family value: the layout's family, then a generic one.
-QString fontFamily(const class QFont &font);
+QString fontFamily(const QFont &font);
 
 } // namespace HtmlCss
 } // namespace Zemv
