@@ -20,6 +20,8 @@ start_mariadb() {
               CREATE USER IF NOT EXISTS 'zemv'@'localhost' IDENTIFIED BY 'zemvpass';
               GRANT ALL ON zemvtest.* TO 'zemv'@'127.0.0.1';
               GRANT ALL ON zemvtest.* TO 'zemv'@'localhost';
+              GRANT ALL ON \`zemvtest\\_%\`.* TO 'zemv'@'127.0.0.1';
+              GRANT ALL ON \`zemvtest\\_%\`.* TO 'zemv'@'localhost';
               FLUSH PRIVILEGES;" >>"$log" 2>&1 || return 1
   echo "export ZEMV_TEST_MYSQL='host=127.0.0.1;port=3306;database=zemvtest;user=zemv;password=zemvpass'"
 }

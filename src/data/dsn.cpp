@@ -156,6 +156,9 @@ bool DSN::open(const AliasEntry &registryEntry)
     } else if (e.driver == AliasEntry::PostgreSQL) {
         if (!options.contains(QLatin1String("connect_timeout"), Qt::CaseInsensitive))
             options = joinOptions(QStringLiteral("connect_timeout=10"), options);
+        // libpq prints NOTICEs on the host's stderr; a library keeps quiet.
+        if (!options.contains(QLatin1String("options="), Qt::CaseInsensitive))
+            options = joinOptions(options, QStringLiteral("options=-cclient_min_messages=warning"));
     }
 
     QString error;
@@ -363,6 +366,25 @@ QList<TableInfo *> DSN::cachedTableInfos() const
     return out;
 }
 
+// Table names compare without regard to case (Overview, Conventions), but
+// MariaDB on Linux keeps them case-sensitive: a description asked for "task"
+// reads the table the server spells "Task".
+QString DSN::spelledTableName(const QString &name)
+{
+    if (m_entry.driver != AliasEntry::MySQL || name.contains(QLatin1Char('.')) || name.startsWith(QLatin1Char('`')))
+        return name;
+    Query q(this);
+    q.setStatement(QStringLiteral("select TABLE_NAME from information_schema.TABLES "
+                                  "where TABLE_SCHEMA = database() and lower(TABLE_NAME) = lower(:name)"));
+    q.bindValue(QStringLiteral("name"), name);
+    if (!q.open() || q.recordCount() == 0)
+        return name;
+    for (int r = 0; r < q.recordCount(); ++r)
+        if (q.rowSet().text(r, 0) == name)
+            return name;
+    return q.rowSet().text(0, 0);
+}
+
 bool DSN::loadFields(TableInfo *info, QString *error)
 {
     const QString name = info->tableName();
@@ -371,7 +393,7 @@ bool DSN::loadFields(TableInfo *info, QString *error)
         return false;
     }
     Query q(this);
-    q.setStatement(QStringLiteral("Select * from ") + name + QStringLiteral("\nwhere 1 = 2"));
+    q.setStatement(QStringLiteral("Select * from ") + spelledTableName(name) + QStringLiteral("\nwhere 1 = 2"));
     if (!q.open()) {
         *error = q.lastError();
         return false;

@@ -119,6 +119,7 @@ private:
     friend class QueryBackend;
     bool failOpen(const QString &error);
     bool loadFields(TableInfo *info, QString *error);
+    QString spelledTableName(const QString &name);
 
     std::unique_ptr<DSNPrivate> d;
     QString m_name;

@@ -90,10 +90,33 @@ QString declaredTypeOf(AliasEntry::Driver driver, const QSqlField &f)
     }
 }
 
+// One line per error: an error text becomes the message of an Errors.log
+// entry. PostgreSQL's "LINE n:" quotation and caret lines are dropped, its
+// "ERROR:" prefix too; other lines (DETAIL, HINT, SQLSTATE) are joined.
+QString oneLine(const QString &text)
+{
+    QStringList kept;
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith(QLatin1String("LINE ")))
+            continue;
+        bool caret = true;
+        for (const QChar c : line)
+            if (c != QLatin1Char('^') && !c.isSpace())
+                caret = false;
+        if (caret)
+            continue;
+        if (line.startsWith(QLatin1String("ERROR:")))
+            line = line.mid(6).trimmed();
+        kept.append(line);
+    }
+    return kept.join(QLatin1Char(' '));
+}
+
 QString errorText(const QSqlError &e)
 {
-    QString t = e.databaseText().trimmed();
-    const QString d = e.driverText().trimmed();
+    QString t = oneLine(e.databaseText());
+    const QString d = oneLine(e.driverText());
     if (t.isEmpty())
         return d;
     if (!d.isEmpty() && !t.contains(d))

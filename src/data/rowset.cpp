@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 namespace Zemv {
 
@@ -138,8 +139,31 @@ struct RowSet::Index {
 
 RowSet::RowSet() : m_data(new Buffer), m_offsets(new Buffer) {}
 RowSet::~RowSet() = default;
-RowSet::RowSet(RowSet &&other) noexcept = default;
-RowSet &RowSet::operator=(RowSet &&other) noexcept = default;
+RowSet::RowSet(RowSet &&other) noexcept : RowSet()
+{
+    *this = std::move(other);
+}
+
+// The moved-from row set is left empty and usable.
+RowSet &RowSet::operator=(RowSet &&other) noexcept
+{
+    if (this == &other)
+        return *this;
+    m_columns = std::move(other.m_columns);
+    other.m_columns.clear();
+    std::swap(m_data, other.m_data);
+    std::swap(m_offsets, other.m_offsets);
+    m_rowCount = std::exchange(other.m_rowCount, 0);
+    m_cellsInRow = std::exchange(other.m_cellsInRow, 0);
+    m_inRow = std::exchange(other.m_inRow, false);
+    m_cacheRow = -1;
+    other.m_cacheRow = -1;
+    m_indexes.clear();
+    other.m_indexes.clear();
+    other.m_data->clear();
+    other.m_offsets->clear();
+    return *this;
+}
 
 void RowSet::clear()
 {
