@@ -1,0 +1,162 @@
+#include "zemvengine.h"
+
+#include "application.h"
+#include "messagetable.h"
+#include "reportnamecollector.h"
+
+#include "core/logs.h"
+#include "core/reportpaths.h"
+#include "core/userdialogs.h"
+#include "data/dsn.h"
+
+#include <QFile>
+
+#include <cmath>
+#include <cstring>
+#include <exception>
+
+namespace Zemv {
+
+TZemvEngine &TZemvEngine::instance()
+{
+    static TZemvEngine engine;
+    return engine;
+}
+
+TZemvEngine::TZemvEngine()
+{
+    std::memset(&m_defaults, 0, sizeof m_defaults);
+    m_defaults.scale = 1.0;
+    std::memset(&m_pageInfo, 0, sizeof m_pageInfo);
+}
+
+TZemvEngine::~TZemvEngine() = default;
+
+QString fieldText(const char *field, int size)
+{
+    const void *end = std::memchr(field, 0, size_t(size));
+    const int len = end ? int(static_cast<const char *>(end) - field) : size;
+    return QString::fromUtf8(field, len);
+}
+
+int dbTypeForKind(int dbKind)
+{
+    if (dbKind == ZEMV_DBKIND_ACCESS)
+        return ZEMV_DBTYPE_ACCESS;
+    if (dbKind >= ZEMV_DBKIND_MSSQL && dbKind <= ZEMV_DBKIND_POSTGRESQL)
+        return dbKind - ZEMV_DBKIND_DIRECT;
+    return ZEMV_DBTYPE_SYBASE;
+}
+
+QString TZemvEngine::reportsFolder() const
+{
+    return m_baseFolder.isEmpty() ? QString() : joinLocal(m_baseFolder, QStringLiteral("\\Reports"));
+}
+
+int TZemvEngine::init(ZemvInitInfo *info)
+{
+    m_status = 0;
+    info->initMarker = 100;
+    ensureApplication();
+
+    m_baseFolder = fieldText(info->baseFolder, sizeof info->baseFolder);
+    Logs::setBaseFolder(m_baseFolder);
+
+    // Entries beyond the newly read count keep their values: a second
+    // initialisation reads the list again over the old one.
+    TableList fresh;
+    QString iniError;
+    if (!fresh.loadFile(joinLocal(m_baseFolder, QStringLiteral("\\Zemvora.ini")), &iniError))
+        Logs::errorLog(QStringLiteral("Zemv_Init()"), iniError);
+    TableList merged = fresh;
+    for (int i = fresh.count(); i < m_tableList.count(); ++i)
+        merged.append(m_tableList.tableName(i), m_tableList.keyFields(i));
+    m_tableList = merged;
+
+    const int dbType = dbTypeForKind(info->dbKind);
+    const QString alias = fieldText(info->alias, sizeof info->alias);
+    std::unique_ptr<DSN> dsn;
+    try {
+        dsn = std::make_unique<DSN>(alias, dbType);
+    } catch (...) {
+        dsn.reset();
+    }
+    if (!dsn) {
+        UserDialogs::show(QStringLiteral("Failed Open"), UserDialogs::Error);
+        m_status = ZEMV_INIT_FAILED;
+        return m_status;
+    }
+    // The old connection goes before the new one opens: one data source at a time.
+    m_dsn.reset();
+    dsn->setTableList(m_tableList);
+    dsn->setLogin(fieldText(info->userName, sizeof info->userName), fieldText(info->password, sizeof info->password),
+                  alias, QString(), fieldText(info->serverDatabase, sizeof info->serverDatabase));
+    bool opened = false;
+    try {
+        opened = dsn->open();
+    } catch (const std::exception &e) {
+        UserDialogs::show(QStringLiteral("Unable to open Database: ") + QString::fromLocal8Bit(e.what()),
+                          UserDialogs::Error);
+        m_status = ZEMV_INIT_FAILED;
+        return m_status;
+    }
+    info->opened = opened ? 1 : 0;
+    if (!opened) {
+        m_status = ZEMV_INIT_FAILED;
+        return m_status;
+    }
+    m_dsn = std::move(dsn);
+
+    MessageTable::ensure(m_dsn.get(), joinLocal(m_baseFolder, QStringLiteral("\\ResourceTbl.txt")));
+
+    m_status = 0;
+    return m_status;
+}
+
+void TZemvEngine::close()
+{
+    m_dsn.reset();
+}
+
+int TZemvEngine::getReportNames(char *buffer, int bufferSize)
+{
+    if (m_status != 0)
+        return m_status;
+    m_reportNames = collectReportNames(reportsFolder());
+    const QByteArray text = reportNamesText(m_reportNames);
+    if (!buffer || bufferSize <= 0)
+        return 0;
+    const int n = int(std::min<qsizetype>(text.size(), bufferSize));
+    std::memcpy(buffer, text.constData(), size_t(n));
+    if (n < bufferSize)
+        std::memset(buffer + n, 0, size_t(bufferSize - n));
+    return 0;
+}
+
+int TZemvEngine::deleteReport(const QString &reportName)
+{
+    if (m_status != 0)
+        return m_status;
+    const ReportPaths paths(reportsFolder());
+    QString error;
+    const QString rpt = paths.resolve(reportName + QStringLiteral(".rpt"), &error);
+    const QString bak = paths.resolve(reportName + QStringLiteral(".bak"), &error);
+    if (rpt.isEmpty() || bak.isEmpty()) {
+        Logs::errorLog(QStringLiteral("Zemv_DeleteReport()"), error);
+        return 0; // file errors are not the host's concern
+    }
+    if (QFile::exists(bak))
+        QFile::remove(bak);
+    QFile::rename(rpt, bak);
+    return 0;
+}
+
+ZemvPageInfo *TZemvEngine::pageInfo()
+{
+    if (!m_dcReportOpened)
+        return nullptr;
+    m_pageInfo.pixelsPerInch = int(std::lround(96.0 * m_defaults.scale));
+    return &m_pageInfo;
+}
+
+} // namespace Zemv

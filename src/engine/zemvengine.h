@@ -1,0 +1,77 @@
+#pragma once
+
+#include "zemvora.h"
+
+#include "data/tablelist.h"
+
+#include <QStringList>
+
+#include <memory>
+
+namespace Zemv {
+
+class DSN;
+
+// The library's one engine object: the status of the last initialisation,
+// the host callbacks, and the process-wide values every window shares (base
+// folder, table list, the data source, the defaults block, the page record).
+// Lives from library load to unload; all calls come from the host's
+// user-interface thread.
+class TZemvEngine
+{
+public:
+    static TZemvEngine &instance();
+
+    // The start-up sequence; returns 0 or -3 and writes the record's out fields.
+    int init(ZemvInitInfo *info);
+    // Destroys the data source; windows, status, table list and callbacks stay.
+    void close();
+
+    int status() const { return m_status; }
+    bool initialised() const { return m_status == 0 && m_dsn; }
+
+    void setDrillDownCB(ZemvDrillDownCB cb) { m_drillDownCB = cb; }
+    ZemvDrillDownCB drillDownCB() const { return m_drillDownCB; }
+    void setEMailAddrLookupCB(ZemvEMailAddrLookupCB cb) { m_eMailAddrLookupCB = cb; }
+    ZemvEMailAddrLookupCB eMailAddrLookupCB() const { return m_eMailAddrLookupCB; }
+
+    // Fills the host's buffer with the sorted report names (CR LF after each;
+    // zero-filled when shorter, cut and unterminated when not).
+    int getReportNames(char *buffer, int bufferSize);
+    // Turns reportName.rpt into reportName.bak, replacing an older backup.
+    int deleteReport(const QString &reportName);
+
+    QString baseFolder() const { return m_baseFolder; }
+    QString reportsFolder() const;
+    const TableList &tableList() const { return m_tableList; }
+    DSN *dataSource() const { return m_dsn.get(); }
+
+    ZemvDefaults *defaults() { return &m_defaults; }
+    // Null until a DC report window has been opened.
+    ZemvPageInfo *pageInfo();
+
+private:
+    TZemvEngine();
+    ~TZemvEngine();
+
+    int m_status = 0;
+    ZemvDrillDownCB m_drillDownCB = nullptr;
+    ZemvEMailAddrLookupCB m_eMailAddrLookupCB = nullptr;
+    QStringList m_reportNames;
+
+    QString m_baseFolder;
+    TableList m_tableList;
+    std::unique_ptr<DSN> m_dsn;
+    ZemvDefaults m_defaults;
+    ZemvPageInfo m_pageInfo;
+    bool m_dcReportOpened = false;
+};
+
+// Database type code for the init record's database kind: 1 -> 5, 2 -> 4,
+// 100 + code -> code for the codes this build knows, anything else -> 5.
+int dbTypeForKind(int dbKind);
+
+// A fixed-size, possibly unterminated text field of a host record.
+QString fieldText(const char *field, int size);
+
+} // namespace Zemv

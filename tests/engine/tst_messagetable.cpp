@@ -1,0 +1,96 @@
+#include "dbtest.h"
+
+#include "core/userdialogs.h"
+#include "data/query.h"
+#include "data/tbldesc.h"
+#include "engine/messagetable.h"
+
+using namespace Zemv;
+
+namespace {
+
+// Rows in ID order as "identifier|number|text".
+QStringList messageRows(DSN &dsn)
+{
+    TblDesc desc(&dsn, 50);
+    desc.setTableName("Messages");
+    std::unique_ptr<Query> q(desc.openQuery(QString(), QString(), "Order By ID"));
+    QStringList rows;
+    if (!q)
+        return rows;
+    for (q->first(); !q->eof(); q->next())
+        rows.append(q->text("ID_Txt").trimmed() + u'|' + QString::number(q->value("ID").toInt()) + u'|'
+                    + q->text("Descr").trimmed());
+    return rows;
+}
+
+} // namespace
+
+class TestMessageTable : public QObject
+{
+    Q_OBJECT
+private slots:
+    void loadsOnceAndReportsBadLines_data() { ZemvDbTest::addDatabaseRows(); }
+    void loadsOnceAndReportsBadLines();
+    void emptyFileCountsZero_data() { ZemvDbTest::addDatabaseRows(); }
+    void emptyFileCountsZero();
+    void missingFileCreatesTableOnly_data() { ZemvDbTest::addDatabaseRows(); }
+    void missingFileCreatesTableOnly();
+};
+
+void TestMessageTable::loadsOnceAndReportsBadLines()
+{
+    ZEMV_FRESH_DSN(dsn);
+    ScriptedUserDialogs dialogs;
+    ScopedUserDialogs scope(&dialogs);
+    const QString file = dsnBase + "/ResourceTbl.txt";
+    QVERIFY(ZemvTest::writeFile(file, "MSG_SAVED\t12\tSaved.\r\n"
+                                      "MSG_X\t7\r\n"
+                                      "no tab here\r\n"
+                                      "A\t1\ttwo\twords\r\n"
+                                      "MSG_DUP\t12\tDuplicate number\r\n"
+                                      "  MSG_TRIM \t 30 \t  Trimmed text  \r\n"));
+
+    QCOMPARE(MessageTable::ensure(dsn.get(), file), 3);
+    const QStringList shown = dialogs.messages();
+    QCOMPARE(shown.size(), 4);
+    QVERIFY(shown.at(0).startsWith("Error loading table: ")); // "no tab here" is no integer
+    QVERIFY(shown.at(1).startsWith("Error loading table: ")); // "1\ttwo" is no integer
+    QVERIFY(shown.at(2).startsWith("Error loading table: ")); // 12 again breaks IX_ID
+    QCOMPARE(shown.at(3), QStringLiteral("3 Records added to Messages table"));
+    const QStringList expected{"MSG_X|7|", "MSG_SAVED|12|Saved.", "MSG_TRIM|30|Trimmed text"};
+    QCOMPARE(messageRows(*dsn), expected);
+
+    // A second start finds the table filled: nothing loaded, nothing shown.
+    dialogs.clear();
+    QCOMPARE(MessageTable::ensure(dsn.get(), file), -1);
+    QVERIFY(dialogs.messages().isEmpty());
+    QCOMPARE(messageRows(*dsn).size(), 3);
+}
+
+void TestMessageTable::emptyFileCountsZero()
+{
+    ZEMV_FRESH_DSN(dsn);
+    ScriptedUserDialogs dialogs;
+    ScopedUserDialogs scope(&dialogs);
+    const QString file = dsnBase + "/ResourceTbl.txt";
+    QVERIFY(ZemvTest::writeFile(file, ""));
+    QCOMPARE(MessageTable::ensure(dsn.get(), file), 0);
+    QCOMPARE(dialogs.messages(), QStringList{"0 Records added to Messages table"});
+}
+
+void TestMessageTable::missingFileCreatesTableOnly()
+{
+    ZEMV_FRESH_DSN(dsn);
+    ScriptedUserDialogs dialogs;
+    ScopedUserDialogs scope(&dialogs);
+    QCOMPARE(MessageTable::ensure(dsn.get(), dsnBase + "/ResourceTbl.txt"), -1);
+    QVERIFY(dialogs.messages().isEmpty());
+    TblDesc desc(dsn.get(), 50);
+    desc.setTableName("Messages");
+    QVERIFY(desc.tableExists());
+    QVERIFY(messageRows(*dsn).isEmpty());
+}
+
+ZEMV_TEST_MAIN(TestMessageTable)
+#include "tst_messagetable.moc"
