@@ -7,6 +7,7 @@
 #include <report/reportpreparer.h>
 #include <report/reportwriters.h>
 
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <condition_variable>
@@ -34,6 +35,18 @@ void renderUsage()
 }
 
 namespace {
+
+// ZEMV_TIMING=1 prints the time of each step to stderr.
+void step(const char *what)
+{
+    static const bool on = qEnvironmentVariableIsSet("ZEMV_TIMING");
+    static QElapsedTimer t;
+    if (!on)
+        return;
+    if (!t.isValid())
+        t.start();
+    std::fprintf(stderr, "[%6lld ms] %s\n", t.elapsed(), what);
+}
 
 struct Options {
     QString layout, output, sqlite, title;
@@ -105,6 +118,25 @@ bool parse(const QStringList &args, Options *o, QString *error)
 // to the PDF as soon as it is done and frees it, so memory stays flat.
 int writePdfStreaming(Report &report, const Options &o)
 {
+    if (qEnvironmentVariableIsSet("ZEMV_NO_PIPELINE")) {
+        PreparedReport prepared;
+        ReportPreparer preparer(&report);
+        if (!preparer.prepare(&prepared)) {
+            printError(preparer.errorString());
+            return PrepareError;
+        }
+        step("prepared");
+        PdfOptions po;
+        po.title = o.title.isEmpty() ? report.reportName() : o.title;
+        po.outline = o.outline;
+        QString err;
+        if (!ReportWriters::writePdf(prepared, o.output, po, &err)) {
+            printError(err);
+            return OutputError;
+        }
+        step("written");
+        return Ok;
+    }
     PreparedReport prepared;
     ReportPreparer preparer(&report);
     std::mutex m;
@@ -147,6 +179,7 @@ int writePdfStreaming(Report &report, const Options &o)
             ok = writer.addPage(*page);
         page->releaseContent();
     }
+    step("pages written");
     worker.join();
     for (const QString &w : preparer.warnings())
         printError(QStringLiteral("warning: %1").arg(w));
@@ -156,6 +189,7 @@ int writePdfStreaming(Report &report, const Options &o)
     }
     if (ok)
         ok = writer.finish(prepared.outline());
+    step("pdf finished");
     if (!ok) {
         printError(writer.errorString());
         return OutputError;
@@ -182,6 +216,7 @@ int runRender(const QStringList &args)
         return Usage;
     }
 
+    step("start");
     Report report;
     if (!report.load(o.layout)) {
         printError(report.errorString());
@@ -224,6 +259,7 @@ int runRender(const QStringList &args)
         }
     }
 
+    step("layout and data sets ready");
     if (pdf)
         return writePdfStreaming(report, o);
 

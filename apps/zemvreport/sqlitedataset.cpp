@@ -105,9 +105,9 @@ QVariant parseDate(const unsigned char *s, int n, bool withTime)
     if (n >= 19 && (s[10] == ' ' || s[10] == 'T') && s[13] == ':' && s[16] == ':') {
         const int hh = digits(s + 11, 2), mm = digits(s + 14, 2), ss = digits(s + 17, 2);
         if (hh >= 0 && mm >= 0 && ss >= 0)
-            return QDateTime(date, QTime(hh, mm, ss));
+            return QDateTime(date, QTime(hh, mm, ss), Qt::UTC);
     }
-    return QDateTime(date, QTime(0, 0));
+    return QDateTime(date, QTime(0, 0), Qt::UTC);
 }
 
 } // namespace

@@ -3,16 +3,9 @@
 #include <QString>
 #include <QVariant>
 
-namespace Zemv {
+#include "core/fieldtypecodes.h"
 
-// Field type codes of the database layer (Overview: "Field type code").
-namespace FieldType {
-enum : int {
-    Unknown = 0, String = 1, SmallInt = 2, Integer = 3, Word = 4, Boolean = 5, Float = 6,
-    Currency = 7, BCD = 8, Date = 9, Time = 10, DateTime = 11, Bytes = 12, VarBytes = 13,
-    AutoInc = 14, Blob = 15, Memo = 16, LargeInt = 25
-};
-}
+namespace Zemv {
 
 struct DataField {
     QString name;

@@ -41,7 +41,7 @@ QDateTime dateTimeFromDays(double days)
         ms -= 86400000;
         ++jd;
     }
-    return QDateTime(QDate::fromJulianDay(jd), QTime::fromMSecsSinceStartOfDay(int(ms)));
+    return QDateTime(QDate::fromJulianDay(jd), QTime::fromMSecsSinceStartOfDay(int(ms)), Qt::UTC);
 }
 
 Value Value::fromVariant(const QVariant &v)

@@ -72,21 +72,29 @@ struct PagePainter::Private {
         if (fc->raw.isValid())
             fc->raw.setPixelSize(px);
         QFontMetricsF fm(measure, TextMetrics::measureDevice());
-        fc->ascent = fm.ascent();
-        fc->descent = fm.descent();
-        fc->height = fm.height();
+        // Hinted metrics of some substitutes (Nimbus Sans for Arial) are far
+        // taller than the faces layouts were made with; cap them near Arial's.
+        fc->ascent = std::min(fm.ascent(), 0.95 * px);
+        fc->descent = std::min(fm.descent(), 0.25 * px);
+        fc->height = fc->ascent + fc->descent;
         fc->underlinePos = fm.underlinePos();
         fc->lineWidth = std::max(0.5, fm.lineWidth());
-        QString all;
-        for (int c = 0; c < 256; ++c)
-            all += QChar(c < 32 ? 32 : c);
-        QList<quint32> g = fc->raw.isValid() ? fc->raw.glyphIndexesForString(all) : QList<quint32>();
-        QList<QPointF> adv = g.size() == 256 ? fc->raw.advancesForGlyphIndexes(g) : QList<QPointF>();
         for (int c = 0; c < 256; ++c) {
-            const bool valid = g.size() == 256 && adv.size() == 256 && (g[c] != 0 || c == 0);
-            fc->ok[c] = valid && c >= 32 && !(c >= 0x7f && c < 0xa0);
-            fc->glyph[c] = valid ? g[c] : 0;
-            fc->advance[c] = valid ? float(adv[c].x()) : 0;
+            fc->ok[c] = false;
+            fc->glyph[c] = 0;
+            fc->advance[c] = 0;
+            if (c < 32 || (c >= 0x7f && c < 0xa0) || c == 0xad || !fc->raw.isValid())
+                continue;
+            const QChar ch(c);
+            const QList<quint32> g = fc->raw.glyphIndexesForString(QString(ch));
+            if (g.size() != 1 || (g[0] == 0 && c != ' '))
+                continue;
+            const QList<QPointF> adv = fc->raw.advancesForGlyphIndexes(g);
+            if (adv.size() != 1)
+                continue;
+            fc->ok[c] = true;
+            fc->glyph[c] = g[0];
+            fc->advance[c] = float(adv[0].x());
         }
         FontCache *p = fc.get();
         fonts.emplace(key, std::move(fc));

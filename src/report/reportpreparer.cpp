@@ -129,6 +129,7 @@ struct ReportPreparer::Private : ExprScope, ExprEnv {
     double curY = 0, bodyTop = 0, bodyBottom = 0, left = 0, bandWidth = 0;
     bool pageHasBody = false;
     int lastObjects = 0, lastPool = 0;
+    bool firstOfLayoutPage = true;
     int currentLine = 0;
     int rowsRead = 0;
     double now = 0, today = 0, timeNow = 0;
@@ -644,7 +645,8 @@ struct ReportPreparer::Private : ExprScope, ExprEnv {
         if (pageFooter)
             bodyBottom -= bandHeight(pageFooter);
         pageHasBody = false;
-        const bool first = pageNo == 1 || pageIndex == 0;
+        const bool first = firstOfLayoutPage;
+        firstOfLayoutPage = false;
         if (first && title && rpage->titleBeforeHeader())
             emitBand(title, true);
         if (pageHeader && (!first || pageHeader->band->printOnFirstPage()))
@@ -977,6 +979,7 @@ struct ReportPreparer::Private : ExprScope, ExprEnv {
             bindings.clear();
             reprint.clear();
             buildPage(p);
+            firstOfLayoutPage = true;
             startPage();
             if (title && !p->titleBeforeHeader()) {
                 printBand(title);

@@ -29,6 +29,23 @@ QString fontFamily(const QFont &font)
 {
     QString family = font.family();
     family.remove(QLatin1Char('"')).remove(QLatin1Char('\'')).remove(QLatin1Char(';')).remove(QLatin1Char('<')).remove(QLatin1Char('>'));
+    // Browsers only take a metric-compatible face for a missing Windows font
+    // when it is named, so the common ones carry their free twins.
+    struct Twin {
+        const char *family;
+        const char *twins;
+        const char *generic;
+    };
+    static const Twin twins[] = {
+        {"arial", "'Liberation Sans','Arimo','Nimbus Sans','Helvetica'", "sans-serif"},
+        {"helvetica", "'Liberation Sans','Arimo','Nimbus Sans','Arial'", "sans-serif"},
+        {"times new roman", "'Liberation Serif','Tinos','Nimbus Roman','Times'", "serif"},
+        {"courier new", "'Liberation Mono','Cousine','Nimbus Mono PS','Courier'", "monospace"},
+    };
+    for (const Twin &t : twins) {
+        if (family.compare(QLatin1String(t.family), Qt::CaseInsensitive) == 0)
+            return QStringLiteral("'%1',%2,%3").arg(family, QLatin1String(t.twins), QLatin1String(t.generic));
+    }
     const QString generic = font.styleHint() == QFont::Serif || family.contains(QLatin1String("Times"), Qt::CaseInsensitive)
         ? QStringLiteral("serif")
         : (font.fixedPitch() || family.contains(QLatin1String("Courier"), Qt::CaseInsensitive) ? QStringLiteral("monospace")
@@ -94,7 +111,10 @@ QString textDeclarations(const PreparedStyle &style, bool withFill)
     // plus the object's extra line spacing.
     const double lineHeight = layoutFontMetrics(f).height() + style.lineSpacing;
     css += QStringLiteral("line-height:%1px;").arg(number(lineHeight));
-    css += QStringLiteral("padding:%1px %2px;").arg(number(style.gapY), number(style.gapX));
+    // The painter sets the first line's ascent right below the gap; CSS puts
+    // half of the extra line spacing above every line: take it off the padding.
+    const double padY = std::max(0.0, double(style.gapY) - style.lineSpacing / 2.0);
+    css += QStringLiteral("padding:%1px %2px;").arg(number(padY), number(style.gapX));
     css += style.wordWrap() ? QStringLiteral("white-space:pre-wrap;overflow-wrap:break-word;")
                             : QStringLiteral("white-space:pre;");
     if (!style.isClipped())

@@ -235,6 +235,12 @@ void PreviewCanvas::mousePressEvent(QMouseEvent *event)
         const int obj = objectAt(m_pressPos, &page);
         if (obj >= 0)
             Q_EMIT objectClicked(page, obj, event->button(), event->modifiers());
+        // The menu opens here, after the click was reported (drill-down menus
+        // act on the object just clicked).
+        if (m_menu) {
+            m_menu->popup(event->globalPosition().toPoint());
+            event->accept();
+        }
     }
 }
 
@@ -289,7 +295,8 @@ void PreviewCanvas::wheelEvent(QWheelEvent *event)
 
 void PreviewCanvas::contextMenuEvent(QContextMenuEvent *event)
 {
-    if (m_menu) {
+    // A right press has opened the menu already; this is the menu key.
+    if (m_menu && !(event->reason() == QContextMenuEvent::Mouse && m_menu->isVisible())) {
         m_menu->popup(event->globalPos());
         event->accept();
     }

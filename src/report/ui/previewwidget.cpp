@@ -164,6 +164,11 @@ void PreviewWidget::clear()
     setPreparedReport(nullptr);
 }
 
+void PreviewWidget::setPreparationEventInterval(int ms)
+{
+    m_preparation->setEventInterval(ms);
+}
+
 bool PreviewWidget::isPreparing() const
 {
     return m_preparation->isRunning();
@@ -427,7 +432,15 @@ void PreviewWidget::updateSidePanel()
 {
     m_outline->setVisible(m_outlineVisible);
     m_thumbs->setVisible(m_thumbsVisible);
-    m_side->setVisible(m_outlineVisible || m_thumbsVisible);
+    const bool visible = m_outlineVisible || m_thumbsVisible;
+    m_side->setVisible(visible);
+    // A panel hidden since the start has no width yet: give it a usable one.
+    const QList<int> sizes = m_splitter->sizes();
+    if (visible && sizes.size() == 2 && sizes[0] < 40) {
+        const int total = qMax(sizes[0] + sizes[1], width());
+        const int side = qBound(140, total / 4, 260);
+        m_splitter->setSizes({side, qMax(0, total - side)});
+    }
 }
 
 void PreviewWidget::setContextMenu(QMenu *menu)

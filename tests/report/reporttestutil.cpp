@@ -1,0 +1,72 @@
+#include "reporttestutil.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+
+using namespace Zemv;
+
+namespace ReportTest {
+
+ReportPage *addPage(Report &r, int paper, double marginMm)
+{
+    ReportPage *p = r.addPage();
+    p->setPaperSize(paper);
+    p->setMarginsMm(QMarginsF(marginMm, marginMm, marginMm, marginMm));
+    return p;
+}
+
+Band *addBand(ReportPage *p, BandKind kind, double top, double height, const QString &name)
+{
+    auto *b = new Band(kind);
+    p->insertChild(b);
+    if (name.isEmpty())
+        p->report()->assignUniqueName(b);
+    else
+        b->setName(name);
+    b->setBounds(0, top, p->printableRect().width(), height);
+    return b;
+}
+
+TextObject *addText(Band *b, const QString &text, double left, double top, double width, double height, const QString &name)
+{
+    auto *t = new TextObject;
+    b->insertChild(t);
+    if (name.isEmpty())
+        b->report()->assignUniqueName(t);
+    else
+        t->setName(name);
+    t->setBounds(left, top, width, height);
+    t->setText(text);
+    return t;
+}
+
+MemoryDataSet *schedData(int n, int groupSize)
+{
+    auto *ds = new MemoryDataSet(QStringLiteral("Sched"));
+    ds->addField(QStringLiteral("ItemID"), FieldType::Integer);
+    ds->addField(QStringLiteral("Cust"), FieldType::String, 20);
+    ds->addField(QStringLiteral("Hours"), FieldType::Float);
+    for (int i = 1; i <= n; ++i)
+        ds->addRow({i, QStringLiteral("C%1").arg((i - 1) / groupSize + 1), i * 0.5});
+    return ds;
+}
+
+int run(const QString &program, const QStringList &args, QByteArray *out)
+{
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForStarted(10000))
+        return -1;
+    p.waitForFinished(300000);
+    if (out)
+        *out = p.readAllStandardOutput();
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+bool hasPoppler()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()
+           && !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
+}
+
+} // namespace ReportTest

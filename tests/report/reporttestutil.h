@@ -1,0 +1,24 @@
+#pragma once
+
+#include <report/band.h>
+#include <report/memorydataset.h>
+#include <report/report.h>
+#include <report/reportpage.h>
+#include <report/textobject.h>
+
+#include <QStringList>
+
+// Helpers to build layouts in code for the report engine tests.
+namespace ReportTest {
+
+Zemv::ReportPage *addPage(Zemv::Report &r, int paper = 9, double marginMm = 10);
+Zemv::Band *addBand(Zemv::ReportPage *p, Zemv::BandKind kind, double top, double height, const QString &name = {});
+Zemv::TextObject *addText(Zemv::Band *b, const QString &text, double left, double top, double width, double height,
+                          const QString &name = {});
+// A data set "Sched" with fields ItemID, Cust, Hours and n rows: ItemID i, Cust "C<i/groupSize>", Hours i*0.5.
+Zemv::MemoryDataSet *schedData(int n, int groupSize = 3);
+// Runs a program; returns its exit code (-1 when it cannot start) and its stdout.
+int run(const QString &program, const QStringList &args, QByteArray *out = nullptr);
+bool hasPoppler();
+
+} // namespace ReportTest

@@ -1,0 +1,184 @@
+// Expressions in text objects, evaluated through a prepared report.
+
+#include "reporttestutil.h"
+#include "zemvtest.h"
+
+#include <report/reportevents.h>
+#include <report/reportpreparer.h>
+
+#include <QDate>
+#include <QtTest>
+
+using namespace Zemv;
+
+namespace {
+
+struct Events : ReportEvents {
+    bool unknownVariable(const QString &name, QVariant *value) override
+    {
+        asked << name;
+        if (name == QLatin1String("ZemvParam0")) {
+            *value = QStringLiteral("P0");
+            return true;
+        }
+        return false;
+    }
+    QStringList asked;
+};
+
+// The text of one object in a report title over a one-row data set.
+QString evalText(const QString &text, QStringList *warnings = nullptr, Events *ev = nullptr,
+                 const QList<Report::Variable> &vars = {}, DisplayFormat format = {})
+{
+    Report r;
+    ReportPage *p = ReportTest::addPage(r);
+    Band *title = ReportTest::addBand(p, BandKind::ReportTitle, 0, 20);
+    TextObject *t = ReportTest::addText(title, text, 0, 0, 300, 20);
+    t->setDisplayFormat(format);
+    MemoryDataSet ds(QStringLiteral("DS"));
+    ds.addField(QStringLiteral("Name"));
+    ds.addField(QStringLiteral("Qty"), FieldType::Integer);
+    ds.addField(QStringLiteral("Price"), FieldType::Float);
+    ds.addField(QStringLiteral("Day"), FieldType::Date);
+    ds.addField(QStringLiteral("Empty"));
+    ds.addRow({QStringLiteral("Bolt"), 3, 2.5, QDate(2026, 3, 4), QVariant()});
+    ds.first();
+    r.addDataSet(&ds);
+    r.setVariables(vars);
+    r.setEvents(ev);
+    PreparedReport out;
+    ReportPreparer prep(&r);
+    prep.prepare(&out);
+    if (warnings)
+        *warnings = prep.warnings();
+    return out.pageCount() ? out.pageTexts(0).value(0) : QString();
+}
+
+} // namespace
+
+class TestExpression : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void values_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("literal text only") << "plain" << "plain";
+        QTest::newRow("field quoted") << "[DS.\"Name\"]" << "Bolt";
+        QTest::newRow("field in angle brackets") << "[<DS.\"Name\">]" << "Bolt";
+        QTest::newRow("field plain name") << "[DS.Qty]" << "3";
+        QTest::newRow("text around") << "Item: [DS.\"Name\"]!" << "Item: Bolt!";
+        QTest::newRow("two expressions") << "[DS.\"Qty\"] x [DS.\"Price\"]" << "3 x 2.5";
+        QTest::newRow("arithmetic") << "[<DS.\"Qty\"> * <DS.\"Price\"> + 1]" << "8.5";
+        QTest::newRow("precedence") << "[2 + 3 * 4]" << "14";
+        QTest::newRow("parentheses") << "[(2 + 3) * 4]" << "20";
+        QTest::newRow("division") << "[7 / 2]" << "3.5";
+        QTest::newRow("div and mod") << "[7 div 2] [7 mod 2]" << "3 1";
+        QTest::newRow("unary minus") << "[-<DS.\"Qty\">]" << "-3";
+        QTest::newRow("concatenation") << "['a' + 'b' + <DS.\"Name\">]" << "abBolt";
+        QTest::newRow("string with quote") << "['it''s']" << "it's";
+        QTest::newRow("char codes") << "['a'#45'b']" << "a-b";
+        QTest::newRow("comparison true") << "[<DS.\"Qty\"> > 2]" << "True";
+        QTest::newRow("comparison text") << "[<DS.\"Name\"> = 'Bolt']" << "True";
+        QTest::newRow("not equal") << "[<DS.\"Qty\"> <> 3]" << "False";
+        QTest::newRow("and or") << "[(1 < 2) and (2 < 1) or True]" << "True";
+        QTest::newRow("not") << "[not (1 = 1)]" << "False";
+        QTest::newRow("IIF") << "[IIF(<DS.\"Qty\"> > 2, 'many', 'few')]" << "many";
+        QTest::newRow("iif lower case") << "[iif(<DS.\"Qty\"> > 5, 'many', 'few')]" << "few";
+        QTest::newRow("FormatFloat 0.00") << "[FormatFloat('0.00', <DS.\"Price\">)]" << "2.50";
+        QTest::newRow("FormatFloat thousands") << "[FormatFloat('#,##0.00', 1234567.891)]" << "1,234,567.89";
+        QTest::newRow("FormatFloat no decimals") << "[FormatFloat('0', 2.5)]" << "3";
+        QTest::newRow("FormatFloat negative") << "[FormatFloat('0.0', -1.25)]" << "-1.3";
+        QTest::newRow("FormatFloat sections") << "[FormatFloat('0.00;(0.00);zero', -2)]" << "(2.00)";
+        QTest::newRow("FormatDateTime") << "[FormatDateTime('dd.mm.yyyy', <DS.\"Day\">)]" << "04.03.2026";
+        QTest::newRow("FormatDateTime names") << "[FormatDateTime('d mmm yy', <DS.\"Day\">)]" << "4 Mar 26";
+        QTest::newRow("date default") << "[DS.\"Day\"]" << "2026-03-04";
+        QTest::newRow("date arithmetic") << "[<DS.\"Day\"> + 1]" << "2026-03-05";
+        QTest::newRow("Format printf") << "[Format('%2.2f', 3.14159)]" << "3.14";
+        QTest::newRow("Copy") << "[Copy('abcdef', 2, 3)]" << "bcd";
+        QTest::newRow("Pos") << "[Pos('c', 'abcdef')]" << "3";
+        QTest::newRow("Length") << "[Length(<DS.\"Name\">)]" << "4";
+        QTest::newRow("UpperCase") << "[UpperCase(<DS.\"Name\">)]" << "BOLT";
+        QTest::newRow("LowerCase") << "[LowerCase('ABC')]" << "abc";
+        QTest::newRow("Trim") << "[Trim('  x  ')]" << "x";
+        QTest::newRow("IntToStr") << "[IntToStr(42) + '!']" << "42!";
+        QTest::newRow("Round") << "[Round(2.5)]" << "3";
+        QTest::newRow("StrToInt") << "[StrToInt('12') + 1]" << "13";
+        QTest::newRow("null field prints empty") << "<[DS.\"Empty\"]>" << "<>";
+        QTest::newRow("page lower case") << "[page#]/[Page]" << "1/1";
+        QTest::newRow("line outside data") << "[LINE#]" << "0";
+        QTest::newRow("empty brackets") << "a[]b" << "ab";
+        QTest::newRow("unclosed bracket") << "a[b" << "a[b";
+        QTest::newRow("bracket inside string") << "[IIF(True, 'x]', 'y')]" << "x]";
+    }
+    void values()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QStringList warnings;
+        QCOMPARE(evalText(text, &warnings), expected);
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+
+    void systemDate()
+    {
+        QCOMPARE(evalText(QStringLiteral("[DATE]")), QDate::currentDate().toString(Qt::ISODate));
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(evalText(QStringLiteral("[Time]"))).hasMatch());
+    }
+
+    void errors_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("unknown field") << "[DS.\"Nope\"]";
+        QTest::newRow("unknown data set") << "[XX.\"Name\"]";
+        QTest::newRow("unknown function") << "[System('rm -rf /')]";
+        QTest::newRow("syntax") << "[1 +]";
+        QTest::newRow("two strings in a row") << "['abc' 'def']";
+    }
+    void errors()
+    {
+        QFETCH(QString, text);
+        QStringList warnings;
+        evalText(text, &warnings);
+        QCOMPARE(warnings.size(), 1);
+    }
+
+    void variables()
+    {
+        Events ev;
+        const QList<Report::Variable> vars = {{QStringLiteral(" Category"), QString()},
+                                              {QStringLiteral("Greeting"), QStringLiteral("'Hello ' + <DS.\"Name\">")}};
+        QCOMPARE(evalText(QStringLiteral("[Greeting]"), nullptr, &ev, vars), QStringLiteral("Hello Bolt"));
+        QCOMPARE(evalText(QStringLiteral("[ZemvParam0]|[ZemvParam5]"), nullptr, &ev), QStringLiteral("P0|"));
+        QVERIFY(ev.asked.contains(QStringLiteral("ZemvParam5")));
+        QCOMPARE(evalText(QStringLiteral("[<ZemvParam0>]"), nullptr, &ev), QStringLiteral("P0"));
+    }
+
+    void displayFormats_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("printf 2 decimals") << "[DS.\"Price\"]" << int(DisplayFormat::Numeric) << "%2.2f" << "2.50";
+        QTest::newRow("FormatFloat style") << "[DS.\"Qty\"]" << int(DisplayFormat::Numeric) << "#,##0.00" << "3.00";
+        QTest::newRow("date") << "[DS.\"Day\"]" << int(DisplayFormat::DateTime) << "dd/mm/yyyy" << "04/03/2026";
+        QTest::newRow("boolean") << "[DS.\"Qty\" > 1]" << int(DisplayFormat::Boolean) << "No,Yes" << "Yes";
+    }
+    void displayFormats()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, kind);
+        QFETCH(QString, format);
+        QFETCH(QString, expected);
+        DisplayFormat f;
+        f.kind = DisplayFormat::Kind(kind);
+        f.format = format;
+        QCOMPARE(evalText(text, nullptr, nullptr, {}, f), expected);
+    }
+};
+
+ZEMV_TEST_MAIN(TestExpression)
+#include "tst_expression.moc"
