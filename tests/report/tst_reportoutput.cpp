@@ -64,7 +64,15 @@ private slots:
         QVERIFY(text.contains(QString::fromUtf8("Gr\xC3\xA1""ficos")));
         QByteArray fonts;
         ReportTest::run(QStringLiteral("pdffonts"), {pdf}, &fonts);
-        QVERIFY2(!fonts.contains(" no  "), fonts.constData()); // every font embedded
+        // Every font embedded: the "emb" column of pdffonts says yes.
+        const QRegularExpression row(QStringLiteral("(yes|no)\\s+(yes|no)\\s+(yes|no)\\s+\\d+\\s+\\d+\\s*$"),
+                                     QRegularExpression::MultilineOption);
+        int fontsSeen = 0;
+        for (auto it = row.globalMatch(QString::fromUtf8(fonts)); it.hasNext();) {
+            QCOMPARE(it.next().captured(1), QStringLiteral("yes"));
+            ++fontsSeen;
+        }
+        QVERIFY2(fontsSeen > 0, fonts.constData());
     }
 
     void pagesAsImages()
