@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace Zemv {
+
+class DSN;
+class ReportPrompter;
+
+// Runs a saved report without a window: loads its definition, searches with
+// the host parameters, loads its view and writes it in one format to a file.
+// Serves the command line and hosts that render on a server. Prompts go to
+// the prompter (none: every prompt cancels the run).
+//
+// Unlike a window, an unattended run refuses what it cannot do faithfully: a
+// report that does not exist, a report without a view or with a view that
+// does not load, an unknown format.
+class ReportRunner
+{
+public:
+    enum Status {
+        Ok = 0,
+        ReportNotFound, // no definition file of that name (or a refused name)
+        Cancelled,      // a prompt was cancelled or had no answer
+        SearchFailed,   // no table selected, or the main table did not open
+        LayoutFailed,   // no view, or the view does not load
+        PrepareFailed,
+        OutputFailed,   // unknown format, or the file could not be written
+    };
+
+    ReportRunner(DSN *dataSource, const QString &baseFolder);
+
+    void setPrompter(ReportPrompter *prompter) { m_prompter = prompter; }
+    // Progress lines ("searching Sched...", "42 pages"), for stderr.
+    void setProgress(std::function<void(const QString &)> progress) { m_progress = std::move(progress); }
+
+    // formatName: "PDF", "HTML", "CSV", "Txt", "RTF", "XML" (any letter case);
+    // empty takes the format from the output file's extension.
+    Status run(const QString &reportName, const QString &hostParams, const QString &formatName,
+               const QString &outputFile);
+    // The statements the search would open, main table first, without
+    // running them (prompts are still asked).
+    Status statements(const QString &reportName, const QString &hostParams, QStringList *out);
+
+    QString errorString() const { return m_error; }
+    int pageCount() const { return m_pageCount; }
+    QString writtenFile() const { return m_writtenFile; }
+
+private:
+    Status fail(Status status, const QString &error);
+    void progress(const QString &text) const;
+
+    DSN *m_dsn;
+    QString m_baseFolder;
+    ReportPrompter *m_prompter = nullptr;
+    std::function<void(const QString &)> m_progress;
+    QString m_error;
+    int m_pageCount = 0;
+    QString m_writtenFile;
+};
+
+} // namespace Zemv

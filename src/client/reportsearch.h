@@ -1,0 +1,127 @@
+#pragma once
+
+#include "frxtableinfo.h"
+#include "data/tablelist.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <memory>
+
+namespace Zemv {
+
+class DSN;
+class DataSet;
+class Query;
+class ReportDefinition;
+class ReportPrompter;
+class RowSetDataSet;
+class TblDesc;
+
+// The search of a report: turns a report definition into open data sets, one
+// per table in use, that the grid shows and the report engine renders.
+//
+// - Host parameters (Name=Value comma text) replace the saved conditions of a
+//   table report with one "equals" condition each; for a custom query with
+//   parameters they fill the parameters of that name, and the rest are asked
+//   through the prompter.
+// - The main slot is opened through its descriptor with the condition list
+//   and the order text (quotation marks removed); tables linked to the main
+//   table are opened whole and follow the main row through the link filter.
+// - Failures to open a slot are shown ("Unable to open table: ...") through
+//   UserDialogs and kept in lastError(); a cancelled prompt abandons the
+//   search quietly.
+//
+// One slot per source-table position, plus one, so that the custom query has
+// a slot even when fifty tables are configured.
+class ReportSearch
+{
+public:
+    static constexpr int SlotCount = TableList::MaxTables + 1;
+    enum Result {
+        Done,      // the main data set is open (or built, without activation)
+        NoTable,   // no source-table entry is selected
+        Cancelled, // a prompt was cancelled: nothing published
+        Failed     // the main slot could not be opened (lastError())
+    };
+
+    explicit ReportSearch(DSN *dataSource);
+    ~ReportSearch();
+    ReportSearch(const ReportSearch &) = delete;
+    ReportSearch &operator=(const ReportSearch &) = delete;
+
+    DSN *dataSource() const { return m_dsn; }
+
+    // Comma text of Name=Value items from the host; empty for none.
+    QString hostParams() const { return m_hostParams; }
+    void setHostParams(const QString &text) { m_hostParams = text; }
+
+    // Asks condition and parameter prompts; null cancels every prompt.
+    ReportPrompter *prompter() const { return m_prompter; }
+    void setPrompter(ReportPrompter *prompter) { m_prompter = prompter; }
+
+    // With activation off the statements are built (prompts answered) but
+    // not run: statements() then lists what a search would open.
+    bool activate() const { return m_activate; }
+    void setActivate(bool on) { m_activate = on; }
+
+    // The search. Parameter values given or answered are stored in the
+    // definition's custom SQL (they stay after a cancel, too).
+    Result search(ReportDefinition &definition);
+
+    // The data sets of the last search for the report engine: the main one
+    // first, then the linked ones in link order. Empty after a cancel.
+    QList<RowSetDataSet *> dataSets() const { return m_published; }
+    RowSetDataSet *mainDataSet() const;
+    // The grid's data set (the main query); null before a search, after a
+    // failure or after closeMainDataSet().
+    Query *mainQuery() const;
+    int mainPosition() const { return m_mainPosition; }
+    // The statement of every slot the last search opened, main first.
+    QStringList statements() const { return m_statements; }
+    QString lastError() const { return m_lastError; }
+
+    // Closes the grid's data set (another source table, changed conditions).
+    void closeMainDataSet();
+    bool mainDataSetOpen() const;
+
+    FrxTableInfo &slot(int position) { return *m_slots.at(size_t(position)); }
+    const FrxTableInfo &slot(int position) const { return *m_slots.at(size_t(position)); }
+
+    // CompanyInfo and Misc: every row of the two host tables, opened once
+    // (a missing table gives an empty data set and an Errors.log entry).
+    void openFixedDataSets();
+    RowSetDataSet *companyInfo() const;
+    RowSetDataSet *misc() const;
+    // Every data set a layout may name: the search's, CompanyInfo and Misc.
+    QList<DataSet *> allDataSets() const;
+
+    // Slot open: a new descriptor for the position, opened with the order
+    // text and condition list (null for none); the slot's report data set
+    // publishes the result under the table name or "CustomSQL". Shows
+    // "Unable to open table: " + the error on failure and returns null.
+    Query *openSlot(int position, const QString &orderText, const class ConditionList *conditions);
+
+private:
+    bool fillParameters(ReportDefinition &definition, FrxTableInfo &slot);
+    void openLinkedTables(const ReportDefinition &definition);
+    std::unique_ptr<TblDesc> openFixed(const QString &tableName, RowSetDataSet *dataSet);
+
+    DSN *m_dsn;
+    QString m_hostParams;
+    ReportPrompter *m_prompter = nullptr;
+    bool m_activate = true;
+    bool m_cancelled = false;
+    std::array<std::unique_ptr<FrxTableInfo>, SlotCount> m_slots;
+    QList<RowSetDataSet *> m_published;
+    QStringList m_statements;
+    QString m_lastError;
+    int m_mainPosition = -1;
+    std::unique_ptr<TblDesc> m_companyInfoDesc;
+    std::unique_ptr<TblDesc> m_miscDesc;
+    std::unique_ptr<RowSetDataSet> m_companyInfo;
+    std::unique_ptr<RowSetDataSet> m_misc;
+};
+
+} // namespace Zemv
