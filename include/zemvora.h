@@ -27,6 +27,12 @@ extern "C" {
 /* Results of the exports. */
 #define ZEMV_OK 0
 #define ZEMV_INIT_FAILED (-3)
+/* Further results of the report exports (never returned by Zemv_Init). */
+#define ZEMV_ERR_NOT_INITIALISED (-2) /* no data source: Zemv_Init not called, or closed */
+#define ZEMV_ERR_ARGUMENT (-4)        /* missing or unusable argument (name, format, file) */
+#define ZEMV_ERR_REPORT (-5)          /* the report definition or its view cannot be used */
+#define ZEMV_ERR_DATA (-6)            /* the search failed (database, conditions, parameters) */
+#define ZEMV_ERR_EXPORT (-7)          /* preparing or writing the file failed */
 
 /* Database kinds for ZemvInitInfo.dbKind. 1 and 2 are the classic kinds;
  * any other value below 100 selects ZEMV_DBTYPE_SYBASE. 100 + a database type
@@ -118,6 +124,35 @@ ZEMV_API int Zemv_DeleteReport(const char *reportName);
 ZEMV_API ZemvPageInfo *Zemv_GetPageInfo(void);
 ZEMV_API uint8_t Zemv_SetDefaults(const ZemvDefaults *defaults);
 ZEMV_API ZemvDefaults *Zemv_GetDefaults(void);
+
+/* Report windows. Each call opens a modeless report window and returns at
+ * once; while the engine status is not 0 it returns that status and opens
+ * nothing. ZEMV_ERR_NOT_INITIALISED: no data source (before Zemv_Init or
+ * after Zemv_Close). hostParams is comma text of Name=Value items that
+ * replace the saved conditions or fill the custom query's parameters. */
+ZEMV_API int Zemv_RunReport(const char *reportName, const char *hostParams);
+ZEMV_API int Zemv_EditReport(const char *reportName);
+ZEMV_API int Zemv_NewReport(const char *reportName);
+
+/* For hosts without a Qt or GLib event loop of their own: handles the pending
+ * events of the library's windows and returns how many report windows are
+ * visible. Call it regularly (every 10 to 50 ms) while windows are open. */
+ZEMV_API int Zemv_ProcessEvents(void);
+
+/* Runs a report without a window (servers): searches with the host
+ * parameters, prepares the report's view and writes it in one format
+ * ("pdf", "html", "csv", "txt", "rtf", "xml", "png", "jpg") to outFile.
+ * Nothing asks the user: a custom query parameter must come from hostParams.
+ * Returns 0, the engine status when it is not 0, or one of the ZEMV_ERR_
+ * codes; Zemv_GetLastError then gives the reason. A failed run leaves no
+ * file behind. */
+ZEMV_API int Zemv_RunReportToFile(const char *reportName, const char *hostParams, const char *format,
+                                  const char *outFile);
+
+/* The reason of the last failed Zemv_RunReportToFile (UTF-8, always
+ * zero-terminated, cut to bufferSize - 1 bytes); the empty text after a
+ * success. Returns the full length of the text in bytes. */
+ZEMV_API int Zemv_GetLastError(char *buffer, int bufferSize);
 
 #ifdef __cplusplus
 }

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What the host puts into the init record, from its command line. The
+// defaults open the demo base folder on its embedded database.
+struct HostOptions
+{
+    QString library;
+    QString baseFolder;
+    QString alias = QStringLiteral("ZemvDemo");
+    int dbKind = 106; // ZEMV_DBKIND_SQLITE
+    QString userName;
+    QString password; // read from --password-file, never from the command line
+    QString serverDatabase;
+    QString runReport;  // --run NAME: open this report at start
+    QString hostParams; // -p Name=Value, joined as comma text
+
+    // Parses the arguments; false with *error (usage errors, unreadable files).
+    bool parse(const QStringList &arguments, QString *error, bool *helpShown);
+};

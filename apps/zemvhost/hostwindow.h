@@ -1,0 +1,63 @@
+#pragma once
+
+#include "hostoptions.h"
+#include "zemvlibrary.h"
+
+#include <QMainWindow>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+
+// The substitute host's main window: its menus call every export of the
+// report library; a log shows each call's result and everything the library
+// calls back. It accepts the report windows as dock widgets.
+class HostWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    HostWindow(ZemvLibrary *library, const HostOptions &options, QWidget *parent = nullptr);
+    ~HostWindow() override;
+
+    void log(const QString &line);
+    // Callbacks of the library (through HostCallbacks).
+    void onDrillDown(const QString &first, const QString &second, int kind);
+    void onAddressLookup(int which);
+
+    // Zemv_Init with the record filled from the command line.
+    bool initialise();
+    void runReport(const QString &name, const QString &hostParams);
+
+private:
+    void buildMenus();
+    void buildCentre();
+    void updateActions();
+    QString selectedReport() const;
+    QString askReportName(const QString &title, const QString &proposal);
+    void refreshNames();
+    void closeLibrary();
+    void runSelected();
+    void editSelected();
+    void newReport();
+    void deleteSelected();
+    void openNavigator();
+    void startDcReport();
+    void runToFile();
+    void editDefaults();
+    void showPageInfo();
+    void setDrillDownRegistered(bool on);
+    void setLookupRegistered(bool on);
+    QString databaseFile() const;
+    void logResult(const QString &call, int rc);
+
+    ZemvLibrary *m_lib;
+    HostOptions m_options;
+    bool m_initialised = false;
+    QListWidget *m_reports;
+    QLineEdit *m_params;
+    QPlainTextEdit *m_log;
+    QLabel *m_state;
+    QList<QAction *> m_needInit;
+};
