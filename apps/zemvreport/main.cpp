@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <malloc.h>
+#include <unistd.h>
 
 namespace ZemvReportApp {
 
@@ -56,7 +57,12 @@ int main(int argc, char *argv[])
                 c.usage();
                 return Ok;
             }
-            return c.run(args);
+            const int code = c.run(args);
+            // Every file is complete (QSaveFile committed): skip the slow
+            // teardown of fonts and Qt globals.
+            std::fflush(stdout);
+            std::fflush(stderr);
+            _exit(code);
         }
     }
     printError(QStringLiteral("unknown command \"%1\"").arg(name));
