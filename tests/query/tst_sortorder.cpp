@@ -2,6 +2,7 @@
 #include "dbtest.h"
 
 #include "core/userdialogs.h"
+#include "data/tbldesc.h"
 
 #include "query/sortorder.h"
 #include "query/sortordereditor.h"
@@ -46,6 +47,8 @@ private slots:
     void windowButtons();
     void windowSaveAndCancel_data();
     void windowSaveAndCancel();
+    void orderClause_data();
+    void orderClause();
     void windowListsTheTableFields_data();
     void windowListsTheTableFields();
 };
@@ -201,6 +204,37 @@ void TestSortOrder::windowSaveAndCancel()
     // Never leave a test waiting on a modal window.
     QTimer::singleShot(5000, &form, &QDialog::reject);
     QCOMPARE(form.showSortOrder(nullptr, 0, QStringLiteral("a, \"b\""), QStringLiteral("a,b,c")), result);
+}
+
+void TestSortOrder::orderClause_data()
+{
+    QTest::addColumn<QString>("sortText");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("clause");
+    QTest::newRow("ascending and descending items")
+        << "Sched.ItemID,\"Sched.Start DESC\"" << true << "Order By Sched.ItemID,Sched.Start DESC";
+    QTest::newRow("listed table takes the list's spelling") << "sched.Date" << true << "Order By Sched.Date";
+    QTest::newRow("no ordering") << "" << true << "";
+    QTest::newRow("statement in a sort item is refused")
+        << "\"Sched.Start; drop table Sched\"" << false << "";
+    QTest::newRow("unknown direction word is refused") << "\"Sched.Start DOWN\"" << false << "";
+}
+
+void TestSortOrder::orderClause()
+{
+    // The search hands the sort order's order text to its descriptor, which
+    // qualifies and checks every item before it becomes ORDER BY.
+    QFETCH(QString, sortText);
+    QFETCH(bool, ok);
+    QFETCH(QString, clause);
+    DSN dsn(QStringLiteral("Unopened"), DbType::SQLite);
+    dsn.setTableList(ZemvDbTest::sampleTableList());
+    TblDesc desc(&dsn, 0);
+    desc.setTableName(QStringLiteral("Sched"));
+    QString out, error;
+    QCOMPARE(desc.orderClause(SortOrder::orderText(sortText), &out, &error), ok);
+    QCOMPARE(out, clause);
+    QCOMPARE(error.isEmpty(), ok);
 }
 
 void TestSortOrder::windowListsTheTableFields_data()

@@ -1,4 +1,8 @@
 #include "zemvtest.h"
+#include "dbtest.h"
+
+#include "data/query.h"
+#include "data/tbldesc.h"
 
 #include "data/queryparams.h"
 #include "query/customqueryfields.h"
@@ -25,6 +29,8 @@ private slots:
     void tableNames_data();
     void tableNames();
     void statementText();
+    void parametersBoundByName_data();
+    void parametersBoundByName();
 };
 
 void TestSQLInfo::paramTextExample()
@@ -192,6 +198,39 @@ void TestSQLInfo::statementText()
     QCOMPARE(info.statementText(), QStringLiteral("select *\nfrom Sched\nwhere 1=1"));
     info.setStatementText(QString());
     QVERIFY(info.statement().isEmpty());
+}
+
+void TestSQLInfo::parametersBoundByName_data()
+{
+    ZemvDbTest::addDatabaseRows();
+}
+
+void TestSQLInfo::parametersBoundByName()
+{
+    // A statement using :From twice and :To once, its parameters read from
+    // the stored text and bound by name, never pasted.
+    ZEMV_FRESH_DSN_WITH(dsn, ZemvDbTest::sampleTableList());
+    QString error;
+    QVERIFY2(ZemvDbTest::execAll(*dsn, ZemvDbTest::sampleSchema(dsnDb), &error), qPrintable(error));
+    SQLInfo info;
+    info.setStatementText(QStringLiteral("select ItemID from Sched\nwhere (Date >= :From and Date <= :To)"
+                                         " or (Customer = :Who and Date >= :From)\norder by ItemID"));
+    QVERIFY(info.getParams(info.statementText(), dsn->backslashEscapes()));
+    QCOMPARE(info.count(), 3);
+    QVERIFY(info.readParamText(QStringLiteral("\"fType=9,ParamName=From,Value=01/06/2026\","
+                                              "\"fType=9,ParamName=To,Value=2026-01-07\","
+                                              "\"fType=1,ParamName=Who,\"\"Value=x' or '1'='1\"\"\"")));
+    QueryParams params;
+    info.fillParamCollection(&params);
+    TblDesc desc(dsn.get(), TableList::NoTable);
+    desc.setOwnsDataSet(true);
+    desc.setParams(&params);
+    Query *q = desc.openQuery(info.statementText(), QString(), QString());
+    QVERIFY2(q, qPrintable(desc.lastError()));
+    QList<int> ids;
+    for (q->first(); !q->eof(); q->next())
+        ids << q->value(0).toInt();
+    QCOMPARE(ids, (QList<int>{2, 3}));
 }
 
 ZEMV_TEST_MAIN(TestSQLInfo)
