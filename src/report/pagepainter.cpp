@@ -29,7 +29,7 @@ struct FontCache {
     // Pending glyphs of the page, drawn at flush.
     QList<quint32> glyphs;
     QList<QPointF> positions;
-    QList<QLineF> underlines;
+    QList<QRectF> underlines; // underline and strike-out bars
     QColor color;
     bool underline = false, strike = false;
 };
@@ -114,11 +114,9 @@ struct PagePainter::Private {
                 fc->glyphs.clear();
                 fc->positions.clear();
             }
-            if (!fc->underlines.isEmpty()) {
-                painter.setPen(QPen(fc->color, fc->lineWidth));
-                painter.drawLines(fc->underlines);
-                fc->underlines.clear();
-            }
+            for (const QRectF &bar : std::as_const(fc->underlines))
+                painter.fillRect(bar, fc->color);
+            fc->underlines.clear();
         }
         pending.clear();
         pendingBounds = QRectF();
@@ -190,10 +188,11 @@ struct PagePainter::Private {
             }
             x += fc->advance[c];
         }
+        const double bar = std::max(0.75, fc->lineWidth);
         if (fc->underline && width > 0)
-            fc->underlines.append(QLineF(x0, base + fc->underlinePos, x, base + fc->underlinePos));
+            fc->underlines.append(QRectF(x0, base + fc->underlinePos - bar / 2, width, bar));
         if (fc->strike && width > 0)
-            fc->underlines.append(QLineF(x0, base - fc->ascent / 3, x, base - fc->ascent / 3));
+            fc->underlines.append(QRectF(x0, base - fc->ascent / 3 - bar / 2, width, bar));
         pendingBounds = pendingBounds.united(QRectF(x0, base - fc->ascent, width + 1, fc->height));
         return true;
     }

@@ -250,8 +250,11 @@ bool HtmlExporter::writeTablePage(ExportFile &file, const PreparedPage &page, in
     for (const PageRow &row : rows) {
         for (int i : row.objects) {
             const QRectF r = PageRows::objectRect(page, i);
-            if (sources[page.item(i).source].kind != ObjectKind::Line || r.height() == 0)
+            if (sources[page.item(i).source].kind != ObjectKind::Line || r.height() == 0) {
+                // Right edges too: a cell ends where its object ends.
                 grid.addObject(r.left(), r.right());
+                grid.addObject(r.right(), r.right());
+            }
         }
     }
     grid.addObject(page.size().width(), page.size().width());

@@ -105,7 +105,11 @@ bool RtfExporter::write(const PreparedReport &report, const QString &path)
 
             const int firstLeft = RtfDocument::twips(PageRows::objectRect(page, row.objects.front()).left() - marginLeft);
             const int rowLeft = std::min(0, firstLeft);
-            QByteArray defs = "\\trowd\\trgaph0\\trleft" + number(rowLeft) + "\\trrh-" + number(RtfDocument::twips(height))
+            // One twip short of the exact height: readers that keep lengths in
+            // other units round each row up a little, and on a full page those
+            // bits would push the footer over the page's end.
+            const int rowTwips = std::max(15, RtfDocument::twips(height) - 1);
+            QByteArray defs = "\\trowd\\trgaph0\\trleft" + number(rowLeft) + "\\trrh-" + number(rowTwips)
                 + "\\trpaddl30\\trpaddr30\\trpaddt0\\trpaddb0\\trpaddfl3\\trpaddfr3\\trpaddft3\\trpaddfb3";
             QByteArray cells;
             int cursor = rowLeft;
