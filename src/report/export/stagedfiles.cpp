@@ -26,6 +26,11 @@ QString StagedFiles::stage(const QString &target, QString *error)
         return {};
     }
     const QString path = temp.fileName();
+    // Temporary files are private; the published file gets the permissions
+    // of the file it replaces, or those of a newly saved document.
+    temp.setPermissions(info.exists() ? QFile::permissions(target)
+                                      : QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                            | QFileDevice::ReadOther);
     temp.close();
     m_files.push_back({path, target});
     return path;
