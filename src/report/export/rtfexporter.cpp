@@ -7,6 +7,7 @@
 #include "report/preparedreport.h"
 #include "rtfdocument.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Zemv {
@@ -45,6 +46,52 @@ QByteArray pageFormat(const PreparedPage &page, bool section)
 QByteArray spacer(int twips)
 {
     return "\\pard\\plain\\sl-" + number(std::max(1, twips)) + "\\slmult0\\fs2\\par\n";
+}
+
+bool fitsTableRow(const PreparedPage &page, const PageRow &row)
+{
+    const auto &sources = page.report()->sources();
+    return std::any_of(row.objects.begin(), row.objects.end(), [&](int i) {
+        return sources[page.item(i).source].kind != ObjectKind::Line || page.item(i).h == 0;
+    });
+}
+
+double rowHeight(const PreparedPage &page, const PageRow &row)
+{
+    const PreparedReport &report = *page.report();
+    if (report.sources()[page.item(row.objects.front()).source].kind != ObjectKind::Line)
+        return std::max(1.0, row.bottom - row.top);
+    double thickest = 1;
+    for (int i : row.objects)
+        thickest = std::max(thickest, double(report.styles()[page.item(i).style].frame.width));
+    return thickest;
+}
+
+// The space above each row (layout units). Readers lay exact heights out with
+// a little rounding of their own; a page filled to its bottom margin would
+// push its footer onto a page of its own. So the page's content ends a
+// little above the margin: the largest gaps give up what it takes.
+std::vector<double> pageGaps(const PreparedPage &page, const std::vector<PageRow> &rows)
+{
+    constexpr double safety = 6; // layout units, about 1.6 mm
+    std::vector<double> gaps(rows.size(), 0);
+    double y = page.marginsMm().top() * unitsPerMm;
+    for (size_t r = 0; r < rows.size(); ++r) {
+        if (!fitsTableRow(page, rows[r]))
+            continue;
+        gaps[r] = std::max(0.0, rows[r].top - y);
+        y = std::max(y, rows[r].top) + rowHeight(page, rows[r]);
+    }
+    double excess = y - (page.size().height() - page.marginsMm().bottom() * unitsPerMm - safety);
+    while (excess > 0.01) {
+        const auto largest = std::max_element(gaps.begin(), gaps.end());
+        if (largest == gaps.end() || *largest <= 0)
+            break;
+        const double take = std::min(*largest, excess);
+        *largest -= take;
+        excess -= take;
+    }
+    return gaps;
 }
 
 QByteArray runsText(const QString &text)
@@ -92,23 +139,15 @@ bool RtfExporter::write(const PreparedReport &report, const QString &path)
         if (p == 0 || m_options.pageBreaks)
             out += (p == 0 ? "\\sectd" : "\\sect\\sectd") + pageFormat(page, true) + "\n";
         const double marginLeft = page.marginsMm().left() * unitsPerMm;
-        double y = page.marginsMm().top() * unitsPerMm;
-        for (const PageRow &row : rowBuilder.build(page, p, pages)) {
-            const bool lineRow = sources[page.item(row.objects.front()).source].kind == ObjectKind::Line;
-            double height = std::max(1.0, row.bottom - row.top);
-            if (lineRow) {
-                double thickest = 1;
-                for (int i : row.objects)
-                    thickest = std::max(thickest, double(styles[page.item(i).style].frame.width));
-                height = thickest;
-            }
+        const std::vector<PageRow> rows = rowBuilder.build(page, p, pages);
+        const std::vector<double> gaps = pageGaps(page, rows);
+        for (size_t r = 0; r < rows.size(); ++r) {
+            const PageRow &row = rows[r];
+            const double height = rowHeight(page, row);
 
             const int firstLeft = RtfDocument::twips(PageRows::objectRect(page, row.objects.front()).left() - marginLeft);
             const int rowLeft = std::min(0, firstLeft);
-            // One twip short of the exact height: readers that keep lengths in
-            // other units round each row up a little, and on a full page those
-            // bits would push the footer over the page's end.
-            const int rowTwips = std::max(15, RtfDocument::twips(height) - 1);
+            const int rowTwips = std::max(15, RtfDocument::twips(height));
             QByteArray defs = "\\trowd\\trgaph0\\trleft" + number(rowLeft) + "\\trrh-" + number(rowTwips)
                 + "\\trpaddl30\\trpaddr30\\trpaddt0\\trpaddb0\\trpaddfl3\\trpaddfr3\\trpaddft3\\trpaddfb3";
             QByteArray cells;
@@ -167,10 +206,8 @@ bool RtfExporter::write(const PreparedReport &report, const QString &path)
             }
             if (cells.isEmpty())
                 continue; // nothing of this row fits a table row (vertical lines)
-            const double gap = row.top - y;
-            if (gap >= 0.5)
-                out += spacer(RtfDocument::twips(gap));
-            y = std::max(y, row.top) + height;
+            if (gaps[r] >= 0.5)
+                out += spacer(RtfDocument::twips(gaps[r]));
             out += defs + "\n" + cells + "\\row\n";
             if (out.size() > 32 * 1024) {
                 file.writeBytes(out);

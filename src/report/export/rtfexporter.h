@@ -9,7 +9,7 @@ namespace Zemv {
 // size and margins; every row of objects (PageRows) a table row of exact
 // height whose cells sit at the objects' horizontal positions (empty cells
 // fill the space between them), with the objects' fonts, colours, frames and
-// pictures; vertical space between rows as paragraphs of exact height. Page
+// pictures; vertical space between rows as empty rows of exact height. Page
 // headers and footers are ordinary rows where they stand on the page.
 class RtfExporter : public ReportExporter
 {
