@@ -92,6 +92,8 @@ public:
     // CompanyInfo and Misc: every row of the two host tables, opened once
     // (a missing table gives an empty data set and an Errors.log entry).
     void openFixedDataSets();
+    // Opens them unless they were opened before.
+    void ensureFixedDataSets();
     RowSetDataSet *companyInfo() const;
     RowSetDataSet *misc() const;
     // Every data set a layout may name: the search's, CompanyInfo and Misc.

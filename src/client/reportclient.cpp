@@ -1,0 +1,178 @@
+#include "reportclient.h"
+
+#include "sourcetables.h"
+
+#include "core/commatext.h"
+#include "core/reportpaths.h"
+#include "data/dsn.h"
+#include "data/joinedtables.h"
+#include "report/report.h"
+
+#include <QFileInfo>
+
+namespace Zemv {
+
+ReportClient::ReportClient(DSN *dataSource, const QString &baseFolder, const QString &reportFileName)
+    : m_dsn(dataSource),
+      m_baseFolder(baseFolder),
+      m_reportsFolder(baseFolder.isEmpty() ? QString() : joinLocal(baseFolder, QStringLiteral("\\Reports"))),
+      m_reportFileName(reportFileName),
+      m_definition(dataSource->tableList()),
+      m_search(dataSource)
+{
+    m_render.setReportsFolder(m_reportsFolder);
+    m_render.setBaseFolder(m_baseFolder);
+    m_render.setSqlInfo(&m_definition.sqlInfo());
+}
+
+ReportClient::~ReportClient()
+{
+    m_render.clearDataSets();
+}
+
+QString ReportClient::caption() const
+{
+    return QStringLiteral("Report: ") + m_reportFileName;
+}
+
+QString ReportClient::definitionPath(QString *error) const
+{
+    return ReportPaths(m_reportsFolder).resolve(m_reportFileName, error);
+}
+
+bool ReportClient::definitionExists() const
+{
+    const QString path = definitionPath();
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+QStringList ReportClient::sourceTables() const
+{
+    return SourceTables::entries(m_dsn->tableList());
+}
+
+int ReportClient::customQueryPosition() const
+{
+    return SourceTables::customQueryPosition(m_dsn->tableList());
+}
+
+bool ReportClient::hasSelection() const
+{
+    return SourceTables::isValidPosition(m_dsn->tableList(), m_definition.tableNumber());
+}
+
+bool ReportClient::isCustomQuerySelected() const
+{
+    return m_definition.tableNumber() == customQueryPosition();
+}
+
+void ReportClient::selectSourceTable(int position)
+{
+    m_definition.setModified(true);
+    m_definition.setTableNumber(SourceTables::isValidPosition(m_dsn->tableList(), position)
+                                    ? position
+                                    : ReportDefinition::NoTable);
+    m_definition.setConditions(QString());
+    m_definition.setOrder(QString());
+    m_definition.setViewName(QString());
+    m_render.clearLayout();
+    m_search.closeMainDataSet();
+}
+
+bool ReportClient::load(QString *error)
+{
+    const QString path = definitionPath(error);
+    if (path.isEmpty())
+        return false;
+    if (!m_definition.load(path, error))
+        return false;
+    if (!hasSelection())
+        m_definition.setTableNumber(ReportDefinition::NoTable);
+    const JoinedTables &links = m_definition.links();
+    for (int i = 0; i < links.count(); ++i) {
+        const JoinedTable *link = links.at(i);
+        const int position = link->tableNumber();
+        if (position >= 0 && position < TableList::MaxTables)
+            m_search.slot(position).setFieldList(CommaText::split(link->selectText()));
+    }
+    m_definition.setModified(false);
+    return true;
+}
+
+bool ReportClient::save(QString *error)
+{
+    const QString path = definitionPath(error);
+    if (path.isEmpty())
+        return false;
+    if (!m_definition.save(path, error))
+        return false;
+    JoinedTables &links = m_definition.links();
+    for (int i = 0; i < links.count(); ++i) {
+        JoinedTable *link = links.at(i);
+        const int position = link->tableNumber();
+        if (position >= 0 && position < TableList::MaxTables)
+            link->setSelectFields(CommaText::join(m_search.slot(position).fieldList()));
+    }
+    return true;
+}
+
+ReportSearch::Result ReportClient::runSearch()
+{
+    m_lastSearch = m_search.search(m_definition);
+    return m_lastSearch;
+}
+
+ReportSearch::Result ReportClient::ensureSearched()
+{
+    if (m_search.mainDataSetOpen())
+        return ReportSearch::Done;
+    return runSearch();
+}
+
+ReportClient::RunModeResult ReportClient::runMode()
+{
+    m_runModeMessage.clear();
+    if (m_definition.viewName().isEmpty()) {
+        runSearch();
+        return ShowGrid;
+    }
+    QString error;
+    if (!m_render.canLoadView(m_definition.viewName(), &error)) {
+        QString path = m_render.viewPath(m_definition.viewName());
+        if (path.isEmpty())
+            path = m_reportsFolder + QLatin1Char('\\') + m_definition.viewName();
+        m_runModeMessage = QStringLiteral("Unable to load report: ") + path;
+        return ViewMissing;
+    }
+    return ShowView;
+}
+
+bool ReportClient::prepareView(PreparedReport *out, bool strict, QString *error)
+{
+    const ReportSearch::Result searched = ensureSearched();
+    if (searched != ReportSearch::Done) {
+        if (error)
+            *error = searched == ReportSearch::NoTable ? QStringLiteral("No source table is selected.")
+                                                       : m_search.lastError();
+        return false;
+    }
+    QString loadError;
+    if (!m_render.loadView(m_definition.viewName(), &loadError) && strict) {
+        if (error)
+            *error = loadError;
+        return false;
+    }
+    m_search.ensureFixedDataSets();
+    m_render.setDataSets(m_search.allDataSets());
+    return m_render.prepare(out, error);
+}
+
+void ReportClient::clearView()
+{
+    m_definition.setViewName(QString());
+    m_render.clearLayout();
+    m_render.clearDataSets();
+    m_definition.setModified(true);
+}
+
+} // namespace Zemv

@@ -1,0 +1,182 @@
+#include "reportrunner.h"
+
+#include "exportnaming.h"
+#include "rowsetdataset.h"
+#include "reportclient.h"
+#include "sourcetables.h"
+
+#include "core/reportpaths.h"
+#include "core/userdialogs.h"
+#include "data/dsn.h"
+#include "report/export/exportregistry.h"
+#include "report/export/reportexporter.h"
+#include "report/preparedreport.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace Zemv {
+
+namespace {
+
+// Nobody watches an unattended run: messages are collected instead of shown,
+// questions get their safe answer. The previous dialogs come back afterwards.
+class QuietDialogs
+{
+public:
+    QuietDialogs() : m_previous(UserDialogs::instance()) { UserDialogs::setInstance(&m_record); }
+    ~QuietDialogs() { UserDialogs::setInstance(m_previous); }
+    QuietDialogs(const QuietDialogs &) = delete;
+    QuietDialogs &operator=(const QuietDialogs &) = delete;
+    QStringList messages() const { return m_record.messages(); }
+
+private:
+    UserDialogs *m_previous;
+    ScriptedUserDialogs m_record;
+};
+
+} // namespace
+
+ReportRunner::ReportRunner(DSN *dataSource, const QString &baseFolder)
+    : m_dsn(dataSource), m_baseFolder(baseFolder)
+{
+}
+
+ReportRunner::Status ReportRunner::fail(Status status, const QString &error)
+{
+    m_error = error;
+    return status;
+}
+
+void ReportRunner::progress(const QString &text) const
+{
+    if (m_progress)
+        m_progress(text);
+}
+
+namespace {
+
+// The client for a report that must exist; null with *status and *error otherwise.
+std::unique_ptr<ReportClient> openReport(DSN *dsn, const QString &baseFolder, const QString &reportName,
+                                         QString *error)
+{
+    auto client = std::make_unique<ReportClient>(dsn, baseFolder, reportName + QStringLiteral(".rpt"));
+    QString pathError;
+    const QString path = client->definitionPath(&pathError);
+    if (path.isEmpty()) {
+        *error = QStringLiteral("Invalid report name \"%1\": %2").arg(reportName, pathError);
+        return nullptr;
+    }
+    // A window opens a missing report as a new, empty one; a run without a
+    // window would then search the first table of the list, which nobody asked for.
+    if (!QFileInfo(path).isFile()) {
+        *error = QStringLiteral("Report \"%1\" not found (no file %2)").arg(reportName, path);
+        return nullptr;
+    }
+    if (!client->load(error))
+        return nullptr;
+    return client;
+}
+
+} // namespace
+
+ReportRunner::Status ReportRunner::statements(const QString &reportName, const QString &hostParams, QStringList *out)
+{
+    out->clear();
+    m_error.clear();
+    QuietDialogs quiet;
+    QString error;
+    std::unique_ptr<ReportClient> client = openReport(m_dsn, m_baseFolder, reportName, &error);
+    if (!client)
+        return fail(ReportNotFound, error);
+    client->setHostParams(hostParams);
+    client->search().setPrompter(m_prompter);
+    client->search().setActivate(false);
+    switch (client->runSearch()) {
+    case ReportSearch::Done:
+        break;
+    case ReportSearch::NoTable:
+        return fail(SearchFailed, QStringLiteral("The report selects no source table."));
+    case ReportSearch::Cancelled:
+        return fail(Cancelled, QStringLiteral("The search was cancelled."));
+    case ReportSearch::Failed:
+        return fail(SearchFailed, client->search().lastError());
+    }
+    *out = client->search().statements();
+    return Ok;
+}
+
+ReportRunner::Status ReportRunner::run(const QString &reportName, const QString &hostParams,
+                                       const QString &formatName, const QString &outputFile)
+{
+    m_error.clear();
+    m_pageCount = 0;
+    m_writtenFile.clear();
+    QuietDialogs quiet;
+
+    QString format = formatName;
+    if (format.isEmpty()) {
+        std::unique_ptr<ReportExporter> byFile = ExportRegistry::createForFile(outputFile);
+        if (!byFile)
+            return fail(OutputFailed,
+                        QStringLiteral("Cannot tell the format from the file name \"%1\" (known extensions: %2)")
+                            .arg(outputFile, ExportRegistry::extensions().join(QStringLiteral(", "))));
+        format = byFile->name();
+    } else if (!ExportRegistry::create(format)) {
+        return fail(OutputFailed, QStringLiteral("Unknown export format \"%1\" (known: %2)")
+                                      .arg(format, ExportRegistry::formatNames().join(QStringLiteral(", "))));
+    }
+    if (outputFile.isEmpty())
+        return fail(OutputFailed, QStringLiteral("No output file was given."));
+
+    QString error;
+    std::unique_ptr<ReportClient> client = openReport(m_dsn, m_baseFolder, reportName, &error);
+    if (!client)
+        return fail(ReportNotFound, error);
+    client->setHostParams(hostParams);
+    client->search().setPrompter(m_prompter);
+    if (!client->hasSelection())
+        return fail(SearchFailed, QStringLiteral("The report selects no source table."));
+    const QString viewName = client->definition().viewName();
+    if (viewName.isEmpty())
+        return fail(LayoutFailed, QStringLiteral("The report \"%1\" has no view.").arg(reportName));
+
+    const int position = client->definition().tableNumber();
+    progress(QStringLiteral("searching %1").arg(client->sourceTables().value(position)));
+    switch (client->runSearch()) {
+    case ReportSearch::Done:
+        break;
+    case ReportSearch::NoTable:
+        return fail(SearchFailed, QStringLiteral("The report selects no source table."));
+    case ReportSearch::Cancelled:
+        return fail(Cancelled, QStringLiteral("The search was cancelled."));
+    case ReportSearch::Failed:
+        return fail(SearchFailed, QStringLiteral("Unable to open table: ") + client->search().lastError());
+    }
+    if (const RowSetDataSet *main = client->search().mainDataSet())
+        progress(QStringLiteral("%1 rows").arg(main->visibleRows().size()));
+
+    ReportRender &render = client->render();
+    if (!render.loadView(viewName, &error))
+        return fail(LayoutFailed, QStringLiteral("Unable to load report: %1 (%2)")
+                                      .arg(render.viewPath(viewName).isEmpty() ? viewName : render.viewPath(viewName),
+                                           error));
+    client->search().ensureFixedDataSets();
+    render.setDataSets(client->search().allDataSets());
+    PreparedReport prepared;
+    if (!render.prepare(&prepared, &error))
+        return fail(PrepareFailed, error);
+    m_pageCount = prepared.pageCount();
+    progress(QStringLiteral("%1 pages").arg(m_pageCount));
+
+    // A relative file name goes into the exports folder, as the window's exports do.
+    const QString folder = ExportNaming::exportsFolder(m_baseFolder);
+    if (QFileInfo(outputFile).isRelative() && !ExportNaming::ensureExportsFolder(m_baseFolder, &error))
+        return fail(OutputFailed, error);
+    if (!ReportRender::exportTo(prepared, format, outputFile, folder, &error, &m_writtenFile))
+        return fail(OutputFailed, ExportNaming::failedMessage(format) + QLatin1Char(' ') + error);
+    progress(QStringLiteral("written %1").arg(m_writtenFile));
+    return Ok;
+}
+
+} // namespace Zemv

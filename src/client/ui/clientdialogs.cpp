@@ -1,0 +1,94 @@
+#include "clientdialogs.h"
+
+#include "helpfile.h"
+#include "windowprompter.h"
+
+#include "query/treportinputform.h"
+#include "query/tsortorderform.h"
+#include "report/export/ui/exportdialogs.h"
+#include "wizard/tlistboxform.h"
+#include "core/userdialogs.h"
+
+#include <QPointer>
+
+namespace Zemv {
+
+namespace {
+
+// The library's own windows. The prompt and sort order windows are made once
+// and reused, as the library keeps one of each.
+class LibraryDialogs : public ClientDialogs
+{
+public:
+    bool selectFromList(const QString &caption, const QString &prompt, QStringList &list, QWidget *parent) override
+    {
+        TListBoxForm *form = TListBoxForm::instance();
+        connectHelp(form, &TListBoxForm::helpRequested);
+        return form->selectFromList(caption, prompt, list);
+    }
+
+    bool editExportOptions(ReportExporter *exporter, QWidget *parent) override
+    {
+        return ExportDialogs::edit(exporter, parent);
+    }
+
+    QString editSortOrder(DSN *dataSource, int tableNumber, const QString &currentText,
+                          const QString &availableFieldText, QWidget *parent) override
+    {
+        if (!m_sortForm) {
+            m_sortForm = new TSortOrderForm;
+            connectHelp(m_sortForm.data(), &TSortOrderForm::helpRequested);
+        }
+        return m_sortForm->showSortOrder(dataSource, tableNumber, currentText, availableFieldText);
+    }
+
+    ReportPrompter *prompter(QWidget *parent) override
+    {
+        if (!m_inputForm) {
+            m_inputForm = new TReportInputForm;
+            connectHelp(m_inputForm.data(), &TReportInputForm::helpRequested);
+            m_prompter = std::make_unique<WindowPrompter>(m_inputForm);
+        }
+        return m_prompter.get();
+    }
+
+    bool design(Report *report, QWidget *parent) override;
+
+private:
+    template <typename Form>
+    void connectHelp(Form *form, void (Form::*signal)(int))
+    {
+        if (!form->property("zemvHelpConnected").toBool()) {
+            QObject::connect(form, signal, form, [form](int topic) { HelpFile::showTopic(topic, form); });
+            form->setProperty("zemvHelpConnected", true);
+        }
+    }
+
+    QPointer<TSortOrderForm> m_sortForm;
+    QPointer<TReportInputForm> m_inputForm;
+    std::unique_ptr<WindowPrompter> m_prompter;
+};
+
+ClientDialogs *installed = nullptr;
+
+bool LibraryDialogs::design(Report *report, QWidget *parent)
+{
+    UserDialogs::instance()->message(QStringLiteral("The report designer is not available in this version."),
+                                     UserDialogs::Information, parent);
+    return false;
+}
+
+} // namespace
+
+ClientDialogs *ClientDialogs::instance()
+{
+    static LibraryDialogs library;
+    return installed ? installed : &library;
+}
+
+void ClientDialogs::setInstance(ClientDialogs *dialogs)
+{
+    installed = dialogs;
+}
+
+} // namespace Zemv

@@ -1,0 +1,15 @@
+#pragma once
+
+class QWidget;
+
+namespace Zemv {
+
+// The library's help: topics of base folder + "\Zemvora.HLP". That file is a
+// Windows help file, which nothing on this system can show, so a Help button
+// says so instead of doing nothing.
+namespace HelpFile {
+
+void showTopic(int topic, QWidget *parent = nullptr);
+
+} // namespace HelpFile
+} // namespace Zemv

@@ -1,0 +1,92 @@
+#include "reportexportflow.h"
+
+#include "clientdialogs.h"
+
+#include "client/exportnaming.h"
+#include "client/reportclient.h"
+#include "core/logs.h"
+#include "core/userdialogs.h"
+#include "report/export/exportregistry.h"
+#include "report/export/ui/exportprogressdialog.h"
+#include "report/preparedreport.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace Zemv {
+
+ReportExportFlow::ReportExportFlow(ReportClient &client, QWidget *parent, std::function<bool()> search)
+    : m_client(client), m_parent(parent), m_search(std::move(search))
+{
+}
+
+bool ReportExportFlow::run()
+{
+    UserDialogs *dialogs = UserDialogs::instance();
+    if (!m_client.hasSelection())
+        return false;
+    if (m_search && !m_search())
+        return false;
+    ReportRender &render = m_client.render();
+    const QString viewName = m_client.definition().viewName();
+    render.clearLayout();
+    render.clearDataSets();
+    render.loadView(viewName); // a layout that does not load exports empty
+    render.setDataSets(m_client.search().allDataSets());
+
+    // The folder is made before the question, so it exists even when the
+    // user then marks nothing.
+    QString error;
+    if (!ExportNaming::ensureExportsFolder(m_client.baseFolder(), &error)) {
+        dialogs->message(error, UserDialogs::Error, m_parent);
+        return false;
+    }
+    const QString folder = ExportNaming::exportsFolder(m_client.baseFolder());
+
+    QStringList formats = ExportNaming::formatNames();
+    if (!ClientDialogs::instance()->selectFromList(caption(), prompt(), formats, m_parent))
+        return false;
+
+    PreparedReport prepared;
+    bool isPrepared = false;
+    for (const QString &format : std::as_const(formats)) {
+        std::unique_ptr<ReportExporter> exporter = ExportRegistry::create(format);
+        if (!exporter) {
+            dialogs->message(ExportNaming::failedMessage(format), UserDialogs::Error, m_parent);
+            continue;
+        }
+        const QString fileName = ExportNaming::fileName(viewName, format);
+        exporter->setDefaultFolder(folder);
+        exporter->setFileName(fileName);
+        if (ExportNaming::usesSaveDialog(format)) {
+            QString proposal = exporter->targetPath(fileName);
+            if (proposal.isEmpty())
+                proposal = QDir(folder).filePath(QFileInfo(QString(fileName).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName());
+            QString chosen = dialogs->getSaveFileName(QStringLiteral("Save As"), proposal,
+                                                      ExportNaming::saveFilter(format), m_parent);
+            if (chosen.isEmpty())
+                return false; // Cancel ends the whole export, without showing the report again
+            if (QFileInfo(chosen).suffix().isEmpty())
+                chosen += QLatin1Char('.') + format;
+            exporter->setFileName(chosen);
+        } else if (!ClientDialogs::instance()->editExportOptions(exporter.get(), m_parent)) {
+            continue; // the format's own dialog was cancelled: this format only
+        }
+        if (!isPrepared) {
+            if (!render.prepare(&prepared, &error)) {
+                dialogs->message(error, UserDialogs::Error, m_parent);
+                return false;
+            }
+            isPrepared = true;
+        }
+        ExportProgressDialog progress(QStringLiteral("Exporting %1...").arg(format), m_parent);
+        if (!exporter->exportReport(prepared, {}, progress.callback()) && !exporter->wasCancelled()) {
+            Logs::errorLog(QStringLiteral("TRptClientForm:Export()"), exporter->errorString(),
+                           exporter->targetPath(exporter->fileName()));
+            dialogs->message(ExportNaming::failedMessage(format), UserDialogs::Error, m_parent);
+        }
+    }
+    return true;
+}
+
+} // namespace Zemv
