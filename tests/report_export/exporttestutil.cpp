@@ -258,7 +258,14 @@ QString convertWithLibreOffice(const QString &input, const QString &filter, cons
                                QStringLiteral("--outdir"), outDir, input},
                               300000, &log);
     const QString ext = filter.section(QLatin1Char(':'), 0, 0);
-    const QString out = outDir + QLatin1Char('/') + QFileInfo(input).completeBaseName() + QLatin1Char('.') + ext;
+    const QString base = QFileInfo(input).completeBaseName();
+    QString out = outDir + QLatin1Char('/') + base + QLatin1Char('.') + ext;
+    if (!QFileInfo::exists(out)) {
+        // Sheet by sheet, the files are named "<base>-<sheet>.<ext>".
+        const QStringList sheets = QDir(outDir).entryList({base + QStringLiteral("-*.") + ext}, QDir::Files, QDir::Name);
+        if (!sheets.isEmpty())
+            out = outDir + QLatin1Char('/') + sheets.first();
+    }
     if (rc != 0 || !QFileInfo::exists(out)) {
         qWarning("LibreOffice conversion failed (%d): %s", rc, log.constData());
         return {};
