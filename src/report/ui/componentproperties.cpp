@@ -157,6 +157,7 @@ QList<ComponentProperties::Property> ComponentProperties::properties(const Repor
         break;
     case ObjectKind::Picture:
         out = {name,
+               {QStringLiteral("Picture.PropData"), tr("Picture"), Picture, {}, tr("Picture")},
                {QStringLiteral("AutoSize"), tr("Auto size"), Bool, {}, tr("Picture")},
                {QStringLiteral("Stretched"), tr("Stretched"), Bool, {}, tr("Picture")},
                {QStringLiteral("KeepAspectRatio"), tr("Keep aspect ratio"), Bool, {}, tr("Picture")},
@@ -285,6 +286,8 @@ QVariant ComponentProperties::value(const ReportComponent *c, const QString &n)
     }
     if (c->kind() == ObjectKind::Picture) {
         const auto *p = static_cast<const PictureObject *>(c);
+        if (n == QLatin1String("Picture.PropData"))
+            return p->propData();
         if (n == QLatin1String("AutoSize"))
             return p->autoSize();
         if (n == QLatin1String("Stretched"))
@@ -439,7 +442,9 @@ bool ComponentProperties::setValue(ReportComponent *c, const QString &n, const Q
     }
     if (c->kind() == ObjectKind::Picture) {
         auto *p = static_cast<PictureObject *>(c);
-        if (n == QLatin1String("AutoSize"))
+        if (n == QLatin1String("Picture.PropData"))
+            p->setPropData(v.toByteArray());
+        else if (n == QLatin1String("AutoSize"))
             p->setAutoSize(v.toBool());
         else if (n == QLatin1String("Stretched"))
             p->setStretched(v.toBool());

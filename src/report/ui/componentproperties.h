@@ -14,14 +14,15 @@ class ReportComponent;
 //
 // Values: String/Text/Expression QString, Bool bool, Number double, Integer
 // int, Color QColor (invalid = none), Font QFont, Enum int (index into
-// `choices`), FrameLines int (FrameLine bits).
+// `choices`), FrameLines int (FrameLine bits), Picture QByteArray (the
+// embedded stream as the layout file keeps it).
 //
 // snapshot() and restore() capture every listed property of a component in an
 // order that restores it exactly (a page's paper code before its own size).
 class ComponentProperties
 {
 public:
-    enum Type { String, Text, Expression, Bool, Number, Integer, Color, Font, Enum, FrameLines };
+    enum Type { String, Text, Expression, Bool, Number, Integer, Color, Font, Enum, FrameLines, Picture };
 
     struct Property {
         QString name;  // key ("Text", "Font", "DataSetName")

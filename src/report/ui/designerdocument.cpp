@@ -540,6 +540,20 @@ bool DesignerDocument::setProperty(const QList<ReportComponent *> &components, c
     return true;
 }
 
+bool DesignerDocument::loadPicture(const QString &path)
+{
+    QList<ReportComponent *> pictures;
+    for (ReportComponent *c : m_selection)
+        if (c->kind() == ObjectKind::Picture)
+            pictures.append(c);
+    if (pictures.isEmpty())
+        return false;
+    PictureObject probe;
+    if (!probe.loadFromFile(path, &m_error))
+        return false;
+    return setProperty(pictures, QStringLiteral("Picture.PropData"), probe.propData());
+}
+
 bool DesignerDocument::arrange(Arrangement how)
 {
     const QList<ReportComponent *> objs = selectedObjects();

@@ -96,6 +96,9 @@ public:
     bool setProperty(const QString &name, const QVariant &value); // on the selection
     bool setProperty(const QList<ReportComponent *> &components, const QString &name, const QVariant &value);
 
+    // Loads a picture file into the selected picture objects (embedded).
+    bool loadPicture(const QString &path);
+
     enum Arrangement {
         AlignLefts, AlignRights, AlignTops, AlignBottoms, AlignHorizontalCenters, AlignVerticalCenters,
         SpaceHorizontally, SpaceVertically, SameWidth, SameHeight

@@ -358,6 +358,11 @@ void PreviewWidget::find()
     m_findDialog->activateWindow();
 }
 
+FindDialog *PreviewWidget::findDialog() const
+{
+    return m_findDialog;
+}
+
 void PreviewWidget::findNext()
 {
     if (m_findText.isEmpty()) {

@@ -91,7 +91,7 @@ public:
     // there is no further hit.
     bool findText(const QString &text, const FindOptions &options = {});
     FindHit lastHit() const { return m_hit; }
-    FindDialog *findDialog() const { return m_findDialog; }
+    FindDialog *findDialog() const;
 
     // --- Panels
     void setOutlineVisible(bool on);
