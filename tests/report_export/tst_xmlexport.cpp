@@ -236,10 +236,11 @@ private slots:
             QSKIP("LibreOffice is not installed");
         const QString outDir = ZemvTest::makeTempFolder();
         // Filter options: comma, quote, UTF-8, from row 1, no cell formats,
-        // language, quoted text, detect numbers, values as shown, formulas
-        // as text, no spaces removed, every sheet.
+        // language, quoted text, detect numbers, values as shown, results
+        // (not formulas: a formula cell would show what it computed), no
+        // spaces removed, every sheet.
         const QString csv = ExportTest::convertWithLibreOffice(
-            m_path, QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true,true,true,true,false,-1"), outDir);
+            m_path, QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76,1,,0,true,true,true,false,false,-1"), outDir);
         QVERIFY(!csv.isEmpty());
         const QList<QStringList> rows = ExportTest::parseCsv(QString::fromUtf8(ZemvTest::readFile(csv)));
         QList<QStringList> data;
