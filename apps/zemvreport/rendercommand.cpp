@@ -6,6 +6,7 @@
 #include <report/report.h>
 #include <report/reportpreparer.h>
 #include <report/reportwriters.h>
+#include <report/export/exportregistry.h>
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -24,7 +25,7 @@ using namespace Zemv;
 void renderUsage()
 {
     std::fprintf(stderr,
-                 "usage: zemvreport render LAYOUT.fr3 -o OUT.pdf|OUT.png|OUT.jpg [options]\n"
+                 "usage: zemvreport render LAYOUT.fr3 -o OUT.pdf|.png|.jpg|.html|.csv|.txt|.rtf|.xml [options]\n"
                  "  --sqlite DB             every table of the SQLite database is a data set of its name\n"
                  "  --dataset NAME=SELECT   a data set from a query on the --sqlite database (repeatable)\n"
                  "  --dpi N                 resolution of page images (default 96)\n"
@@ -211,8 +212,11 @@ int runRender(const QStringList &args)
     }
     const QString suffix = QFileInfo(o.output).suffix().toLower();
     const bool pdf = suffix == QLatin1String("pdf");
-    if (!pdf && suffix != QLatin1String("png") && suffix != QLatin1String("jpg") && suffix != QLatin1String("jpeg")) {
-        printError(QStringLiteral("output must end in .pdf, .png or .jpg: %1").arg(o.output));
+    const bool image = suffix == QLatin1String("png") || suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg");
+    // The text formats come from the export filters, with their defaults.
+    std::unique_ptr<ReportExporter> exporter = pdf || image ? nullptr : ExportRegistry::createForFile(o.output);
+    if (!pdf && !image && !exporter) {
+        printError(QStringLiteral("output must end in .pdf, .png, .jpg, .html, .csv, .txt, .rtf or .xml: %1").arg(o.output));
         return Usage;
     }
 
@@ -271,6 +275,15 @@ int runRender(const QStringList &args)
     if (!ok) {
         printError(preparer.errorString());
         return PrepareError;
+    }
+    if (exporter) {
+        prepared.setTitle(o.title.isEmpty() ? report.reportName() : o.title);
+        if (!exporter->exportReport(prepared, QFileInfo(o.output).absoluteFilePath())) {
+            printError(exporter->errorString());
+            return OutputError;
+        }
+        std::fprintf(stdout, "%s\n", exporter->writtenFiles().join(QLatin1Char('\n')).toLocal8Bit().constData());
+        return Ok;
     }
     QStringList written;
     if (!ReportWriters::writeImages(prepared, o.output, o.dpi, &written, &error)) {
