@@ -114,9 +114,8 @@ public:
     static QString encodeKeyValue(const QString &value);
 
 private:
-    friend class DSNPrivate;  // the Qt SQL side lives in dsn.cpp
-    friend class Query;       // queries run on the private connection
-    friend class QueryBackend;
+    friend class Query;        // prepares on the private connection (d)
+    friend class QueryBackend; // runs statements on the private connection (d)
     bool failOpen(const QString &error);
     bool loadFields(TableInfo *info, QString *error);
     QString spelledTableName(const QString &name);

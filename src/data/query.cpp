@@ -103,7 +103,7 @@ bool Query::prepare()
 }
 
 // The values in the backend's order: per distinct name, or per occurrence.
-bool Query::bindAll(QList<QVariant> *values, QStringList *)
+bool Query::bindAll(QList<QVariant> *values)
 {
     values->clear();
     const bool bs = m_dsn && m_dsn->backslashEscapes();
@@ -134,7 +134,7 @@ bool Query::open()
     if (!prepare())
         return false;
     QList<QVariant> values;
-    if (!bindAll(&values, nullptr))
+    if (!bindAll(&values))
         return false;
     QString error;
     if (!m_backend->run(values, &m_rows, &m_rowsAffected, &error)) {
@@ -153,7 +153,7 @@ bool Query::exec()
     if (!prepare())
         return false;
     QList<QVariant> values;
-    if (!bindAll(&values, nullptr))
+    if (!bindAll(&values))
         return false;
     QString error;
     if (!m_backend->run(values, nullptr, &m_rowsAffected, &error))

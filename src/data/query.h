@@ -110,8 +110,7 @@ public:
     void cancel();
 
 private:
-    friend class QueryBackend; // backends fill the row set and report errors
-    bool bindAll(QList<QVariant> *values, QStringList *names);
+    bool bindAll(QList<QVariant> *values);
     bool fail(const QString &error);
 
     DSN *m_dsn;
