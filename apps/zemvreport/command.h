@@ -13,7 +13,10 @@ enum ExitCode {
     LayoutError = 3, // the layout cannot be read
     DataError = 4,   // a database or query failed
     PrepareError = 5,
-    OutputError = 6
+    OutputError = 6,
+    ReportNotFound = 7,   // no definition file of that name
+    PromptUnanswered = 8, // a prompt found no -p/-a answer
+    StartupError = 9      // base folder, password or database could not be used
 };
 
 struct Command {

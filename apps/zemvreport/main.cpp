@@ -2,10 +2,12 @@
 //   zemvreport render LAYOUT.fr3 -o OUT.pdf|OUT.png [--sqlite DB] [--dataset NAME=SELECT...]
 // Commands are listed in one table; each lives in its own file.
 
+#include "clientcommands.h"
+#include "clientoptions.h"
 #include "command.h"
 #include "rendercommand.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 
 #include <cstdio>
 #include <malloc.h>
@@ -22,6 +24,9 @@ namespace {
 
 const Command commands[] = {
     {"render", "prepare a layout and write it as PDF or page images", runRender, renderUsage},
+    {"list", "list the saved reports of a base folder", runList, clientUsage},
+    {"run", "run a saved report with host parameters and export it to a file", runRun, clientUsage},
+    {"sql", "show the statements a saved report's search would open", runSql, clientUsage},
 };
 
 void usage()
@@ -29,7 +34,8 @@ void usage()
     std::fprintf(stderr, "usage: zemvreport COMMAND [ARGS]\n\ncommands:\n");
     for (const Command &c : commands)
         std::fprintf(stderr, "  %-8s %s\n", c.name, c.summary);
-    std::fprintf(stderr, "\n'zemvreport COMMAND --help' shows a command's arguments.\n");
+    std::fprintf(stderr, "\n'zemvreport COMMAND --help' shows a command's arguments.\n"
+                         "list, run and sql take --base DIR --alias NAME before or after the command.\n");
 }
 
 } // namespace
@@ -44,12 +50,16 @@ int main(int argc, char *argv[])
     mallopt(M_TRIM_THRESHOLD, 128 << 20);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // A widget application: the library's start-up may create its hidden windows.
+    QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
         usage();
         return args.isEmpty() ? Usage : Ok;
     }
+    // The report commands take their options before the command name too.
+    if (args.first().startsWith(QLatin1String("--")))
+        return runClient(args);
     const QString name = args.takeFirst();
     for (const Command &c : commands) {
         if (name == QLatin1String(c.name)) {

@@ -1,0 +1,220 @@
+#include "clientcommands.h"
+
+#include "clientoptions.h"
+#include "command.h"
+
+#include "client/answerprompter.h"
+#include "client/reportrunner.h"
+#include "core/commatext.h"
+#include "core/reportpaths.h"
+#include "core/userdialogs.h"
+#include "data/aliasregistry.h"
+#include "data/dsn.h"
+#include "engine/reportnamecollector.h"
+#include "engine/zemvengine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <cstring>
+
+namespace ZemvReportApp {
+
+using namespace Zemv;
+
+namespace {
+
+void progress(const QString &text)
+{
+    std::fprintf(stderr, "zemvreport: %s\n", text.toLocal8Bit().constData());
+}
+
+// Copies a text into a fixed field of the init record; false when it does not fit.
+bool putField(char *field, size_t size, const QString &text, const char *what, QString *error)
+{
+    const QByteArray bytes = text.toUtf8();
+    if (size_t(bytes.size()) >= size) {
+        *error = QStringLiteral("the %1 is longer than the library accepts (%2 bytes)")
+                     .arg(QLatin1String(what))
+                     .arg(size - 1);
+        return false;
+    }
+    std::memset(field, 0, size);
+    std::memcpy(field, bytes.constData(), size_t(bytes.size()));
+    return true;
+}
+
+// The database kind a driver's dialect needs when the command line names none.
+int kindForAlias(const QString &alias, const QString &baseFolder)
+{
+    AliasEntry entry;
+    if (!AliasRegistry::lookup(alias, baseFolder, &entry))
+        return ZEMV_DBKIND_SYBASE;
+    switch (entry.driver) {
+    case AliasEntry::SQLite: return ZEMV_DBKIND_SQLITE;
+    case AliasEntry::MySQL: return ZEMV_DBKIND_MYSQL;
+    case AliasEntry::PostgreSQL: return ZEMV_DBKIND_POSTGRESQL;
+    case AliasEntry::ODBC: break;
+    }
+    return ZEMV_DBKIND_SYBASE;
+}
+
+// The last entry of the error log, which says why the data source did not open.
+QString lastLoggedError(const QString &baseFolder)
+{
+    QFile f(joinLocal(baseFolder, QStringLiteral("\\Errors.log")));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QList<QByteArray> lines = f.readAll().split('\n');
+    for (auto it = lines.crbegin(); it != lines.crend(); ++it)
+        if (!it->trimmed().isEmpty())
+            return QString::fromUtf8(it->trimmed());
+    return {};
+}
+
+// The start-up of Zemv_Init through the engine itself: table list, alias
+// registry, data source, message table. Null with the exit code in *code.
+DSN *startEngine(const ClientOptions &o, QString *baseFolder, int *code)
+{
+    QString error;
+    const QFileInfo base(o.baseFolder);
+    if (!base.isDir()) {
+        printError(QStringLiteral("the base folder %1 does not exist").arg(o.baseFolder));
+        *code = StartupError;
+        return nullptr;
+    }
+    *baseFolder = QDir::cleanPath(base.absoluteFilePath());
+    QString password;
+    if (!o.password(&password, &error)) {
+        printError(error);
+        *code = StartupError;
+        return nullptr;
+    }
+    ZemvInitInfo info;
+    std::memset(&info, 0, sizeof info);
+    if (!putField(info.alias, sizeof info.alias, o.alias, "alias", &error)
+        || !putField(info.userName, sizeof info.userName, o.user, "user name", &error)
+        || !putField(info.password, sizeof info.password, password, "password", &error)
+        || !putField(info.baseFolder, sizeof info.baseFolder, *baseFolder, "base folder path", &error)) {
+        printError(error);
+        *code = StartupError;
+        return nullptr;
+    }
+    info.dbKind = o.kind > 0 ? o.kind : kindForAlias(o.alias, *baseFolder);
+    password.fill(QLatin1Char('\0'));
+
+    TZemvEngine &engine = TZemvEngine::instance();
+    const int status = engine.init(&info);
+    std::memset(info.password, 0, sizeof info.password);
+    if (status != 0 || !engine.dataSource()) {
+        const QString logged = lastLoggedError(*baseFolder);
+        printError(QStringLiteral("unable to open the database of alias %1%2").arg(o.alias,
+                   logged.isEmpty() ? QString() : QStringLiteral(": ") + logged));
+        *code = StartupError;
+        return nullptr;
+    }
+    return engine.dataSource();
+}
+
+int exitCode(ReportRunner::Status status)
+{
+    switch (status) {
+    case ReportRunner::Ok: return Ok;
+    case ReportRunner::ReportNotFound: return ReportNotFound;
+    case ReportRunner::Cancelled: return PromptUnanswered;
+    case ReportRunner::SearchFailed: return DataError;
+    case ReportRunner::LayoutFailed: return LayoutError;
+    case ReportRunner::PrepareFailed: return PrepareError;
+    case ReportRunner::OutputFailed: return OutputError;
+    }
+    return DataError;
+}
+
+int reportFailure(ReportRunner::Status status, const ReportRunner &runner, const AnswerPrompter &prompter)
+{
+    if (status == ReportRunner::Cancelled && !prompter.unanswered().isEmpty())
+        printError(QStringLiteral("no answer for the prompt \"%1\": give it with -p or -a \"%1=VALUE\"")
+                       .arg(prompter.unanswered().first()));
+    else
+        printError(runner.errorString());
+    return exitCode(status);
+}
+
+} // namespace
+
+int runClient(const QStringList &args)
+{
+    ClientOptions o;
+    QString error;
+    if (!o.parse(args, &error)) {
+        printError(error);
+        clientUsage();
+        return Usage;
+    }
+    // Nobody can answer a window here: every message goes to stderr.
+    static ConsoleUserDialogs console;
+    UserDialogs::setInstance(&console);
+
+    QString baseFolder;
+    int code = Ok;
+    DSN *dsn = startEngine(o, &baseFolder, &code);
+    if (!dsn)
+        return code;
+    // As a host calls Zemv_Close: the connection goes while Qt SQL still stands.
+    struct CloseEngine {
+        ~CloseEngine() { TZemvEngine::instance().close(); }
+    } closeEngine;
+
+    if (o.command == QLatin1String("list")) {
+        const QStringList names = collectReportNames(TZemvEngine::instance().reportsFolder());
+        for (const QString &name : names)
+            std::fprintf(stdout, "%s\n", name.toUtf8().constData());
+        return Ok;
+    }
+
+    AnswerPrompter prompter(o.params + o.answers);
+    ReportRunner runner(dsn, baseFolder);
+    runner.setPrompter(&prompter);
+    runner.setProgress(progress);
+    const QString hostParams = CommaText::join(o.params);
+
+    if (o.command == QLatin1String("sql")) {
+        QStringList statements;
+        const ReportRunner::Status status = runner.statements(o.reportName, hostParams, &statements);
+        if (status != ReportRunner::Ok)
+            return reportFailure(status, runner, prompter);
+        for (QString sql : statements) {
+            sql.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            std::fprintf(stdout, "%s;\n\n", sql.trimmed().toUtf8().constData());
+        }
+        return Ok;
+    }
+
+    // A relative output file is relative to the current folder, as users expect
+    // of a command line (the library would put it under the exports folder).
+    const QString output = QFileInfo(o.output).absoluteFilePath();
+    const ReportRunner::Status status = runner.run(o.reportName, hostParams, o.format, output);
+    if (status != ReportRunner::Ok)
+        return reportFailure(status, runner, prompter);
+    std::fprintf(stdout, "%s\n", runner.writtenFile().toLocal8Bit().constData());
+    return Ok;
+}
+
+int runList(const QStringList &args)
+{
+    return runClient(QStringList{QStringLiteral("list")} + args);
+}
+
+int runRun(const QStringList &args)
+{
+    return runClient(QStringList{QStringLiteral("run")} + args);
+}
+
+int runSql(const QStringList &args)
+{
+    return runClient(QStringList{QStringLiteral("sql")} + args);
+}
+
+} // namespace ZemvReportApp
