@@ -7,6 +7,7 @@
 #include "previewwidget.h"
 #include "previewwindow.h"
 #include "propertypanel.h"
+#include "uiicons.h"
 
 #include "core/userdialogs.h"
 #include "report/band.h"
@@ -30,9 +31,9 @@
 #include <QMimeData>
 #include <QScrollArea>
 #include <QStatusBar>
-#include <QStyle>
 #include <QTabBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
@@ -169,14 +170,12 @@ QAction *Designer::makeAction(const QString &name, const QString &text, const QK
 
 void Designer::buildActions()
 {
-    QStyle *st = style();
-    connect(makeAction(QStringLiteral("SaveAction"), tr("&Save"), QKeySequence::Save,
-                       QIcon::fromTheme(QStringLiteral("document-save"), st->standardIcon(QStyle::SP_DialogSaveButton))),
+    connect(makeAction(QStringLiteral("SaveAction"), tr("&Save"), QKeySequence::Save, UiIcons::icon(UiIcons::Save)),
             &QAction::triggered, this, &Designer::save);
     connect(makeAction(QStringLiteral("SaveAsAction"), tr("Save &As..."), QKeySequence::SaveAs),
             &QAction::triggered, this, &Designer::saveAs);
     connect(makeAction(QStringLiteral("PreviewAction"), tr("&Preview"), QKeySequence(Qt::CTRL | Qt::Key_P),
-                       QIcon::fromTheme(QStringLiteral("document-print-preview"))),
+                       UiIcons::icon(UiIcons::Preview)),
             &QAction::triggered, this, &Designer::preview);
     connect(makeAction(QStringLiteral("CloseAction"), tr("&Close"), QKeySequence(Qt::CTRL | Qt::Key_W)),
             &QAction::triggered, this, &QWidget::close);
@@ -184,43 +183,42 @@ void Designer::buildActions()
     QAction *undo = m_doc->undoStack()->createUndoAction(this, tr("&Undo"));
     undo->setObjectName(QStringLiteral("UndoAction"));
     undo->setShortcut(QKeySequence::Undo);
-    undo->setIcon(QIcon::fromTheme(QStringLiteral("edit-undo"), st->standardIcon(QStyle::SP_ArrowBack)));
+    undo->setIcon(UiIcons::icon(UiIcons::Undo));
     addAction(undo);
     QAction *redo = m_doc->undoStack()->createRedoAction(this, tr("&Redo"));
     redo->setObjectName(QStringLiteral("RedoAction"));
     redo->setShortcut(QKeySequence::Redo);
-    redo->setIcon(QIcon::fromTheme(QStringLiteral("edit-redo"), st->standardIcon(QStyle::SP_ArrowForward)));
+    redo->setIcon(UiIcons::icon(UiIcons::Redo));
     addAction(redo);
 
     // Clipboard keys act on the page only: in the editors they edit text.
-    auto canvasAction = [this](const QString &name, const QString &text, const QKeySequence &key, const QString &icon) {
-        QAction *a = makeAction(name, text, key, QIcon::fromTheme(icon));
+    auto canvasAction = [this](const QString &name, const QString &text, const QKeySequence &key, UiIcons::Name icon) {
+        QAction *a = makeAction(name, text, key, UiIcons::icon(icon));
         removeAction(a);
         m_scroll->addAction(a);
         a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         return a;
     };
-    connect(canvasAction(QStringLiteral("CutAction"), tr("Cu&t"), QKeySequence::Cut, QStringLiteral("edit-cut")),
+    connect(canvasAction(QStringLiteral("CutAction"), tr("Cu&t"), QKeySequence::Cut, UiIcons::Cut),
             &QAction::triggered, this, &Designer::cut);
-    connect(canvasAction(QStringLiteral("CopyAction"), tr("&Copy"), QKeySequence::Copy, QStringLiteral("edit-copy")),
+    connect(canvasAction(QStringLiteral("CopyAction"), tr("&Copy"), QKeySequence::Copy, UiIcons::Copy),
             &QAction::triggered, this, &Designer::copy);
-    connect(canvasAction(QStringLiteral("PasteAction"), tr("&Paste"), QKeySequence::Paste, QStringLiteral("edit-paste")),
+    connect(canvasAction(QStringLiteral("PasteAction"), tr("&Paste"), QKeySequence::Paste, UiIcons::Paste),
             &QAction::triggered, this, &Designer::paste);
-    connect(canvasAction(QStringLiteral("DeleteAction"), tr("&Delete"), QKeySequence::Delete, QStringLiteral("edit-delete")),
+    connect(canvasAction(QStringLiteral("DeleteAction"), tr("&Delete"), QKeySequence::Delete, UiIcons::Delete),
             &QAction::triggered, m_doc, &DesignerDocument::deleteSelection);
-    connect(canvasAction(QStringLiteral("SelectAllAction"), tr("Select &All"), QKeySequence::SelectAll,
-                         QStringLiteral("edit-select-all")),
+    connect(canvasAction(QStringLiteral("SelectAllAction"), tr("Select &All"), QKeySequence::SelectAll, UiIcons::Select),
             &QAction::triggered, m_doc, &DesignerDocument::selectAll);
 
     auto *tools = new QActionGroup(this);
-    const struct { const char *name; const char *text; DesignerCanvas::Tool tool; } toolDefs[] = {
-        {"SelectToolAction", QT_TR_NOOP("Select"), DesignerCanvas::SelectTool},
-        {"TextToolAction", QT_TR_NOOP("Text"), DesignerCanvas::TextTool},
-        {"PictureToolAction", QT_TR_NOOP("Picture"), DesignerCanvas::PictureTool},
-        {"LineToolAction", QT_TR_NOOP("Line"), DesignerCanvas::LineTool},
-        {"RectangleToolAction", QT_TR_NOOP("Rectangle"), DesignerCanvas::RectangleTool}};
+    const struct { const char *name; const char *text; DesignerCanvas::Tool tool; UiIcons::Name icon; } toolDefs[] = {
+        {"SelectToolAction", QT_TR_NOOP("Select"), DesignerCanvas::SelectTool, UiIcons::Select},
+        {"TextToolAction", QT_TR_NOOP("Text"), DesignerCanvas::TextTool, UiIcons::Text},
+        {"PictureToolAction", QT_TR_NOOP("Picture"), DesignerCanvas::PictureTool, UiIcons::Picture},
+        {"LineToolAction", QT_TR_NOOP("Line"), DesignerCanvas::LineTool, UiIcons::Line},
+        {"RectangleToolAction", QT_TR_NOOP("Rectangle"), DesignerCanvas::RectangleTool, UiIcons::Rectangle}};
     for (const auto &d : toolDefs) {
-        QAction *a = makeAction(QString::fromLatin1(d.name), tr(d.text));
+        QAction *a = makeAction(QString::fromLatin1(d.name), tr(d.text), {}, UiIcons::icon(d.icon));
         a->setCheckable(true);
         a->setToolTip(d.tool == DesignerCanvas::SelectTool ? tr("Select, move and resize objects")
                                                           : tr("Insert: draw the new object on a band"));
@@ -236,24 +234,28 @@ void Designer::buildActions()
         connect(a, &QAction::triggered, this, [this, kind] { m_doc->insertBand(kind); });
     }
 
-    const struct { const char *name; const char *text; DesignerDocument::Arrangement how; } arrangeDefs[] = {
-        {"AlignLeftsAction", QT_TR_NOOP("Align Left Edges"), DesignerDocument::AlignLefts},
-        {"AlignRightsAction", QT_TR_NOOP("Align Right Edges"), DesignerDocument::AlignRights},
-        {"AlignTopsAction", QT_TR_NOOP("Align Top Edges"), DesignerDocument::AlignTops},
-        {"AlignBottomsAction", QT_TR_NOOP("Align Bottom Edges"), DesignerDocument::AlignBottoms},
-        {"AlignHCentersAction", QT_TR_NOOP("Center Horizontally"), DesignerDocument::AlignHorizontalCenters},
-        {"AlignVCentersAction", QT_TR_NOOP("Center Vertically"), DesignerDocument::AlignVerticalCenters},
-        {"SpaceHorizontallyAction", QT_TR_NOOP("Space Evenly Across"), DesignerDocument::SpaceHorizontally},
-        {"SpaceVerticallyAction", QT_TR_NOOP("Space Evenly Down"), DesignerDocument::SpaceVertically},
-        {"SameWidthAction", QT_TR_NOOP("Same Width"), DesignerDocument::SameWidth},
-        {"SameHeightAction", QT_TR_NOOP("Same Height"), DesignerDocument::SameHeight}};
+    const struct { const char *name; const char *text; DesignerDocument::Arrangement how; UiIcons::Name icon; } arrangeDefs[] = {
+        {"AlignLeftsAction", QT_TR_NOOP("Align Left Edges"), DesignerDocument::AlignLefts, UiIcons::AlignLefts},
+        {"AlignRightsAction", QT_TR_NOOP("Align Right Edges"), DesignerDocument::AlignRights, UiIcons::AlignRights},
+        {"AlignTopsAction", QT_TR_NOOP("Align Top Edges"), DesignerDocument::AlignTops, UiIcons::AlignTops},
+        {"AlignBottomsAction", QT_TR_NOOP("Align Bottom Edges"), DesignerDocument::AlignBottoms, UiIcons::AlignBottoms},
+        {"AlignHCentersAction", QT_TR_NOOP("Center Horizontally"), DesignerDocument::AlignHorizontalCenters,
+         UiIcons::AlignHCenters},
+        {"AlignVCentersAction", QT_TR_NOOP("Center Vertically"), DesignerDocument::AlignVerticalCenters,
+         UiIcons::AlignVCenters},
+        {"SpaceHorizontallyAction", QT_TR_NOOP("Space Evenly Across"), DesignerDocument::SpaceHorizontally,
+         UiIcons::SpaceAcross},
+        {"SpaceVerticallyAction", QT_TR_NOOP("Space Evenly Down"), DesignerDocument::SpaceVertically,
+         UiIcons::SpaceDown},
+        {"SameWidthAction", QT_TR_NOOP("Same Width"), DesignerDocument::SameWidth, UiIcons::SameWidth},
+        {"SameHeightAction", QT_TR_NOOP("Same Height"), DesignerDocument::SameHeight, UiIcons::SameHeight}};
     for (const auto &d : arrangeDefs) {
-        QAction *a = makeAction(QString::fromLatin1(d.name), tr(d.text));
+        QAction *a = makeAction(QString::fromLatin1(d.name), tr(d.text), {}, UiIcons::icon(d.icon));
         a->setToolTip(tr("%1 (to the first selected object)").arg(tr(d.text)));
         const DesignerDocument::Arrangement how = d.how;
         connect(a, &QAction::triggered, this, [this, how] { m_doc->arrange(how); });
     }
-    QAction *snap = makeAction(QStringLiteral("SnapToGridAction"), tr("Snap to &Grid"));
+    QAction *snap = makeAction(QStringLiteral("SnapToGridAction"), tr("Snap to &Grid"), {}, UiIcons::icon(UiIcons::Grid));
     snap->setCheckable(true);
     snap->setChecked(m_doc->snapToGrid());
     connect(snap, &QAction::toggled, this, [this](bool on) {
@@ -302,7 +304,7 @@ void Designer::buildMenusAndToolBars()
     QToolBar *main = addToolBar(tr("Standard"));
     main->setObjectName(QStringLiteral("StandardToolBar"));
     main->setMovable(false);
-    main->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    main->setToolButtonStyle(Qt::ToolButtonIconOnly);
     for (const char *n : {"SaveAction", "PreviewAction", "", "UndoAction", "RedoAction", "", "CutAction", "CopyAction",
                           "PasteAction", "DeleteAction"}) {
         if (!*n)
@@ -310,6 +312,9 @@ void Designer::buildMenusAndToolBars()
         else
             main->addAction(action(QString::fromLatin1(n)));
     }
+    for (const char *n : {"SaveAction", "PreviewAction"})
+        if (auto *b = qobject_cast<QToolButton *>(main->widgetForAction(action(QString::fromLatin1(n)))))
+            b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     main->addSeparator();
     auto *zoomLabel = new QLabel(tr("Zoom"), main);
     zoomLabel->setContentsMargins(6, 0, 4, 0);
@@ -326,12 +331,25 @@ void Designer::buildMenusAndToolBars()
     QToolBar *objects = addToolBar(tr("Objects"));
     objects->setObjectName(QStringLiteral("ObjectsToolBar"));
     objects->setMovable(false);
+    objects->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    QList<QAction *> worded;
     for (const char *n : {"SelectToolAction", "TextToolAction", "PictureToolAction", "LineToolAction",
-                          "RectangleToolAction"})
+                          "RectangleToolAction"}) {
         objects->addAction(action(QString::fromLatin1(n)));
-    auto *bandButton = new QAction(tr("Band"), this);
+        worded << action(QString::fromLatin1(n));
+    }
+    auto *bandButton = new QAction(UiIcons::icon(UiIcons::Band), tr("Band"), this);
+    bandButton->setObjectName(QStringLiteral("InsertBandButton"));
+    bandButton->setToolTip(tr("Insert a band"));
     bandButton->setMenu(menuBar()->findChild<QMenu *>(QStringLiteral("InsertBandMenu")));
     objects->addAction(bandButton);
+    worded << bandButton;
+    for (QAction *a : worded)
+        if (auto *b = qobject_cast<QToolButton *>(objects->widgetForAction(a))) {
+            b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+            if (a == bandButton)
+                b->setPopupMode(QToolButton::InstantPopup);
+        }
     objects->addSeparator();
     for (const char *n : {"AlignLeftsAction", "AlignRightsAction", "AlignTopsAction", "AlignBottomsAction",
                           "SpaceHorizontallyAction", "SpaceVerticallyAction", "SameWidthAction", "SameHeightAction"})

@@ -22,6 +22,7 @@ namespace {
 
 constexpr double handleSize = 6;  // pixels
 constexpr double edgeGrip = 4;    // pixels around a band's lower edge
+constexpr double dragThreshold = 3;
 
 QColor captionColor(BandKind k)
 {
@@ -490,7 +491,8 @@ void DesignerCanvas::mouseMoveEvent(QMouseEvent *event)
         return;
     }
     m_currentPaper = paper;
-    if (!m_moved && (event->position() - toWidget(m_pressPaper)).manhattanLength() >= QApplication::startDragDistance())
+    // A few pixels tell a drag from a click (the system's drag distance is too coarse for placing objects).
+    if (!m_moved && (event->position() - toWidget(m_pressPaper)).manhattanLength() >= dragThreshold)
         m_moved = true;
     update();
 }

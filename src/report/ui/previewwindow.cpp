@@ -2,6 +2,7 @@
 
 #include "previewexport.h"
 #include "previewwidget.h"
+#include "uiicons.h"
 
 #include "core/userdialogs.h"
 #include "report/preparedreport.h"
@@ -23,8 +24,8 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QStatusBar>
-#include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace Zemv {
 
@@ -84,13 +85,12 @@ void PreviewWindow::buildToolBar()
     QToolBar *bar = addToolBar(tr("Preview"));
     bar->setObjectName(QStringLiteral("ToolPnl"));
     bar->setMovable(false);
-    bar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    QStyle *st = style();
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
 
     QAction *print = addAction(QStringLiteral("PrintBtn"), tr("Print"), tr("Print the report"),
-                               QIcon::fromTheme(QStringLiteral("document-print")), QKeySequence::Print);
+                               UiIcons::icon(UiIcons::Print), QKeySequence::Print);
     QAction *exp = addAction(QStringLiteral("ExportBtn"), tr("Export"), tr("Export the report to a file"),
-                             QIcon::fromTheme(QStringLiteral("document-save-as"), st->standardIcon(QStyle::SP_DialogSaveButton)),
+                             UiIcons::icon(UiIcons::Export),
                              QKeySequence(Qt::CTRL | Qt::Key_E));
     connect(print, &QAction::triggered, this, &PreviewWindow::print);
     connect(exp, &QAction::triggered, this, &PreviewWindow::exportReport);
@@ -99,13 +99,13 @@ void PreviewWindow::buildToolBar()
     bar->addSeparator();
 
     QAction *first = addAction(QStringLiteral("FirstBtn"), tr("First"), tr("Go to First Page"),
-                               st->standardIcon(QStyle::SP_MediaSkipBackward), QKeySequence(Qt::CTRL | Qt::Key_Home));
+                               UiIcons::icon(UiIcons::First), QKeySequence(Qt::CTRL | Qt::Key_Home));
     QAction *prior = addAction(QStringLiteral("PrevBtn"), tr("Prior"), tr("Go to Prior Page"),
-                               st->standardIcon(QStyle::SP_MediaSeekBackward), QKeySequence(Qt::Key_PageUp));
+                               UiIcons::icon(UiIcons::Prior), QKeySequence(Qt::Key_PageUp));
     QAction *next = addAction(QStringLiteral("NextBtn"), tr("Next"), tr("Go to Next Page"),
-                              st->standardIcon(QStyle::SP_MediaSeekForward), QKeySequence(Qt::Key_PageDown));
+                              UiIcons::icon(UiIcons::Next), QKeySequence(Qt::Key_PageDown));
     QAction *last = addAction(QStringLiteral("LastBtn"), tr("Last"), tr("Go to Last Page"),
-                              st->standardIcon(QStyle::SP_MediaSkipForward), QKeySequence(Qt::CTRL | Qt::Key_End));
+                              UiIcons::icon(UiIcons::Last), QKeySequence(Qt::CTRL | Qt::Key_End));
     connect(first, &QAction::triggered, m_preview, &PreviewWidget::first);
     connect(prior, &QAction::triggered, m_preview, &PreviewWidget::prior);
     connect(next, &QAction::triggered, m_preview, &PreviewWidget::next);
@@ -154,13 +154,14 @@ void PreviewWindow::buildToolBar()
         const char *name;
         const char *text;
         int mode; // -1: 100 %
+        UiIcons::Name icon;
     };
-    const ModeDef defs[] = {{"FullPageBtn", QT_TR_NOOP("Full Page"), PreviewLayout::WholePage},
-                            {"PageWidthBtn", QT_TR_NOOP("Page Width"), PreviewLayout::PageWidth},
-                            {"fr100PctBtn", QT_TR_NOOP("100 %"), -1},
-                            {"TwoPageBtn", QT_TR_NOOP("Two Pages"), PreviewLayout::TwoPages}};
+    const ModeDef defs[] = {{"FullPageBtn", QT_TR_NOOP("Full Page"), PreviewLayout::WholePage, UiIcons::WholePage},
+                            {"PageWidthBtn", QT_TR_NOOP("Page Width"), PreviewLayout::PageWidth, UiIcons::PageWidth},
+                            {"fr100PctBtn", QT_TR_NOOP("100 %"), -1, UiIcons::ActualSize},
+                            {"TwoPageBtn", QT_TR_NOOP("Two Pages"), PreviewLayout::TwoPages, UiIcons::TwoPages}};
     for (const ModeDef &d : defs) {
-        QAction *a = addAction(QString::fromLatin1(d.name), tr(d.text), tr(d.text));
+        QAction *a = addAction(QString::fromLatin1(d.name), tr(d.text), tr(d.text), UiIcons::icon(d.icon));
         a->setCheckable(true);
         modes->addAction(a);
         bar->addAction(a);
@@ -177,18 +178,20 @@ void PreviewWindow::buildToolBar()
     bar->addSeparator();
 
     QAction *find = addAction(QStringLiteral("FindBtn"), tr("Find"), tr("Find Text in Report"),
-                              QIcon::fromTheme(QStringLiteral("edit-find")), QKeySequence::Find);
+                              UiIcons::icon(UiIcons::Find), QKeySequence::Find);
     QAction *findNext = addAction(QStringLiteral("FindNextBtn"), tr("Find Next"), tr("Find Text Next"),
-                                  QIcon::fromTheme(QStringLiteral("go-down-search")), QKeySequence::FindNext);
+                                  UiIcons::icon(UiIcons::FindNext), QKeySequence::FindNext);
     connect(find, &QAction::triggered, m_preview, &PreviewWidget::find);
     connect(findNext, &QAction::triggered, m_preview, &PreviewWidget::findNext);
     bar->addAction(find);
     bar->addAction(findNext);
 
-    QAction *outline = addAction(QStringLiteral("OutlineBtn"), tr("Outline"), tr("Show Outline"));
+    QAction *outline = addAction(QStringLiteral("OutlineBtn"), tr("Outline"), tr("Show Outline"),
+                                 UiIcons::icon(UiIcons::Outline));
     outline->setCheckable(true);
     connect(outline, &QAction::toggled, m_preview, &PreviewWidget::setOutlineVisible);
-    QAction *thumbs = addAction(QStringLiteral("ThumbnailsBtn"), tr("Pages"), tr("Show Page Thumbnails"));
+    QAction *thumbs = addAction(QStringLiteral("ThumbnailsBtn"), tr("Pages"), tr("Show Page Thumbnails"),
+                                UiIcons::icon(UiIcons::Thumbnails));
     thumbs->setCheckable(true);
     connect(thumbs, &QAction::toggled, m_preview, &PreviewWidget::setThumbnailsVisible);
     bar->addAction(outline);
@@ -196,9 +199,13 @@ void PreviewWindow::buildToolBar()
     bar->addSeparator();
 
     QAction *close = addAction(QStringLiteral("CloseBtn"), tr("Close"), tr("Close"),
-                               st->standardIcon(QStyle::SP_DialogCloseButton), QKeySequence(Qt::Key_Escape));
+                               UiIcons::icon(UiIcons::Close), QKeySequence(Qt::Key_Escape));
     connect(close, &QAction::triggered, this, &QWidget::close);
     bar->addAction(close);
+    // The main commands keep their words; the rest are icons with tool tips.
+    for (QAction *a : {print, exp, close})
+        if (auto *b = qobject_cast<QToolButton *>(bar->widgetForAction(a)))
+            b->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
 
     // Zoom in and out from the keyboard.
     QAction *zoomIn = addAction(QStringLiteral("ZoomInAction"), tr("Zoom In"), tr("Zoom In"), {}, QKeySequence::ZoomIn);

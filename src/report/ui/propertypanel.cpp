@@ -23,6 +23,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace Zemv {
 
 namespace {
@@ -112,6 +114,14 @@ void PropertyPanel::rebuild()
                 m_props.append(p);
         }
     }
+    // Sections in the order they first appear, each holding all its properties.
+    QStringList groups;
+    for (const auto &p : m_props)
+        if (!groups.contains(p.group))
+            groups << p.group;
+    std::stable_sort(m_props.begin(), m_props.end(), [&groups](const auto &a, const auto &b) {
+        return groups.indexOf(a.group) < groups.indexOf(b.group);
+    });
     if (sel.isEmpty())
         m_title->setText(tr("No selection"));
     else if (sel.size() == 1)
@@ -152,9 +162,27 @@ void PropertyPanel::refresh()
     if (sel.size() == 1)
         m_title->setText(ComponentProperties::kindName(sel.first()) + QStringLiteral(": ") + sel.first()->name());
     m_refreshing = true;
-    for (const auto &p : m_props)
-        if (QWidget *ed = m_editors.value(p.name))
-            setEditorValue(ed, p, ComponentProperties::value(sel.first(), p.name));
+    for (const auto &p : m_props) {
+        QWidget *ed = m_editors.value(p.name);
+        if (!ed)
+            continue;
+        const QVariant v = ComponentProperties::value(sel.first(), p.name);
+        setEditorValue(ed, p, v);
+        // Texts that differ between the selected objects show as such, not as the first one's.
+        const bool textual = p.type == ComponentProperties::String || p.type == ComponentProperties::Text
+                             || p.type == ComponentProperties::Expression;
+        if (auto *edit = textual ? ed->findChild<QLineEdit *>() : nullptr) {
+            bool same = true;
+            for (ReportComponent *c : sel)
+                same = same && ComponentProperties::value(c, p.name) == v;
+            if (!same) {
+                edit->clear();
+                edit->setPlaceholderText(tr("(different values)"));
+            } else {
+                edit->setPlaceholderText(QString());
+            }
+        }
+    }
     m_refreshing = false;
 }
 
