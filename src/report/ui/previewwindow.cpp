@@ -146,6 +146,9 @@ void PreviewWindow::buildToolBar()
     m_zoom->setCurrentText(QStringLiteral("100"));
     m_zoom->setMinimumContentsLength(4);
     connect(m_zoom, &QComboBox::textActivated, this, &PreviewWindow::applyZoomText);
+    // A typed factor that is not in the list is applied on Return too.
+    connect(m_zoom->lineEdit(), &QLineEdit::returnPressed, this,
+            [this] { applyZoomText(m_zoom->lineEdit()->text()); });
     bar->addWidget(m_zoom);
 
     auto *modes = new QActionGroup(this);

@@ -1,0 +1,198 @@
+#include "zemvtest.h"
+
+#include "testreports.h"
+
+#include "core/userdialogs.h"
+#include "report/preparedreport.h"
+#include "report/ui/previewexport.h"
+#include "report/ui/previewwidget.h"
+#include "report/ui/previewwindow.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+
+using namespace Zemv;
+
+class TestPreviewWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void zoomBoxText_data();
+    void zoomBoxText();
+    void zoomButtonsAreOneGroup();
+    void statusAndPageBoxFollowThePage();
+    void exportWritesTheChosenFormat_data();
+    void exportWritesTheChosenFormat();
+    void closingWhilePreparingWaitsForTheCancel();
+
+private:
+    QAction *act(const char *name) const { return m_window->action(QString::fromLatin1(name)); }
+    QString status() const { return m_window->findChild<QLabel *>("StatusText")->text(); }
+
+    std::unique_ptr<PreviewWindow> m_window;
+    std::unique_ptr<Report> m_report;
+    ScriptedUserDialogs m_dialogs;
+    QString m_dir;
+};
+
+void TestPreviewWindow::init()
+{
+    UserDialogs::setInstance(&m_dialogs);
+    m_dialogs.clear();
+    m_dir = ZemvTest::makeTempFolder();
+    ZemvUiTest::ListReportOptions o;
+    o.rows = 6;
+    o.newPagePerRow = true;
+    m_report = ZemvUiTest::makeListReport(o);
+    m_window = std::make_unique<PreviewWindow>();
+    m_window->setExportFolder(m_dir);
+    QVERIFY(m_window->showReport(m_report.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TestPreviewWindow::cleanup()
+{
+    m_window.reset();
+    m_report.reset();
+    UserDialogs::setInstance(nullptr);
+}
+
+void TestPreviewWindow::zoomBoxText_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<double>("zoom");
+    QTest::newRow("a listed factor") << "150" << 1.5;
+    QTest::newRow("a factor not listed") << "120" << 1.2;
+    QTest::newRow("with a percent sign") << "75 %" << 0.75;
+    QTest::newRow("letters mean 100 %") << "abc" << 1.0;
+    QTest::newRow("zero means 100 %") << "0" << 1.0;
+}
+
+void TestPreviewWindow::zoomBoxText()
+{
+    QFETCH(QString, typed);
+    QFETCH(double, zoom);
+    m_window->preview()->setZoom(2.0);
+    auto *box = m_window->findChild<QComboBox *>("ZoomLevel");
+    box->lineEdit()->setText(typed);
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    QCOMPARE(m_window->preview()->zoom(), zoom);
+    QCOMPARE(box->currentText(), QString::number(qRound(zoom * 100)));
+}
+
+void TestPreviewWindow::zoomButtonsAreOneGroup()
+{
+    const char *buttons[] = {"FullPageBtn", "PageWidthBtn", "fr100PctBtn", "TwoPageBtn"};
+    auto down = [&] {
+        QStringList d;
+        for (const char *b : buttons)
+            if (act(b)->isChecked())
+                d << b;
+        return d;
+    };
+    QCOMPARE(down(), QStringList{"fr100PctBtn"});
+    act("FullPageBtn")->trigger();
+    QCOMPARE(m_window->preview()->zoomMode(), PreviewLayout::WholePage);
+    QCOMPARE(down(), QStringList{"FullPageBtn"});
+    act("TwoPageBtn")->trigger();
+    QCOMPARE(m_window->preview()->zoomMode(), PreviewLayout::TwoPages);
+    QCOMPARE(down(), QStringList{"TwoPageBtn"});
+    // The box shows what the mode chose.
+    QCOMPARE(m_window->findChild<QComboBox *>("ZoomLevel")->currentText(),
+             QString::number(qRound(m_window->preview()->zoom() * 100)));
+    act("fr100PctBtn")->trigger();
+    QCOMPARE(m_window->preview()->zoom(), 1.0);
+    QCOMPARE(down(), QStringList{"fr100PctBtn"});
+    // A typed factor releases every button of the group.
+    auto *box = m_window->findChild<QComboBox *>("ZoomLevel");
+    box->lineEdit()->setText("60");
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    QCOMPARE(down(), QStringList{});
+}
+
+void TestPreviewWindow::statusAndPageBoxFollowThePage()
+{
+    const int count = m_window->preview()->pageCount();
+    QCOMPARE(status(), QStringLiteral("Page 1 of %1").arg(count));
+    QVERIFY(!act("FirstBtn")->isEnabled() && !act("PrevBtn")->isEnabled());
+    QVERIFY(act("NextBtn")->isEnabled() && act("LastBtn")->isEnabled());
+    act("NextBtn")->trigger();
+    QCOMPARE(status(), QStringLiteral("Page 2 of %1").arg(count));
+    auto *box = m_window->findChild<QSpinBox *>("PageEdit");
+    QCOMPARE(box->value(), 2);
+    box->setValue(4);
+    QCOMPARE(m_window->preview()->pageNo(), 4);
+    QCOMPARE(status(), QStringLiteral("Page 4 of %1").arg(count));
+    act("LastBtn")->trigger();
+    QVERIFY(!act("NextBtn")->isEnabled() && !act("LastBtn")->isEnabled());
+    QCOMPARE(m_window->findChild<QLabel *>("PageCountLabel")->text(), QStringLiteral("of %1").arg(count));
+}
+
+void TestPreviewWindow::exportWritesTheChosenFormat_data()
+{
+    QTest::addColumn<QString>("chosen");   // what the file dialog returns; empty: cancelled
+    QTest::addColumn<QString>("expected"); // the file written; empty: none
+    QTest::addColumn<QByteArray>("starts");
+    QTest::addColumn<bool>("error");
+    QTest::newRow("pdf") << "out.pdf" << "out.pdf" << QByteArray("%PDF") << false;
+    QTest::newRow("no extension becomes pdf") << "plain" << "plain.pdf" << QByteArray("%PDF") << false;
+    if (PreviewExport::hasExportFilters())
+        QTest::newRow("html by extension") << "page.html" << "page.html" << QByteArray("<!DOCTYPE") << false;
+    QTest::newRow("unknown extension") << "out.xyz" << "" << QByteArray() << true;
+    QTest::newRow("cancelled dialog") << "" << "" << QByteArray() << false;
+}
+
+void TestPreviewWindow::exportWritesTheChosenFormat()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, expected);
+    QFETCH(QByteArray, starts);
+    QFETCH(bool, error);
+    m_dialogs.queueText(chosen.isEmpty() ? QString() : m_dir + "/" + chosen);
+    QCOMPARE(m_window->exportReport(), !expected.isEmpty());
+    QCOMPARE(m_dialogs.records().first().call, QStringLiteral("save"));
+    if (!expected.isEmpty()) {
+        const QByteArray data = ZemvTest::readFile(m_dir + "/" + expected);
+        QVERIFY2(data.startsWith(starts), data.left(40).constData());
+    }
+    const bool messaged = m_dialogs.records().size() > 1;
+    QCOMPARE(messaged, error);
+    if (error)
+        QCOMPARE(m_dialogs.records().last().kind, UserDialogs::Error);
+    if (expected.isEmpty())
+        QCOMPARE(QDir(m_dir).entryList(QDir::Files), QStringList{});
+}
+
+void TestPreviewWindow::closingWhilePreparingWaitsForTheCancel()
+{
+    ZemvUiTest::ListReportOptions o;
+    o.rows = 2000;
+    o.newPagePerRow = true;
+    auto big = ZemvUiTest::makeListReport(o);
+    PreviewWidget *preview = m_window->preview();
+    preview->setPreparationEventInterval(0);
+    bool closedEarly = false, visibleAfterClose = false, exportOff = false;
+    connect(preview, &PreviewWidget::progress, this, [&] {
+        if (closedEarly || preview->pageCount() < 2)
+            return;
+        closedEarly = true;
+        exportOff = !act("ExportBtn")->isEnabled() && !act("PrintBtn")->isEnabled();
+        m_window->close();
+        visibleAfterClose = m_window->isVisible();
+    });
+    QVERIFY(!m_window->showReport(big.get())); // cancelled by the close
+    QVERIFY(closedEarly);
+    QVERIFY(exportOff); // a half-prepared report is neither printed nor exported
+    QVERIFY(visibleAfterClose);
+    QVERIFY(!m_window->isVisible());
+    QVERIFY(preview->pageCount() < 2000);
+}
+
+ZEMV_TEST_MAIN(TestPreviewWindow)
+#include "tst_previewwindow.moc"
