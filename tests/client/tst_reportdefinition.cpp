@@ -68,6 +68,8 @@ private slots:
     void mailSubject();
     void defaultViewName_data();
     void defaultViewName();
+    void runModeView_data();
+    void runModeView();
 };
 
 void TestReportDefinition::loadValues_data()
@@ -430,6 +432,41 @@ void TestReportDefinition::defaultViewName()
 {
     QFETCH(QString, reportFile);
     QTEST(ReportDefinition::defaultViewName(reportFile), "viewName");
+}
+
+void TestReportDefinition::runModeView_data()
+{
+    QTest::addColumn<QString>("viewName");
+    QTest::addColumn<QByteArray>("layout"); // written at Reports/Sched/Daily.fr3; empty: none
+    QTest::addColumn<int>("result");
+    const QByteArray good = "<?xml version=\"1.0\"?><TfrxReport><TfrxReportPage Name=\"Page1\"/></TfrxReport>";
+    QTest::newRow("default view name that loads") << QStringLiteral("Sched\\Daily.fr3") << good
+                                                  << int(ReportClient::ShowView);
+    QTest::newRow("view file missing") << QStringLiteral("Sched\\Daily.fr3") << QByteArray()
+                                       << int(ReportClient::ViewMissing);
+    QTest::newRow("view file that is no layout") << QStringLiteral("Sched\\Daily.fr3") << QByteArray("<html>")
+                                                 << int(ReportClient::ViewMissing);
+    QTest::newRow("view name leaving the reports folder") << QStringLiteral("..\\Daily.fr3") << good
+                                                          << int(ReportClient::ViewMissing);
+}
+
+void TestReportDefinition::runModeView()
+{
+    QFETCH(QString, viewName);
+    QFETCH(QByteArray, layout);
+    const QString base = ZemvTest::makeTempFolder();
+    if (!layout.isEmpty())
+        QVERIFY(ZemvTest::writeFile(base + QStringLiteral("/Reports/Sched/Daily.fr3"), layout));
+    DSN dsn(QStringLiteral("NotOpened"), 6);
+    dsn.setTableList(tables(2));
+    ReportClient client(&dsn, base, QStringLiteral("Sched\\Daily.rpt"));
+    client.definition().setViewName(viewName);
+    QTEST(int(client.runMode()), "result");
+    if (client.runMode() == ReportClient::ViewMissing)
+        QVERIFY2(client.runModeMessage().startsWith(QLatin1String("Unable to load report: ")),
+                 qPrintable(client.runModeMessage()));
+    else
+        QVERIFY(client.runModeMessage().isEmpty());
 }
 
 ZEMV_TEST_MAIN(TestReportDefinition)
