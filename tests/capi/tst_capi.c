@@ -298,6 +298,20 @@ int main(void)
     CHECK(pInit(&info) == 0);
     CHECK(info.initMarker == 100 && info.opened == 1);
     checkReportNames(base);
+
+    /* a torn configuration file: no tables, but the start still succeeds */
+    char torn[512];
+    pathf(torn, sizeof torn, "%s/torn", root);
+    makeBase(torn, dbLine);
+    pathf(p, sizeof p, "%s/Zemvora.ini", torn);
+    writeFile(p, "\x01\xff[Tab\xfe=\n=\n[Tables\n\x80\x81=\x00");
+    ZemvInitInfo tornInfo;
+    fillInit(&tornInfo, "ZemvDemo", "", "", torn, ZEMV_DBKIND_SQLITE);
+    CHECK(pInit(&tornInfo) == 0);
+    CHECK(tornInfo.opened == 1);
+    /* and back on the good base folder */
+    fillInit(&info, "ZemvDemo", "", "", base, ZEMV_DBKIND_SQLITE);
+    CHECK(pInit(&info) == 0);
     checkDelete(base);
     CHECK(pPageInfo() == NULL);
     CHECK(pClose() == 0);

@@ -5,6 +5,8 @@
 #include "data/tbldesc.h"
 #include "engine/messagetable.h"
 
+#include <QDir>
+
 using namespace Zemv;
 
 namespace {
@@ -35,6 +37,7 @@ private slots:
     void emptyFileCountsZero_data() { ZemvDbTest::addDatabaseRows(); }
     void emptyFileCountsZero();
     void missingFileCreatesTableOnly_data() { ZemvDbTest::addDatabaseRows(); }
+    void unreadableFileIsReported();
     void missingFileCreatesTableOnly();
 };
 
@@ -89,6 +92,23 @@ void TestMessageTable::missingFileCreatesTableOnly()
     TblDesc desc(dsn.get(), 50);
     desc.setTableName("Messages");
     QVERIFY(desc.tableExists());
+    QVERIFY(messageRows(*dsn).isEmpty());
+}
+
+void TestMessageTable::unreadableFileIsReported()
+{
+    const ZemvDbTest::TestDatabase sqlite = ZemvDbTest::database("sqlite");
+    const QString base = ZemvTest::makeTempFolder();
+    QString error;
+    std::unique_ptr<DSN> dsn = ZemvDbTest::freshDsn(sqlite, base, TableList(), &error);
+    QVERIFY2(dsn, qPrintable(error));
+    ScriptedUserDialogs dialogs;
+    ScopedUserDialogs scope(&dialogs);
+    // A folder where the file should be: it exists but cannot be read.
+    QVERIFY(QDir().mkpath(base + "/ResourceTbl.txt"));
+    QCOMPARE(MessageTable::ensure(dsn.get(), base + "/ResourceTbl.txt"), -1);
+    QCOMPARE(dialogs.messages().size(), 1);
+    QVERIFY2(dialogs.lastMessage().startsWith("Unable to load Messages: "), qPrintable(dialogs.lastMessage()));
     QVERIFY(messageRows(*dsn).isEmpty());
 }
 
