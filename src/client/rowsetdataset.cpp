@@ -81,6 +81,8 @@ int RowSetDataSet::fieldCount() const
 
 DataField RowSetDataSet::field(int index) const
 {
+    if (!m_query || index < 0 || index >= m_query->fieldCount())
+        return {};
     const RowSet::Column &c = m_query->field(index);
     DataField f;
     f.name = c.name;
@@ -135,7 +137,7 @@ bool RowSetDataSet::eof() const
 
 QVariant RowSetDataSet::value(int field) const
 {
-    return m_query->value(field);
+    return m_query ? m_query->value(field) : QVariant();
 }
 
 int RowSetDataSet::recordNo() const
