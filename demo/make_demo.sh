@@ -165,4 +165,7 @@ MSG_SEARCHING${tab}80${tab}Searching, please wait...
 TXT
 
 mkdir -p "$dir/Reports/Sched" "$dir/Reports/Mechanics" "$dir/Reports/Customers" "$dir/Reports/Tasks"
+# The demo reports (definitions and layouts); a report already in the folder,
+# perhaps changed by the user, is kept.
+cp -R -n "$(dirname "$0")/reports/." "$dir/Reports/"
 echo "$dir"

@@ -8,6 +8,11 @@ void ensureApplication()
 {
     if (QCoreApplication::instance())
         return;
+    // A host process without any display (a server rendering reports to
+    // files) would abort in the window system's plugin; draw off screen there.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "zemvora";
     static char *argv[] = {name, nullptr};

@@ -3,14 +3,20 @@
 
 #include "zemvora.h"
 
+#include "reportwindows.h"
 #include "zemvengine.h"
 
+#include <QByteArray>
+#include <QString>
 #include <QtGlobal>
+
+#include <algorithm>
 
 #include <cstring>
 #include <exception>
 
 using Zemv::TZemvEngine;
+namespace ReportWindows = Zemv::ReportWindows;
 
 namespace {
 
@@ -87,6 +93,60 @@ ZEMV_API uint8_t Zemv_SetDefaults(const ZemvDefaults *defaults)
 ZEMV_API ZemvDefaults *Zemv_GetDefaults(void)
 {
     return TZemvEngine::instance().defaults();
+}
+
+ZEMV_API int Zemv_RunReport(const char *reportName, const char *hostParams)
+{
+    return guarded("Zemv_RunReport", int(ZEMV_ERR_REPORT), [=] {
+        return ReportWindows::open(ReportWindows::Mode::Run, QString::fromUtf8(reportName ? reportName : ""),
+                                   QString::fromUtf8(hostParams ? hostParams : ""));
+    });
+}
+
+ZEMV_API int Zemv_EditReport(const char *reportName)
+{
+    return guarded("Zemv_EditReport", int(ZEMV_ERR_REPORT), [=] {
+        return ReportWindows::open(ReportWindows::Mode::Edit, QString::fromUtf8(reportName ? reportName : ""), {});
+    });
+}
+
+ZEMV_API int Zemv_NewReport(const char *reportName)
+{
+    return guarded("Zemv_NewReport", int(ZEMV_ERR_REPORT), [=] {
+        return ReportWindows::open(ReportWindows::Mode::New, QString::fromUtf8(reportName ? reportName : ""), {});
+    });
+}
+
+ZEMV_API int Zemv_ProcessEvents(void)
+{
+    return guarded("Zemv_ProcessEvents", 0, [] { return ReportWindows::processEvents(); });
+}
+
+ZEMV_API int Zemv_RunReportToFile(const char *reportName, const char *hostParams, const char *format,
+                                  const char *outFile)
+{
+    return guarded("Zemv_RunReportToFile", int(ZEMV_ERR_EXPORT), [=] {
+        return ReportWindows::runToFile(QString::fromUtf8(reportName ? reportName : ""),
+                                        QString::fromUtf8(hostParams ? hostParams : ""),
+                                        QString::fromUtf8(format ? format : ""),
+                                        QString::fromUtf8(outFile ? outFile : ""));
+    });
+}
+
+ZEMV_API int Zemv_GetLastError(char *buffer, int bufferSize)
+{
+    return guarded("Zemv_GetLastError", 0, [=] {
+        const QByteArray text = ReportWindows::lastError().toUtf8();
+        if (buffer && bufferSize > 0) {
+            // Cut on a character boundary and always terminate.
+            int n = int(std::min<qsizetype>(text.size(), bufferSize - 1));
+            while (n > 0 && n < text.size() && (uchar(text.at(n)) & 0xC0) == 0x80)
+                --n;
+            std::memcpy(buffer, text.constData(), size_t(n));
+            buffer[n] = '\0';
+        }
+        return int(text.size());
+    });
 }
 
 } // extern "C"

@@ -2,6 +2,9 @@
 
 #include "rptclientcontrols.h"
 
+#include "report/ui/previewwidget.h"
+#include "report/ui/previewwindow.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -14,8 +17,6 @@ class QMenu;
 namespace Zemv {
 
 class DSN;
-class PreviewWidget;
-class PreviewWindow;
 class ReportClient;
 class RowSetModel;
 class WindowDocker;

@@ -1,11 +1,11 @@
 #pragma once
 
+#include <QDockWidget>
+#include <QMainWindow>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
 
-class QDockWidget;
-class QMainWindow;
 class QWidget;
 
 namespace Zemv {
