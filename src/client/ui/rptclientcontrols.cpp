@@ -90,17 +90,20 @@ void RptClientControls::build(QWidget *form)
 {
     // --- button bar ------------------------------------------------------------
     auto *buttonBar = named(new QFrame(form), "ButtonPnl");
-    SrcBtn = button(buttonBar, "SrcBtn", QStringLiteral("Search"), QStyle::SP_FileDialogContentsView);
-    ViewBtn = button(buttonBar, "ViewBtn", QStringLiteral("View"), QStyle::SP_FileDialogDetailedView);
+    SrcBtn = button(buttonBar, "SrcBtn", QStringLiteral("Search"));
+    ViewBtn = button(buttonBar, "ViewBtn", QStringLiteral("View"));
     BitBtn9 = button(buttonBar, "BitBtn9", QStringLiteral("Print"));
     BitBtn10 = button(buttonBar, "BitBtn10", QStringLiteral("Export"), QStyle::SP_DialogSaveButton);
     EMailBtn = button(buttonBar, "EMailBtn", QStringLiteral("EMail"));
     EditBtn = button(buttonBar, "EditBtn", QStringLiteral("Hide"));
     HelpBtn = button(buttonBar, "HelpBtn", QStringLiteral("Help"), QStyle::SP_DialogHelpButton);
-    for (QPushButton *b : {SrcBtn, ViewBtn, BitBtn9, BitBtn10, EMailBtn})
-        b->setMinimumWidth(84);
+    // The window's designed width is 589: let the buttons give up their
+    // spare padding rather than widen the window.
+    for (QPushButton *b : {SrcBtn, ViewBtn, BitBtn9, BitBtn10, EMailBtn, EditBtn, HelpBtn})
+        b->setMinimumWidth(56);
     auto *barLayout = new QHBoxLayout(buttonBar);
     barLayout->setContentsMargins(6, 6, 6, 4);
+    barLayout->setSpacing(4);
     for (QPushButton *b : {SrcBtn, ViewBtn, BitBtn9, BitBtn10, EMailBtn})
         barLayout->addWidget(b);
     barLayout->addStretch(1);
@@ -111,7 +114,7 @@ void RptClientControls::build(QWidget *form)
     rptDesignPnl = named(new QFrame(form), "rptDesignPnl");
     SearchPnl = named(new QGroupBox(QStringLiteral("Search"), rptDesignPnl), "SearchPnl");
     srcTblList = named(new QComboBox(SearchPnl), "srcTblList");
-    srcTblList->setMinimumContentsLength(16);
+    srcTblList->setMinimumContentsLength(12);
     srcTblList->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     ConditionBox = readOnlyBox(SearchPnl, "ConditionBox");
     CondBtn = button(SearchPnl, "CondBtn", QStringLiteral("Conditions"));
@@ -177,7 +180,7 @@ void RptClientControls::build(QWidget *form)
     ZoomLevel->setCurrentText(QStringLiteral("100"));
     ZoomLevel->setMinimumContentsLength(4);
     ZoomLbl->setBuddy(ZoomLevel);
-    WheelZoomBtn = tool(ToolPnl, "WheelZoomBtn", QStringLiteral("Wheel Zoom"),
+    WheelZoomBtn = tool(ToolPnl, "WheelZoomBtn", QStringLiteral("Wheel"),
                         QStringLiteral("Mouse Wheel Zooms"), QStyle::SP_CustomBase, true);
     FindBtn = tool(ToolPnl, "FindBtn", QStringLiteral("Find"), QStringLiteral("Find Text in Report"),
                    QStyle::SP_FileDialogContentsView);
@@ -205,7 +208,6 @@ void RptClientControls::build(QWidget *form)
     for (QToolButton *b : {FirstBtn, PrevBtn, NextBtn, LastBtn})
         toolLayout->addWidget(b);
     toolLayout->addWidget(separator(ToolPnl));
-    toolLayout->addSpacing(4);
     toolLayout->addWidget(ZoomLbl);
     toolLayout->addWidget(ZoomLevel);
     for (QToolButton *b : {FullPageBtn, PageWidthBtn, fr100PctBtn, TwoPageBtn, WheelZoomBtn})
@@ -239,6 +241,8 @@ void RptClientControls::build(QWidget *form)
     MyGrid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     MyGrid->horizontalHeader()->setStretchLastSection(true);
     DataPanel->addWidget(MyGrid);
+    // The preview's own minimum would otherwise widen the whole window.
+    DataPanel->setMinimumSize(240, 120);
     StatBar = named(new QStatusBar(form), "StatBar");
     StatBar->setSizeGripEnabled(false);
 

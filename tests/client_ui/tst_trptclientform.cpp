@@ -1,0 +1,583 @@
+#include "clientuifixture.h"
+#include "zemvtest.h"
+
+#include "client/reportclient.h"
+#include "client/ui/trptclientform.h"
+#include "core/initext.h"
+#include "data/query.h"
+#include "query/conditionlist.h"
+#include "report/preparedreport.h"
+#include "report/ui/previewwidget.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QTableView>
+#include <QToolButton>
+
+using namespace Zemv;
+using namespace ClientUiTest;
+
+// The report window driven offscreen: definition loading, host parameters,
+// the source-table list, grid and preview, tool bar, view panel and the
+// close question. Every question goes to scripted dialogs.
+class TestTRptClientForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void sourceTableList();
+    void enablingFollowsSelection_data();
+    void enablingFollowsSelection();
+    void definitionDefaults_data();
+    void definitionDefaults();
+    void hostParameters_data();
+    void hostParameters();
+    void customQueryParameters_data();
+    void customQueryParameters();
+    void sourceTableChangeEmptiesView();
+    void navigation_data();
+    void navigation();
+    void zoomBox_data();
+    void zoomBox();
+    void viewWithoutLayout();
+    void viewTwiceSearchesAgain();
+    void runModeMissingLayout();
+    void browse_data();
+    void browse();
+    void zemvParamVariables();
+    void closeQuestion_data();
+    void closeQuestion();
+    void saveWritesStateKeepsLinks();
+    void topAndDockGroup();
+    void modesAndToggle();
+    void gridDrillDown();
+    void help();
+
+private:
+    std::unique_ptr<TRptClientForm> openSched(const QString &host = {});
+    Fixture m_fx;
+    ScriptedUserDialogs m_dialogs;
+    ScriptedClientDialogs *m_client = nullptr;
+};
+
+void TestTRptClientForm::initTestCase()
+{
+    QString error;
+    QVERIFY2(m_fx.setUp(&error), qPrintable(error));
+    UserDialogs::setInstance(&m_dialogs);
+}
+
+void TestTRptClientForm::init()
+{
+    m_dialogs.clear();
+    m_client = new ScriptedClientDialogs;
+    ClientDialogs::setInstance(m_client);
+}
+
+void TestTRptClientForm::cleanup()
+{
+    ClientDialogs::setInstance(nullptr);
+    delete m_client;
+    m_client = nullptr;
+}
+
+std::unique_ptr<TRptClientForm> TestTRptClientForm::openSched(const QString &host)
+{
+    m_fx.writeReportFile("Sched\\Daily.fr3", layout("Sched", {"ItemID", "Status"}, "Daily", true));
+    m_fx.writeReportFile("Sched\\Daily.rpt", definition(0, {}, "Sched\\Daily.fr3"));
+    return m_fx.open("Sched\\Daily", host);
+}
+
+void TestTRptClientForm::sourceTableList()
+{
+    m_fx.writeReportFile("Empty.rpt", "");
+    auto form = m_fx.open("Empty");
+    QComboBox *list = form->controls().srcTblList;
+    // Seven names, the empty eighth ends the list, then the custom query.
+    QCOMPARE(list->count(), 8);
+    QCOMPARE(list->itemText(6), QString("Notes"));
+    QCOMPARE(list->itemText(7), QString("<CustomQuery>"));
+    QCOMPARE(form->windowTitle(), QString("Report: Empty.rpt"));
+}
+
+void TestTRptClientForm::enablingFollowsSelection_data()
+{
+    QTest::addColumn<int>("tableNumber");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<bool>("enabled");
+    QTest::addColumn<bool>("sqlEditor");
+
+    QTest::newRow("first table") << 0 << 0 << true << false;
+    QTest::newRow("custom query at position 7") << 7 << 7 << true << true;
+    QTest::newRow("TableNumber 60 selects nothing") << 60 << -1 << false << false;
+    QTest::newRow("-1 saved with nothing selected") << -1 << -1 << false << false;
+    QTest::newRow("past the empty name") << 8 << -1 << false << false;
+}
+
+void TestTRptClientForm::enablingFollowsSelection()
+{
+    QFETCH(int, tableNumber);
+    QFETCH(int, selected);
+    QFETCH(bool, enabled);
+    QFETCH(bool, sqlEditor);
+    m_fx.writeReportFile("Enable.rpt", definition(tableNumber));
+    auto form = m_fx.open("Enable");
+    const RptClientControls &ui = form->controls();
+    QCOMPARE(ui.srcTblList->currentIndex(), selected);
+    QCOMPARE(ui.SaveBtn->isEnabled(), enabled);
+    QCOMPARE(ui.ViewPnl->isEnabled(), enabled);
+    QCOMPARE(ui.OpenSQLBtn->isVisible(), sqlEditor);
+    // The condition wizard is not part of this version: never offered.
+    QVERIFY(!ui.CondBtn->isEnabled());
+    // Search without a selection does nothing.
+    form->SrcBtnClick();
+    QCOMPARE(ui.MyGrid->model()->rowCount(), enabled && !sqlEditor ? 6 : 0);
+}
+
+void TestTRptClientForm::definitionDefaults_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("outline");
+
+    QTest::newRow("only TableNumber 2") << QByteArray("[Search]\nTableNumber=2\n") << 2 << QSize(589, 612) << false;
+    QTest::newRow("missing file: first table, designed size") << QByteArray() << 0 << QSize(589, 612) << false;
+    QTest::newRow("Width abc keeps the current width")
+        << QByteArray("[Search]\nTableNumber=1\n[Window]\nWidth=abc\nHeight=700\n[View]\nOutlineVisible=1\n") << 1
+        << QSize(589, 700) << true;
+}
+
+void TestTRptClientForm::definitionDefaults()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, selected);
+    QFETCH(QSize, size);
+    QFETCH(bool, outline);
+    QFile::remove(m_fx.reportPath("Defaults.rpt"));
+    if (!content.isNull())
+        m_fx.writeReportFile("Defaults.rpt", content);
+    auto form = m_fx.open("Defaults");
+    const RptClientControls &ui = form->controls();
+    QCOMPARE(ui.srcTblList->currentIndex(), selected);
+    QVERIFY(ui.ConditionBox->text().isEmpty());
+    QVERIFY(ui.SortOrderBox->text().isEmpty());
+    QVERIFY(ui.rptName->text().isEmpty());
+    QCOMPARE(ui.OutlineBtn->isChecked(), outline);
+    QVERIFY(!ui.TopBtn->isChecked() && !ui.DockBtn->isChecked() && !ui.WheelZoomBtn->isChecked());
+    QCOMPARE(form->size(), size);
+    QVERIFY(!form->isModified());
+    QVERIFY(m_dialogs.messages().isEmpty());
+}
+
+void TestTRptClientForm::hostParameters_data()
+{
+    QTest::addColumn<int>("tableNumber");
+    QTest::addColumn<QString>("saved");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QStringList>("items");
+
+    ConditionList closed;
+    closed.fromHostParameters("Status=Closed");
+    const QString savedClosed = closed.toText();
+    QTest::newRow("host parameters replace the saved conditions")
+        << 0 << savedClosed << "Status=Open" << QStringList{"1", "4", "6"};
+    QTest::newRow("two host parameters make two conditions")
+        << 0 << savedClosed << "Status=Open,MechID=12" << QStringList{"4", "6"};
+    QTest::newRow("without host parameters the saved conditions apply")
+        << 0 << savedClosed << "" << QStringList{"2"};
+    QTest::newRow("host parameters on a custom query without parameters are ignored")
+        << 7 << savedClosed << "Status=Open" << QStringList{"2"};
+}
+
+void TestTRptClientForm::hostParameters()
+{
+    QFETCH(int, tableNumber);
+    QFETCH(QString, saved);
+    QFETCH(QString, host);
+    QFETCH(QStringList, items);
+    QStringList lines{"Conditions=" + saved};
+    if (tableNumber == 7)
+        lines << "CustSQL=\"select * from Sched\"";
+    m_fx.writeReportFile("Host.rpt", definition(tableNumber, lines));
+    auto form = m_fx.open("Host", host);
+    form->enterRunMode();
+    QCOMPARE(gridColumn(form.get(), "ItemID"), items);
+    QVERIFY(!form->controls().rptDesignPnl->isVisible());
+    QCOMPARE(form->controls().EditBtn->text(), QString("Edit"));
+}
+
+void TestTRptClientForm::customQueryParameters_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<bool>("gridShown");
+
+    QTest::newRow("Status from the host, only From prompted")
+        << "Status=Open" << QStringList{"4"} << QStringList{"From which visit"} << QStringList{"4", "6"} << true;
+    QTest::newRow("host names compare without regard to case")
+        << "status=Open,FROMID=2" << QStringList{} << QStringList{} << QStringList{"4", "6"} << true;
+    QTest::newRow("both prompted")
+        << "" << QStringList{"Closed", "1"} << QStringList{"Status wanted", "From which visit"} << QStringList{"2"}
+        << true;
+    QTest::newRow("Cancel Report abandons the search")
+        << "Status=Open" << QStringList{} << QStringList{"From which visit"} << QStringList{} << false;
+}
+
+void TestTRptClientForm::customQueryParameters()
+{
+    QFETCH(QString, host);
+    QFETCH(QStringList, answers);
+    QFETCH(QStringList, asked);
+    QFETCH(QStringList, items);
+    QFETCH(bool, gridShown);
+    m_fx.writeReportFile(
+        "Custom.rpt",
+        definition(7, {"CustSQL=\"select ItemID, Status from Sched where Status = :Status and ItemID >= :FromID\"",
+                       "Params=\"fType=1,ParamName=Status,\"\"PromptText=Status wanted\"\"\","
+                       "\"fType=3,ParamName=FromID,\"\"PromptText=From which visit\"\"\""}));
+    m_client->promptAnswers = answers;
+    auto form = m_fx.open("Custom", host);
+    form->enterRunMode();
+    QCOMPARE(m_client->promptsAsked, asked);
+    QCOMPARE(gridColumn(form.get(), "ItemID"), items);
+    QCOMPARE(form->controls().DataPanel->currentWidget() == form->controls().MyGrid, gridShown);
+    if (!gridShown)
+        QVERIFY(form->client().search().dataSets().isEmpty());
+}
+
+void TestTRptClientForm::sourceTableChangeEmptiesView()
+{
+    auto form = openSched();
+    form->SrcBtnClick();
+    QCOMPARE(form->controls().MyGrid->model()->rowCount(), 6);
+    QCOMPARE(form->controls().rptName->text(), QString("Sched\\Daily.fr3"));
+    QVERIFY(!form->isModified());
+
+    form->controls().srcTblList->setCurrentIndex(1);
+    QVERIFY(form->controls().rptName->text().isEmpty());
+    QVERIFY(form->client().definition().viewName().isEmpty());
+    QCOMPARE(form->client().definition().tableNumber(), 1);
+    QCOMPARE(form->controls().MyGrid->model()->rowCount(), 0);
+    QVERIFY(form->isModified());
+}
+
+void TestTRptClientForm::navigation_data()
+{
+    QTest::addColumn<bool>("preview");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<int>("position"); // grid row (0-based) or page (1-based)
+
+    QTest::newRow("grid: last") << false << QStringList{"LastBtn"} << 5;
+    QTest::newRow("grid: last, prior, prior") << false << QStringList{"LastBtn", "PrevBtn", "PrevBtn"} << 3;
+    QTest::newRow("grid: next twice then first") << false << QStringList{"NextBtn", "NextBtn", "FirstBtn"} << 0;
+    QTest::newRow("grid: prior on the first row stays") << false << QStringList{"PrevBtn"} << 0;
+    QTest::newRow("preview: next") << true << QStringList{"NextBtn"} << 2;
+    QTest::newRow("preview: last then prior") << true << QStringList{"LastBtn", "PrevBtn"} << 5;
+    QTest::newRow("preview: next past the end stays") << true << QStringList{"LastBtn", "NextBtn"} << 6;
+}
+
+void TestTRptClientForm::navigation()
+{
+    QFETCH(bool, preview);
+    QFETCH(QStringList, buttons);
+    QFETCH(int, position);
+    auto form = openSched();
+    if (preview)
+        form->ViewBtnClick();
+    else
+        form->SrcBtnClick();
+    for (const QString &name : buttons)
+        form->findChild<QToolButton *>(name)->click();
+    if (preview) {
+        QVERIFY(form->preview());
+        QCOMPARE(form->preview()->pageCount(), 6);
+        QCOMPARE(form->preview()->pageNo(), position);
+        QCOMPARE(form->controls().StatBar->currentMessage(), QString("Page %1 of 6").arg(position));
+        QVERIFY(form->controls().StatBar->isVisible());
+    } else {
+        QCOMPARE(form->controls().MyGrid->currentIndex().row(), position);
+        // The data set's cursor follows the grid (links and drill-down read it).
+        QCOMPARE(form->client().search().mainQuery()->at(), position);
+        QVERIFY(!form->controls().StatBar->isVisible());
+    }
+}
+
+void TestTRptClientForm::zoomBox_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("zoom");
+
+    QTest::newRow("150 typed") << "150" << 1.5;
+    QTest::newRow("abc typed sets 100 %") << "abc" << 1.0;
+    QTest::newRow("empty sets 100 %") << "" << 1.0;
+    QTest::newRow("50 typed") << " 50 " << 0.5;
+}
+
+void TestTRptClientForm::zoomBox()
+{
+    QFETCH(QString, text);
+    QFETCH(double, zoom);
+    auto form = openSched();
+    const RptClientControls &ui = form->controls();
+    form->SrcBtnClick();
+    QVERIFY(!ui.ZoomLevel->isVisible());
+    form->ViewBtnClick();
+    QVERIFY(ui.ZoomLevel->isVisible() && ui.ZoomLbl->isVisible());
+    QCOMPARE(ui.ZoomLevel->currentText(), QString("100"));
+    form->preview()->setZoom(2.0);
+    ui.ZoomLevel->setCurrentText(text);
+    emit ui.ZoomLevel->lineEdit()->editingFinished();
+    QCOMPARE(form->preview()->zoom(), zoom);
+    // Zoom does not make the report changed.
+    QVERIFY(!form->isModified());
+}
+
+void TestTRptClientForm::viewWithoutLayout()
+{
+    m_fx.writeReportFile("NoView.rpt", definition(0));
+    auto form = m_fx.open("NoView");
+    form->SrcBtnClick();
+    form->ViewBtnClick();
+    QCOMPARE(m_dialogs.messages(), QStringList{"In order to View or Print, you need to create a View Layout."});
+    QVERIFY(!form->preview());
+    QCOMPARE(form->controls().DataPanel->currentWidget(), form->controls().MyGrid);
+    QVERIFY(!form->isModified());
+}
+
+void TestTRptClientForm::viewTwiceSearchesAgain()
+{
+    m_fx.writeReportFile("Custom\\Ask.fr3", layout("CustomSQL", {"ItemID"}));
+    m_fx.writeReportFile("Custom\\Ask.rpt",
+                         definition(7, {"CustSQL=\"select ItemID from Sched where Status = :Status\"",
+                                        "Params=\"fType=1,ParamName=Status,PromptText=Status\""},
+                                    "Custom\\Ask.fr3"));
+    m_client->promptAnswers = {"Open", "Closed"};
+    auto form = m_fx.open("Custom\\Ask");
+    form->ViewBtnClick();
+    form->ViewBtnClick();
+    // The grid is hidden while a view is shown, so the second View searches again.
+    QCOMPARE(m_client->promptsAsked, QStringList({"Status", "Status"}));
+    QCOMPARE(form->preview()->preparedReport()->pageTexts(0).join(' ').contains("2"), true);
+}
+
+void TestTRptClientForm::runModeMissingLayout()
+{
+    m_fx.writeReportFile("Gone.rpt", definition(0, {}, "Nowhere\\Gone.fr3"));
+    auto form = m_fx.open("Gone");
+    form->enterRunMode();
+    QCOMPARE(m_dialogs.messages().size(), 1);
+    QVERIFY(m_dialogs.lastMessage().startsWith("Unable to load report: "));
+    QVERIFY(m_dialogs.lastMessage().contains("Gone.fr3"));
+    QVERIFY(!form->preview());
+}
+
+void TestTRptClientForm::browse_data()
+{
+    QTest::addColumn<QString>("chosen"); // relative to the reports folder; "-" cancels
+    QTest::addColumn<QString>("viewName");
+    QTest::addColumn<int>("messages");
+
+    QTest::newRow("file in a subfolder gets a leading backslash") << "Shared/Weekly.fr3" << "\\Shared\\Weekly.fr3" << 0;
+    QTest::newRow("file at the root") << "Top.fr3" << "\\Top.fr3" << 0;
+    QTest::newRow("cancelled keeps the view") << "-" << "Sched\\Daily.fr3" << 0;
+    QTest::newRow("outside the reports folder is refused") << "../Outside.fr3" << "Sched\\Daily.fr3" << 1;
+}
+
+void TestTRptClientForm::browse()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, viewName);
+    QFETCH(int, messages);
+    auto form = openSched();
+    m_dialogs.queueText(chosen == "-" ? QString() : QDir(m_fx.reports).filePath(chosen));
+    form->controls().FRBrowse->click();
+    QCOMPARE(form->controls().rptName->text(), viewName);
+    QCOMPARE(form->client().definition().viewName(), viewName);
+    QCOMPARE(m_dialogs.messages().size(), messages);
+    // Browse marks the report changed even when nothing was chosen.
+    QVERIFY(form->isModified());
+    // The dialog opened on the view's folder with its base name.
+    QCOMPARE(m_dialogs.records().first().call, QString("open"));
+}
+
+void TestTRptClientForm::zemvParamVariables()
+{
+    m_fx.writeReportFile("Params\\P.fr3",
+                         layout("CustomSQL", {"ItemID"}, "[ZemvParam0]|[ZemvParam1]|[ZemvParam5]|end"));
+    m_fx.writeReportFile("Params\\P.rpt",
+                         definition(7, {"CustSQL=\"select ItemID from Sched where Status = :Status and ItemID > :Min\"",
+                                        "Params=\"fType=1,ParamName=Status,PromptText=S\",\"fType=3,ParamName=Min,PromptText=M\""},
+                                    "Params\\P.fr3"));
+    auto form = m_fx.open("Params\\P", "Status=Open,Min=3");
+    form->enterRunMode();
+    QVERIFY(form->preview());
+    const QStringList texts = form->preview()->preparedReport()->pageTexts(0);
+    // A parameter position that does not exist prints empty.
+    QVERIFY2(texts.contains("Open|3||end"), qPrintable(texts.join(" / ")));
+    QVERIFY(!form->isModified());
+}
+
+void TestTRptClientForm::closeQuestion_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("answer"); // UserDialogs::Answer, -1 when nothing may be asked
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<bool>("saved");
+
+    QTest::newRow("nothing changed: no question") << "none" << -1 << true << false;
+    QTest::newRow("moved and resized only: no question") << "resize" << -1 << true << false;
+    QTest::newRow("zoom and wheel zoom only: no question") << "zoom" << -1 << true << false;
+    QTest::newRow("source table changed, No: closes unsaved") << "table" << int(UserDialogs::No) << true << false;
+    QTest::newRow("source table changed, Yes: saves and closes") << "table" << int(UserDialogs::Yes) << true << true;
+    QTest::newRow("Show Outline, Cancel: stays open") << "outline" << int(UserDialogs::Cancel) << false << false;
+    QTest::newRow("Clear, Yes: saves") << "clear" << int(UserDialogs::Yes) << true << true;
+}
+
+void TestTRptClientForm::closeQuestion()
+{
+    QFETCH(QString, change);
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+    QFETCH(bool, saved);
+    auto form = openSched();
+    const QByteArray before = m_fx.readReportFile("Sched\\Daily.rpt");
+    const RptClientControls &ui = form->controls();
+    if (change == "resize") {
+        form->resize(800, 500);
+        form->move(40, 30);
+    } else if (change == "zoom") {
+        form->ViewBtnClick();
+        ui.ZoomLevel->setCurrentText("200");
+        emit ui.ZoomLevel->lineEdit()->editingFinished();
+        ui.WheelZoomBtn->click();
+    } else if (change == "table") {
+        ui.srcTblList->setCurrentIndex(1);
+    } else if (change == "outline") {
+        ui.OutlineBtn->click();
+    } else if (change == "clear") {
+        ui.ClearViewBtn->click();
+    }
+    if (answer >= 0)
+        m_dialogs.queueAnswer(UserDialogs::Answer(answer));
+    form->close();
+    QStringList asked;
+    for (const auto &r : m_dialogs.records()) {
+        if (r.call == "ask")
+            asked << r.text;
+    }
+    QCOMPARE(asked, answer >= 0 ? QStringList{"Save Changes?"} : QStringList{});
+    QCOMPARE(!form->isVisible(), closed);
+    QCOMPARE(m_fx.readReportFile("Sched\\Daily.rpt") != before, saved);
+    if (saved)
+        QVERIFY(!form->isModified());
+}
+
+void TestTRptClientForm::saveWritesStateKeepsLinks()
+{
+    m_fx.writeReportFile("Linked.rpt", QByteArray("[Search]\nTableNumber=0\n[View]\nReportName=Sched\\Daily.fr3\n"
+                                                  "\n[Sched=>Task]\nAlias=T\nSchedID=ItemID\n"));
+    m_fx.writeReportFile("Sched\\Daily.fr3", layout("Sched", {"ItemID"}, "x", true));
+    auto form = m_fx.open("Linked");
+    form->ViewBtnClick();
+    form->controls().ZoomLevel->setCurrentText("150");
+    emit form->controls().ZoomLevel->lineEdit()->editingFinished();
+    form->controls().OutlineBtn->click();
+    form->resize(700, 520);
+    form->controls().SaveBtn->click();
+    QVERIFY(!form->isModified());
+
+    IniText ini;
+    QVERIFY(ini.load(m_fx.reportPath("Linked.rpt")));
+    QCOMPARE(ini.value("View", "Zoom"), QString("1.5"));
+    QCOMPARE(ini.value("View", "OutlineVisible"), QString("1"));
+    QCOMPARE(ini.value("Window", "Width"), QString("700"));
+    QCOMPARE(ini.value("Window", "Height"), QString("520"));
+    QCOMPARE(ini.value("Search", "TableNumber"), QString("0"));
+    // The link section written by the table link window survives.
+    QCOMPARE(ini.value("Sched=>Task", "SchedID"), QString("ItemID"));
+    QCOMPARE(ini.value("Sched=>Task", "Alias"), QString("T"));
+
+    // Zoom is written, never read back: a reopened report starts at 100.
+    auto again = m_fx.open("Linked");
+    again->ViewBtnClick();
+    QCOMPARE(again->controls().ZoomLevel->currentText(), QString("100"));
+    QCOMPARE(again->preview()->zoom(), 1.0);
+    QVERIFY(again->controls().OutlineBtn->isChecked());
+}
+
+void TestTRptClientForm::topAndDockGroup()
+{
+    auto form = openSched();
+    QToolButton *top = form->controls().TopBtn;
+    QToolButton *dock = form->controls().DockBtn;
+    dock->click();
+    QVERIFY(dock->isChecked());
+    top->click();
+    // One group: Keep on Top releases Allow Dock; both may be up.
+    QVERIFY(top->isChecked() && !dock->isChecked());
+    QVERIFY(form->windowFlags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(form->isVisible());
+    top->click();
+    QVERIFY(!top->isChecked() && !dock->isChecked());
+    QVERIFY(!(form->windowFlags() & Qt::WindowStaysOnTopHint));
+    QVERIFY(form->isModified());
+}
+
+void TestTRptClientForm::modesAndToggle()
+{
+    auto form = openSched();
+    const RptClientControls &ui = form->controls();
+    // A new window starts with the definition panel shown.
+    QVERIFY(ui.rptDesignPnl->isVisible());
+    QCOMPARE(ui.EditBtn->text(), QString("Hide"));
+    ui.EditBtn->click();
+    QVERIFY(!ui.rptDesignPnl->isVisible());
+    QCOMPARE(ui.EditBtn->text(), QString("Edit"));
+    form->enterDesignMode();
+    QVERIFY(ui.rptDesignPnl->isVisible());
+    QCOMPARE(ui.EditBtn->text(), QString("Hide"));
+    // Run mode with a view shows the preview, not the grid.
+    form->enterRunMode();
+    QCOMPARE(ui.DataPanel->currentWidget(), static_cast<QWidget *>(form->preview()));
+    form->SrcBtnClick();
+    QCOMPARE(ui.DataPanel->currentWidget(), static_cast<QWidget *>(ui.MyGrid));
+    QVERIFY(!ui.ZoomLevel->isVisible());
+}
+
+void TestTRptClientForm::gridDrillDown()
+{
+    auto form = openSched();
+    QStringList calls;
+    form->setDrillDownHandler([&](const QString &a, const QString &b, int kind) {
+        calls << QString("%1|%2|%3").arg(a, b).arg(kind);
+    });
+    form->SrcBtnClick();
+    form->controls().LastBtn->click();
+    emit form->controls().MyGrid->doubleClicked(form->controls().MyGrid->currentIndex());
+    QCOMPARE(calls, QStringList{"Sched|ItemID=6|2"});
+}
+
+void TestTRptClientForm::help()
+{
+    auto form = openSched();
+    form->controls().HelpBtn->click();
+    QCOMPARE(m_dialogs.messages().size(), 1);
+    QVERIFY(m_dialogs.lastMessage().contains("Zemvora.HLP"));
+}
+
+ZEMV_TEST_MAIN(TestTRptClientForm)
+#include "tst_trptclientform.moc"
