@@ -4,6 +4,7 @@
 // their exit codes.
 
 #include "client/reportdefinition.h"
+#include "client/reportrunner.h"
 
 #include "core/logs.h"
 #include "data/dsn.h"
@@ -12,6 +13,8 @@
 #include "zemvtest.h"
 
 #include <QDir>
+#include <QDirIterator>
+#include <QSet>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -79,6 +82,8 @@ private slots:
     void promptAnswers();
     void failures_data();
     void failures();
+    void runnerExportsFolder_data();
+    void runnerExportsFolder();
 
 private:
     Result zemvreport(const QStringList &args, const QByteArray &password = {});
@@ -192,9 +197,22 @@ void TestZemvReport::list()
 {
     const Result r = zemvreport(base() << QStringLiteral("list"));
     QCOMPARE(r.code, 0);
-    QCOMPARE(r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
-             (QStringList{QStringLiteral("Custom\\Open"), QStringLiteral("LostView"), QStringLiteral("NoView"),
-                          QStringLiteral("Sched\\Daily")}));
+    const QStringList names = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // every definition file of the tree (the demo brings reports of its own), sorted
+    QStringList files;
+    const QString reports = m_base + QStringLiteral("/Reports");
+    QDirIterator it(reports, {QStringLiteral("*.rpt")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(QDir(reports).relativeFilePath(it.next()).chopped(4).replace(QLatin1Char('/'), QLatin1Char('\\')));
+    QCOMPARE(QSet<QString>(names.begin(), names.end()), QSet<QString>(files.begin(), files.end()));
+    QCOMPARE(names.size(), files.size());
+    for (const QString &mine : {QStringLiteral("Custom\\Open"), QStringLiteral("LostView"), QStringLiteral("NoView"),
+                                QStringLiteral("Sched\\Daily")})
+        QVERIFY(names.contains(mine));
+    QStringList sorted = names;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const QString &a, const QString &b) { return QString::localeAwareCompare(a.toLower(), b.toLower()) < 0; });
+    QCOMPARE(names, sorted);
 }
 
 void TestZemvReport::sqlStatements()
@@ -422,6 +440,37 @@ void TestZemvReport::failures()
     QCOMPARE(r.code, code);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
     QVERIFY(!QFile::exists(QStringLiteral("/tmp/zemvreport-never-written.pdf")));
+}
+
+void TestZemvReport::runnerExportsFolder_data()
+{
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("written"); // under the base folder; empty: refused
+    QTest::newRow("relative name goes under Exports")
+        << QStringLiteral("Sched\\Daily.PDF") << QStringLiteral("Exports/Sched/Daily.PDF");
+    QTest::newRow("relative name leaving Exports is refused") << QStringLiteral("..\\..\\escaped.pdf") << QString();
+}
+
+void TestZemvReport::runnerExportsFolder()
+{
+    // The class behind the library's headless export: files without a
+    // folder of their own go into the exports folder, never outside it.
+    QFETCH(QString, fileName);
+    QFETCH(QString, written);
+    ReportRunner runner(m_dsn.get(), m_base);
+    const ReportRunner::Status status =
+        runner.run(QStringLiteral("Sched\\Daily"), QStringLiteral("Status=Open"), QStringLiteral("PDF"), fileName);
+    if (written.isEmpty()) {
+        QCOMPARE(status, ReportRunner::OutputFailed);
+        QVERIFY(runner.errorString().startsWith(QLatin1String("PDF Export failed.")));
+        QVERIFY(!QFile::exists(QDir(m_base).filePath(QStringLiteral("../escaped.pdf"))));
+        return;
+    }
+    QVERIFY2(status == ReportRunner::Ok, qPrintable(runner.errorString()));
+    QCOMPARE(QFileInfo(runner.writtenFile()).canonicalFilePath(),
+             QFileInfo(QDir(m_base).filePath(written)).canonicalFilePath());
+    QVERIFY(runner.pageCount() > 0);
+    QVERIFY(ZemvTest::readFile(runner.writtenFile()).startsWith("%PDF"));
 }
 
 ZEMV_TEST_MAIN(TestZemvReport)
