@@ -107,8 +107,28 @@ QString objectFit(const PreparedStyle &style)
     const bool keep = style.flags & PreparedStyle::PictureKeepAspect;
     const bool center = style.flags & PreparedStyle::PictureCenter;
     QString css = QStringLiteral("object-fit:") + (stretch ? (keep ? QStringLiteral("contain") : QStringLiteral("fill")) : QStringLiteral("none")) + QLatin1Char(';');
-    css += center || (stretch && keep) ? QStringLiteral("object-position:center;") : QStringLiteral("object-position:left top;");
+    css += center ? QStringLiteral("object-position:center;") : QStringLiteral("object-position:left top;");
     return css;
+}
+
+// Where the painter draws a picture inside its object: stretched to the
+// object (keeping the aspect when asked) or at its own size from its
+// resolution, centred or at the top-left corner.
+QRectF pictureTarget(const QImage &image, const PreparedStyle &style, const QRectF &r)
+{
+    QRectF target = r;
+    if (style.flags & PreparedStyle::PictureStretch) {
+        if ((style.flags & PreparedStyle::PictureKeepAspect) && image.width() > 0 && image.height() > 0) {
+            const double s = std::min(r.width() / image.width(), r.height() / image.height());
+            target.setSize(QSizeF(image.width() * s, image.height() * s));
+        }
+    } else {
+        target.setSize(QSizeF(image.width() * 96.0 / std::max(1.0, image.dotsPerMeterX() * 0.0254),
+                              image.height() * 96.0 / std::max(1.0, image.dotsPerMeterY() * 0.0254)));
+    }
+    if (style.flags & PreparedStyle::PictureCenter)
+        target.moveCenter(r.center());
+    return target;
 }
 
 } // namespace
@@ -208,10 +228,14 @@ bool HtmlExporter::writePositionedPage(ExportFile &file, const PreparedPage &pag
                 setError(error);
                 return false;
             }
-            QString css = boxStyle(r) + QLatin1Char(';') + objectFit(style) + HtmlCss::frameDeclarations(style.frame);
+            // The object clips the picture; the picture sits where the painter puts it.
+            QString css = boxStyle(r) + QLatin1Char(';') + HtmlCss::frameDeclarations(style.frame);
             if (style.fillColor.isValid() && style.fillColor.alpha() > 0)
                 css += QStringLiteral("background-color:") + HtmlCss::color(style.fillColor) + QLatin1Char(';');
-            out += QStringLiteral("<img src=\"%1\" alt=\"\" style=\"%2\">\n").arg(Escaping::html(name), css);
+            const QImage &image = report.pictures()[it.picture];
+            const QRectF target = pictureTarget(image, style, r).translated(-r.topLeft());
+            out += QStringLiteral("<div style=\"%1\"><img src=\"%2\" alt=\"\" style=\"position:absolute;%3\"></div>\n")
+                       .arg(css, Escaping::html(name), boxStyle(target));
             break;
         }
         case ObjectKind::Line:
