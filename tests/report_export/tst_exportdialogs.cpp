@@ -9,11 +9,14 @@
 #include <report/export/textexporter.h>
 #include <report/export/ui/exportdialogs.h>
 #include <report/export/ui/exportoptionsdialog.h>
+#include <report/export/ui/exportprogressdialog.h>
 #include <report/export/xmlexporter.h>
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QApplication>
+#include <QProgressDialog>
 #include <QPushButton>
 
 using namespace Zemv;
@@ -154,6 +157,23 @@ private slots:
         QCOMPARE(dialogs.records().size(), 1);
         QCOMPARE(dialogs.records().first().call, QStringLiteral("save"));
         QCOMPARE(child<QLineEdit>(dialog.get(), "FileNameEdit")->text(), expected);
+    }
+
+    // The progress window's Cancel ends the export at the next page.
+    void progressCancel()
+    {
+        ExportProgressDialog progress(QStringLiteral("Exporting CSV..."));
+        const ReportExporter::ProgressCallback callback = progress.callback();
+        QVERIFY(callback(1, 3));
+        QProgressDialog *window = nullptr;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("ExportProgress"))
+                window = qobject_cast<QProgressDialog *>(w);
+        QVERIFY(window);
+        QCOMPARE(window->maximum(), 3);
+        QCOMPARE(window->value(), 1);
+        window->cancel();
+        QVERIFY(!callback(2, 3));
     }
 };
 
