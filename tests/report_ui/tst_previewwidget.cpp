@@ -109,21 +109,23 @@ void TestPreviewWidget::navigationTurnsPages_data()
 {
     QTest::addColumn<QStringList>("actions");
     QTest::addColumn<int>("expected"); // 0 = the last page
+    QTest::addColumn<int>("changes"); // pageChanged emitted
 
-    QTest::newRow("next from the first page") << QStringList{"next"} << 2;
-    QTest::newRow("next twice, then prior") << QStringList{"next", "next", "prior"} << 2;
-    QTest::newRow("last") << QStringList{"last"} << 0;
-    QTest::newRow("last, then first") << QStringList{"last", "first"} << 1;
-    QTest::newRow("prior on the first page stays") << QStringList{"prior"} << 1;
-    QTest::newRow("next on the last page stays") << QStringList{"last", "next"} << 0;
-    QTest::newRow("a page number past the end") << QStringList{"goto 999"} << 0;
-    QTest::newRow("a page number below 1") << QStringList{"next", "goto -3"} << 1;
+    QTest::newRow("next from the first page") << QStringList{"next"} << 2 << 1;
+    QTest::newRow("next twice, then prior") << QStringList{"next", "next", "prior"} << 2 << 3;
+    QTest::newRow("last") << QStringList{"last"} << 0 << 1;
+    QTest::newRow("last, then first") << QStringList{"last", "first"} << 1 << 2;
+    QTest::newRow("prior on the first page stays") << QStringList{"prior"} << 1 << 0;
+    QTest::newRow("next on the last page stays") << QStringList{"last", "next"} << 0 << 1;
+    QTest::newRow("a page number past the end") << QStringList{"goto 999"} << 0 << 1;
+    QTest::newRow("a page number below 1") << QStringList{"next", "goto -3"} << 1 << 2;
 }
 
 void TestPreviewWidget::navigationTurnsPages()
 {
     QFETCH(QStringList, actions);
     QFETCH(int, expected);
+    QFETCH(int, changes);
     showList(8);
     const int count = m_preview->pageCount();
     QVERIFY(count >= 8);
@@ -146,9 +148,12 @@ void TestPreviewWidget::navigationTurnsPages()
             m_preview->setPageNo(a.section(' ', 1).toInt());
     }
     QCOMPARE(m_preview->pageNo(), expected);
-    QVERIFY(!changed.isEmpty());
-    QCOMPARE(changed.last().at(0).toInt(), expected);
-    QCOMPARE(changed.last().at(1).toInt(), count);
+    // One signal for every page change, none when the page stays.
+    QCOMPARE(changed.size(), changes);
+    if (changes > 0) {
+        QCOMPARE(changed.last().at(0).toInt(), expected);
+        QCOMPARE(changed.last().at(1).toInt(), count);
+    }
     // The page asked for is the one at the top of the view...
     QCOMPARE(m_preview->canvas()->pageAtTop(), expected - 1);
     // ...and the view shows something else than the first page did.

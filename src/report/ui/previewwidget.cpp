@@ -220,7 +220,6 @@ void PreviewWidget::setPageNo(int page)
     if (count == 0)
         return;
     page = qBound(1, page, count);
-    m_pageNo = page;
     // Fitting modes fit the page being shown (pages may differ in size).
     PreviewLayout &layout = m_canvas->layout();
     if (layout.zoomMode() != PreviewLayout::CustomZoom) {
@@ -229,8 +228,11 @@ void PreviewWidget::setPageNo(int page)
         if (!qFuzzyCompare(before, layout.zoom()))
             m_canvas->relayout();
     }
+    const bool moved = page != m_pageNo;
+    m_pageNo = page;
     m_canvas->scrollToPage(page - 1);
-    Q_EMIT pageChanged(m_pageNo, count);
+    if (moved)
+        Q_EMIT pageChanged(m_pageNo, count);
     if (!qFuzzyCompare(m_canvas->layout().zoom(), m_lastZoom)) {
         m_lastZoom = m_canvas->layout().zoom();
         Q_EMIT zoomChanged(m_lastZoom);
