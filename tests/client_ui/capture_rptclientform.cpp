@@ -91,6 +91,8 @@ int main(int argc, char *argv[])
     }
     {
         TRptClientForm form(&dsn, base, QStringLiteral("Customers\\OpenVisits.rpt"));
+        // Both parameters from the host: no prompt window waits for an answer.
+        form.setHostParams(QStringLiteral("Status=Scheduled,FromDate=2026-03-23"));
         form.resize(900, 600);
         form.show();
         form.enterDesignMode();

@@ -55,34 +55,39 @@ QVariant RowSetModel::headerData(int section, Qt::Orientation orientation, int r
     return section + 1;
 }
 
-int RowSetModel::suggestedCharacters(int column) const
+int RowSetModel::suggestedWidth(int column, const QFontMetrics &metrics) const
 {
     if (!m_query || column < 0 || column >= m_query->rowSet().columnCount())
-        return 10;
+        return metrics.horizontalAdvance(QStringLiteral("0000000000"));
     const RowSet::Column &c = m_query->rowSet().column(column);
-    int chars = 10;
+    // A sample of what the column shows, measured in the grid's font.
+    QString sample;
     switch (c.fieldType) {
     case FieldType::String:
-        chars = c.size > 0 ? c.size : 20;
+        sample = QString(qBound(4, c.size > 0 ? c.size : 20, 28), QLatin1Char('n'));
         break;
     case FieldType::Memo:
     case FieldType::Blob:
-        chars = 40;
+        sample = QString(32, QLatin1Char('n'));
         break;
     case FieldType::Date:
-        chars = 10;
+        sample = QStringLiteral("0000-00-00");
         break;
     case FieldType::DateTime:
-        chars = 19;
+        sample = QStringLiteral("0000-00-00 00:00:00");
         break;
     case FieldType::Time:
-        chars = 8;
+        sample = QStringLiteral("00:00:00");
+        break;
+    case FieldType::Boolean:
+        sample = QStringLiteral("False");
         break;
     default:
-        chars = 8;
+        sample = QStringLiteral("0000000");
         break;
     }
-    return qBound(4, qMax(chars, int(c.name.size()) + 2), 40);
+    const int header = metrics.horizontalAdvance(c.name) + 16;
+    return qMax(header, metrics.horizontalAdvance(sample) + 12);
 }
 
 } // namespace Zemv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QFontMetrics>
 
 namespace Zemv {
 
@@ -24,9 +25,10 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-    // A column width in characters that suits the column's declared size
-    // and its name, without looking at the rows.
-    int suggestedCharacters(int column) const;
+    // A column width in pixels that suits the column's type, declared size
+    // and name, without looking at the rows (a grid over 100,000 rows opens
+    // at once).
+    int suggestedWidth(int column, const QFontMetrics &metrics) const;
 
 private:
     Query *m_query = nullptr;

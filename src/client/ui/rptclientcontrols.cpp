@@ -96,7 +96,7 @@ void RptClientControls::build(QWidget *form)
     BitBtn10 = button(buttonBar, "BitBtn10", QStringLiteral("Export"), QStyle::SP_DialogSaveButton);
     EMailBtn = button(buttonBar, "EMailBtn", QStringLiteral("EMail"));
     EditBtn = button(buttonBar, "EditBtn", QStringLiteral("Hide"));
-    HelpBtn = button(buttonBar, "HelpBtn", QStringLiteral("Help"), QStyle::SP_DialogHelpButton);
+    HelpBtn = button(buttonBar, "HelpBtn", QStringLiteral("Help"));
     // The window's designed width is 589: let the buttons give up their
     // spare padding rather than widen the window.
     for (QPushButton *b : {SrcBtn, ViewBtn, BitBtn9, BitBtn10, EMailBtn, EditBtn, HelpBtn})
@@ -182,11 +182,10 @@ void RptClientControls::build(QWidget *form)
     ZoomLbl->setBuddy(ZoomLevel);
     WheelZoomBtn = tool(ToolPnl, "WheelZoomBtn", QStringLiteral("Wheel"),
                         QStringLiteral("Mouse Wheel Zooms"), QStyle::SP_CustomBase, true);
-    FindBtn = tool(ToolPnl, "FindBtn", QStringLiteral("Find"), QStringLiteral("Find Text in Report"),
-                   QStyle::SP_FileDialogContentsView);
-    FindNextBtn = tool(ToolPnl, "FindNextBtn", QStringLiteral("Next"), QStringLiteral("Find Text Next"));
+    FindBtn = tool(ToolPnl, "FindBtn", QStringLiteral("Find"), QStringLiteral("Find Text in Report"));
+    FindNextBtn = tool(ToolPnl, "FindNextBtn", QStringLiteral("Find Next"), QStringLiteral("Find Text Next"));
     OutlineBtn = tool(ToolPnl, "OutlineBtn", QStringLiteral("Outline"), QStringLiteral("Show Outline"),
-                      QStyle::SP_FileDialogListView, true);
+                      QStyle::SP_CustomBase, true);
     FullPageBtn = tool(ToolPnl, "FullPageBtn", QStringLiteral("Page"), QStringLiteral("Full Page"), QStyle::SP_CustomBase, true);
     PageWidthBtn = tool(ToolPnl, "PageWidthBtn", QStringLiteral("Width"), QStringLiteral("Page Width"), QStyle::SP_CustomBase, true);
     fr100PctBtn = tool(ToolPnl, "fr100PctBtn", QStringLiteral("100 %"), QStringLiteral("100 %"), QStyle::SP_CustomBase, true);
@@ -195,8 +194,8 @@ void RptClientControls::build(QWidget *form)
     zoomModeGroup->setExclusive(true);
     for (QToolButton *b : {FullPageBtn, PageWidthBtn, fr100PctBtn, TwoPageBtn})
         zoomModeGroup->addButton(b);
-    TopBtn = tool(ToolPnl, "TopBtn", QStringLiteral("On Top"), QStringLiteral("Keep on Top"), QStyle::SP_TitleBarShadeButton, true);
-    DockBtn = tool(ToolPnl, "DockBtn", QStringLiteral("Dock"), QStringLiteral("Allow Dock"), QStyle::SP_TitleBarNormalButton, true);
+    TopBtn = tool(ToolPnl, "TopBtn", QStringLiteral("On Top"), QStringLiteral("Keep on Top"), QStyle::SP_CustomBase, true);
+    DockBtn = tool(ToolPnl, "DockBtn", QStringLiteral("Dock"), QStringLiteral("Allow Dock"), QStyle::SP_CustomBase, true);
     SpeedButton1 = tool(ToolPnl, "SpeedButton1", QStringLiteral("X"), QStringLiteral("Close"));
     QFont bold = SpeedButton1->font();
     bold.setBold(true);

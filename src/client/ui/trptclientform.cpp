@@ -104,8 +104,8 @@ TRptClientForm::TRptClientForm(DSN *dataSource, const QString &baseFolder, const
 
     m_ui.ZoomLbl->hide();
     m_ui.ZoomLevel->hide();
-    m_ui.StatBar->hide();
     m_ui.DataPanel->setCurrentWidget(m_ui.MyGrid);
+    UpdateStatus();
     m_client->definition().setModified(false);
 }
 
@@ -325,9 +325,8 @@ void TRptClientForm::attachGrid()
         m_ui.DataPanel->setCurrentWidget(m_ui.DataPanel->findChild<QLabel *>(QStringLiteral("EmptyPnl")));
         return;
     }
-    const int charWidth = m_ui.MyGrid->fontMetrics().averageCharWidth();
     for (int c = 0; c < m_model->columnCount(); ++c)
-        m_ui.MyGrid->setColumnWidth(c, m_model->suggestedCharacters(c) * charWidth + 12);
+        m_ui.MyGrid->setColumnWidth(c, m_model->suggestedWidth(c, m_ui.MyGrid->fontMetrics()));
     if (m_model->rowCount() > 0) {
         m_ui.MyGrid->setCurrentIndex(m_model->index(0, 0));
         query->seek(0);
@@ -876,6 +875,11 @@ void TRptClientForm::wheelEvent(QWheelEvent *event)
 
 void TRptClientForm::UpdateStatus()
 {
+    // Zoom modes and find act on the shown report only.
+    const bool previewShown = m_preview && m_ui.DataPanel->currentWidget() == m_preview;
+    for (QToolButton *b : {m_ui.FullPageBtn, m_ui.PageWidthBtn, m_ui.fr100PctBtn, m_ui.TwoPageBtn, m_ui.FindBtn,
+                           m_ui.FindNextBtn})
+        b->setEnabled(previewShown);
     if (!m_preview) {
         m_ui.StatBar->hide();
         return;
