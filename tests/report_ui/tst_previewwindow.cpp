@@ -7,6 +7,11 @@
 #include "report/ui/previewexport.h"
 #include "report/ui/previewwidget.h"
 #include "report/ui/previewwindow.h"
+#include "report/ui/printdialogrunner.h"
+#include "report/ui/reportui.h"
+
+#include <QPageRanges>
+#include <QPrinter>
 
 #include <QAction>
 #include <QComboBox>
@@ -30,6 +35,8 @@ private slots:
     void exportWritesTheChosenFormat_data();
     void exportWritesTheChosenFormat();
     void closingWhilePreparingWaitsForTheCancel();
+    void reportUiShowsInTheEmbeddedOrItsOwnWindow();
+    void reportUiPrintsThroughTheDialog();
 
 private:
     QAction *act(const char *name) const { return m_window->action(QString::fromLatin1(name)); }
@@ -192,6 +199,47 @@ void TestPreviewWindow::closingWhilePreparingWaitsForTheCancel()
     QVERIFY(visibleAfterClose);
     QVERIFY(!m_window->isVisible());
     QVERIFY(preview->pageCount() < 2000);
+}
+
+void TestPreviewWindow::reportUiShowsInTheEmbeddedOrItsOwnWindow()
+{
+    auto ownWindows = [] {
+        int n = 0;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            n += qobject_cast<PreviewWindow *>(w) && w->isVisible();
+        return n;
+    };
+    const int before = ownWindows();
+    PreviewWidget embedded;
+    QString error;
+    QVERIFY(ReportUi::showReport(m_report.get(), &embedded, nullptr, &error));
+    QCOMPARE(embedded.pageCount(), m_window->preview()->pageCount());
+    QCOMPARE(ownWindows(), before);
+    // Without an embedded preview the engine opens its own window.
+    QVERIFY(ReportUi::showReport(m_report.get(), nullptr, nullptr, &error));
+    QCOMPARE(ownWindows(), before + 1);
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w != m_window.get() && qobject_cast<PreviewWindow *>(w))
+            w->close(); // deletes itself
+}
+
+void TestPreviewWindow::reportUiPrintsThroughTheDialog()
+{
+    const QString out = m_dir + "/printed.pdf";
+    PrintDialogRunner::setHandler([&](QPrinter &printer, int count, int, QWidget *) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(out);
+        printer.setPrintRange(QPrinter::PageRange);
+        printer.setPageRanges(QPageRanges::fromString(QStringLiteral("2-%1").arg(count)));
+        return true;
+    });
+    QString error;
+    QVERIFY2(ReportUi::printReport(m_report.get(), nullptr, &error), qPrintable(error));
+    QVERIFY(ZemvTest::readFile(out).startsWith("%PDF"));
+    PrintDialogRunner::setHandler([](QPrinter &, int, int, QWidget *) { return false; });
+    QVERIFY(!ReportUi::printReport(m_report.get(), nullptr, &error));
+    QVERIFY(error.isEmpty()); // cancelled: nothing to report
+    PrintDialogRunner::setHandler({});
 }
 
 ZEMV_TEST_MAIN(TestPreviewWindow)
