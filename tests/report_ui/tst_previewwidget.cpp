@@ -416,9 +416,17 @@ void TestPreviewWidget::thumbnailsShowPagesAndJump()
     QVERIFY(thumbs->isVisible());
     QCOMPARE(thumbs->model()->rowCount(), m_preview->pageCount());
     const QModelIndex fifth = thumbs->model()->index(4, 0);
-    const QPixmap pic = fifth.data(Qt::DecorationRole).value<QPixmap>();
+    const QIcon icon = fifth.data(Qt::DecorationRole).value<QIcon>();
+    const QPixmap pic = icon.pixmap(icon.availableSizes().value(0));
     QVERIFY(!pic.isNull());
     QVERIFY(pic.width() < m_preview->preparedReport()->page(4).size().width());
+    // The picture of the page itself, not a blank one.
+    const QImage img = pic.toImage().convertToFormat(QImage::Format_Grayscale8);
+    int ink = 0;
+    for (int y = 2; y < img.height() - 2; ++y)
+        for (int x = 2; x < img.width() - 2; ++x)
+            ink += img.pixelColor(x, y).lightness() < 220;
+    QVERIFY(ink > 0);
     ZemvUiTest::saveScreenshot(m_preview.get(), "preview-thumbnails");
     thumbs->scrollTo(fifth);
     QTest::mouseClick(thumbs->viewport(), Qt::LeftButton, {}, thumbs->visualRect(fifth).center());

@@ -73,7 +73,11 @@ Designer::Designer(Report *report, QWidget *parent)
     m_scroll->setObjectName(QStringLiteral("DesignerScroll"));
     m_scroll->setWidget(m_canvas);
     m_scroll->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    m_scroll->setBackgroundRole(QPalette::Dark);
+    // The same grey around the page as on the canvas itself.
+    QPalette pal = m_scroll->viewport()->palette();
+    pal.setColor(QPalette::Window, DesignerCanvas::backgroundColor());
+    m_scroll->viewport()->setPalette(pal);
+    m_scroll->viewport()->setAutoFillBackground(true);
     m_canvas->resize(m_canvas->sizeHint());
 
     m_pages = new QTabBar(this);
@@ -325,6 +329,13 @@ void Designer::buildMenusAndToolBars()
         m_zoom->addItem(QStringLiteral("%1 %").arg(z), z / 100.0);
     m_zoom->setCurrentIndex(2);
     connect(m_zoom, &QComboBox::activated, this, [this](int i) { m_canvas->setZoom(m_zoom->itemData(i).toDouble()); });
+    connect(m_canvas, &DesignerCanvas::zoomChanged, this, [this](double z) {
+        const int i = m_zoom->findData(z);
+        if (i >= 0)
+            m_zoom->setCurrentIndex(i);
+        else
+            m_zoom->setEditText(QStringLiteral("%1 %").arg(qRound(z * 100)));
+    });
     main->addWidget(m_zoom);
 
     addToolBarBreak();

@@ -69,10 +69,14 @@ QString DesignerCanvas::fieldMimeType()
 
 void DesignerCanvas::setZoom(double zoom)
 {
-    m_zoom = std::clamp(zoom, 0.25, 8.0);
+    zoom = std::clamp(zoom, 0.25, 8.0);
+    if (qFuzzyCompare(zoom, m_zoom))
+        return;
+    m_zoom = zoom;
     updateGeometry();
     resize(sizeHint());
     update();
+    Q_EMIT zoomChanged(m_zoom);
 }
 
 void DesignerCanvas::setTool(Tool tool)
@@ -137,7 +141,7 @@ QRectF DesignerCanvas::paperRectOf(const ReportComponent *c) const
 void DesignerCanvas::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
-    p.fillRect(event->rect(), QColor(150, 150, 150));
+    p.fillRect(event->rect(), backgroundColor());
     const DesignPageLayout &layout = m_doc->layout();
     const QRectF paper = toWidget(QRectF(QPointF(0, 0), layout.paperSize()));
     p.fillRect(paper.translated(3, 3), QColor(0, 0, 0, 70));

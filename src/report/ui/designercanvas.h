@@ -29,6 +29,7 @@ class DesignerCanvas : public QWidget
 public:
     enum Tool { SelectTool, TextTool, PictureTool, LineTool, RectangleTool };
     static constexpr double margin = 24; // logical pixels around the paper
+    static QColor backgroundColor() { return QColor(150, 150, 150); }
 
     explicit DesignerCanvas(DesignerDocument *doc, QWidget *parent = nullptr);
 
@@ -49,6 +50,7 @@ public:
     QSize sizeHint() const override;
 
 Q_SIGNALS:
+    void zoomChanged(double zoom);
     void toolFinished();                      // an insert tool placed its object
     void editTextRequested(Zemv::TextObject *text); // double click on a text, new text inserted
     void insertRefused(const QString &reason);

@@ -52,8 +52,8 @@ QVariant PageThumbnailModel::data(const QModelIndex &index, int role) const
     case Qt::ToolTipRole:
         return tr("Page %1").arg(page + 1);
     case Qt::DecorationRole: {
-        if (QPixmap *p = m_cache.object(page))
-            return *p;
+        if (QIcon *icon = m_cache.object(page))
+            return *icon;
         const QSizeF units = m_report->page(page).size();
         const double scale = units.width() > 0 ? m_width / units.width() : 0.1;
         QImage img = PagePixmapCache::render(*m_report, page, scale, m_dpr);
@@ -63,9 +63,13 @@ QVariant PageThumbnailModel::data(const QModelIndex &index, int role) const
             p.setPen(QColor(150, 150, 150));
             p.drawRect(QRectF(QPointF(0, 0), img.deviceIndependentSize()).adjusted(0, 0, -1, -1));
         }
-        auto *pix = new QPixmap(QPixmap::fromImage(img));
-        const QPixmap copy = *pix;
-        m_cache.insert(page, pix);
+        // The page keeps its look when it is the current one: only its number is highlighted.
+        const QPixmap pix = QPixmap::fromImage(img);
+        auto *icon = new QIcon;
+        icon->addPixmap(pix, QIcon::Normal);
+        icon->addPixmap(pix, QIcon::Selected);
+        const QIcon copy = *icon;
+        m_cache.insert(page, icon);
         return copy;
     }
     case Qt::SizeHintRole: {

@@ -2,7 +2,7 @@
 
 #include <QAbstractListModel>
 #include <QCache>
-#include <QPixmap>
+#include <QIcon>
 
 namespace Zemv {
 
@@ -31,7 +31,7 @@ private:
     int m_count = 0;
     int m_width = 110;
     double m_dpr = 1.0;
-    mutable QCache<int, QPixmap> m_cache{300};
+    mutable QCache<int, QIcon> m_cache{300};
 };
 
 } // namespace Zemv
