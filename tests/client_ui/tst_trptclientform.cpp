@@ -334,9 +334,9 @@ void TestTRptClientForm::zoomBox()
     auto form = openSched();
     const RptClientControls &ui = form->controls();
     form->SrcBtnClick();
-    QVERIFY(!ui.ZoomLevel->isVisible());
+    QTRY_VERIFY(!ui.ZoomLevel->isVisible());
     form->ViewBtnClick();
-    QVERIFY(ui.ZoomLevel->isVisible() && ui.ZoomLbl->isVisible());
+    QTRY_VERIFY(ui.ZoomLevel->isVisible() && ui.ZoomLbl->isVisible());
     QCOMPARE(ui.ZoomLevel->currentText(), QString("100"));
     form->preview()->setZoom(2.0);
     ui.ZoomLevel->setCurrentText(text);
@@ -555,7 +555,8 @@ void TestTRptClientForm::modesAndToggle()
     QCOMPARE(ui.DataPanel->currentWidget(), static_cast<QWidget *>(form->preview()));
     form->SrcBtnClick();
     QCOMPARE(ui.DataPanel->currentWidget(), static_cast<QWidget *>(ui.MyGrid));
-    QVERIFY(!ui.ZoomLevel->isVisible());
+    // Tool bar widgets follow their actions when the tool bar lays out again.
+    QTRY_VERIFY(!ui.ZoomLevel->isVisible());
 }
 
 void TestTRptClientForm::gridDrillDown()

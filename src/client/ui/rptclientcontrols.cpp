@@ -1,5 +1,6 @@
 #include "rptclientcontrols.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
@@ -15,6 +16,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QTableView>
+#include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -85,6 +87,13 @@ QFrame *separator(QWidget *parent)
 }
 
 } // namespace
+
+void RptClientControls::setZoomBoxVisible(bool visible)
+{
+    // Widgets on a tool bar show and hide through their actions.
+    m_zoomLblAction->setVisible(visible);
+    m_zoomLevelAction->setVisible(visible);
+}
 
 void RptClientControls::build(QWidget *form)
 {
@@ -165,8 +174,10 @@ void RptClientControls::build(QWidget *form)
     designLayout->addLayout(viewColumn, 2);
 
     // --- preview tool bar ------------------------------------------------------
-    ToolPnl = named(new QFrame(form), "ToolPnl");
-    ToolPnl->setFrameShape(QFrame::StyledPanel);
+    ToolPnl = named(new QToolBar(form), "ToolPnl");
+    ToolPnl->setMovable(false);
+    ToolPnl->setFloatable(false);
+    ToolPnl->setIconSize(QSize(16, 16));
     FirstBtn = tool(ToolPnl, "FirstBtn", QStringLiteral("First"), QStringLiteral("Go to First Page"), QStyle::SP_MediaSkipBackward);
     PrevBtn = tool(ToolPnl, "PrevBtn", QStringLiteral("Prior"), QStringLiteral("Go to Prior Page"), QStyle::SP_MediaSeekBackward);
     NextBtn = tool(ToolPnl, "NextBtn", QStringLiteral("Next"), QStringLiteral("Go to Next Page"), QStyle::SP_MediaSeekForward);
@@ -201,24 +212,23 @@ void RptClientControls::build(QWidget *form)
     bold.setBold(true);
     SpeedButton1->setFont(bold);
 
-    auto *toolLayout = new QHBoxLayout(ToolPnl);
-    toolLayout->setContentsMargins(4, 2, 4, 2);
-    toolLayout->setSpacing(2);
     for (QToolButton *b : {FirstBtn, PrevBtn, NextBtn, LastBtn})
-        toolLayout->addWidget(b);
-    toolLayout->addWidget(separator(ToolPnl));
-    toolLayout->addWidget(ZoomLbl);
-    toolLayout->addWidget(ZoomLevel);
+        ToolPnl->addWidget(b);
+    ToolPnl->addSeparator();
+    m_zoomLblAction = ToolPnl->addWidget(ZoomLbl);
+    m_zoomLevelAction = ToolPnl->addWidget(ZoomLevel);
     for (QToolButton *b : {FullPageBtn, PageWidthBtn, fr100PctBtn, TwoPageBtn, WheelZoomBtn})
-        toolLayout->addWidget(b);
-    toolLayout->addWidget(separator(ToolPnl));
+        ToolPnl->addWidget(b);
+    ToolPnl->addSeparator();
     for (QToolButton *b : {FindBtn, FindNextBtn, OutlineBtn})
-        toolLayout->addWidget(b);
-    toolLayout->addStretch(1);
-    toolLayout->addWidget(TopBtn);
-    toolLayout->addWidget(DockBtn);
-    toolLayout->addWidget(separator(ToolPnl));
-    toolLayout->addWidget(SpeedButton1);
+        ToolPnl->addWidget(b);
+    auto *spring = new QWidget(ToolPnl);
+    spring->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    ToolPnl->addWidget(spring);
+    ToolPnl->addWidget(TopBtn);
+    ToolPnl->addWidget(DockBtn);
+    ToolPnl->addSeparator();
+    ToolPnl->addWidget(SpeedButton1);
 
     // --- data area and status --------------------------------------------------
     DataPanel = named(new QStackedWidget(form), "DataPanel");

@@ -1,5 +1,6 @@
 #pragma once
 
+class QAction;
 class QButtonGroup;
 class QComboBox;
 class QFrame;
@@ -10,6 +11,7 @@ class QPushButton;
 class QStackedWidget;
 class QStatusBar;
 class QTableView;
+class QToolBar;
 class QToolButton;
 class QWidget;
 
@@ -49,7 +51,7 @@ struct RptClientControls
     QPushButton *EditBtn = nullptr;  // "Hide" / "Edit"
 
     // Preview tool bar.
-    QFrame *ToolPnl = nullptr;
+    QToolBar *ToolPnl = nullptr; // buttons that do not fit move into its overflow menu
     QToolButton *FirstBtn = nullptr;
     QToolButton *PrevBtn = nullptr;
     QToolButton *NextBtn = nullptr;
@@ -68,6 +70,8 @@ struct RptClientControls
     QToolButton *fr100PctBtn = nullptr;
     QToolButton *TwoPageBtn = nullptr;
     QButtonGroup *zoomModeGroup = nullptr;
+    // The zoom box and its label show only while the embedded preview does.
+    void setZoomBoxVisible(bool visible);
 
     // Data area: the grid, or the embedded preview once there is one.
     QStackedWidget *DataPanel = nullptr;
@@ -76,6 +80,10 @@ struct RptClientControls
 
     // Creates the controls as children of `form` and lays them out.
     void build(QWidget *form);
+
+private:
+    QAction *m_zoomLblAction = nullptr;
+    QAction *m_zoomLevelAction = nullptr;
 };
 
 } // namespace Zemv

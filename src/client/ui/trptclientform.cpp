@@ -102,8 +102,7 @@ TRptClientForm::TRptClientForm(DSN *dataSource, const QString &baseFolder, const
     loadDefinition();
     m_client->search().openFixedDataSets();
 
-    m_ui.ZoomLbl->hide();
-    m_ui.ZoomLevel->hide();
+    m_ui.setZoomBoxVisible(false);
     m_ui.DataPanel->setCurrentWidget(m_ui.MyGrid);
     UpdateStatus();
     m_client->definition().setModified(false);
@@ -337,8 +336,7 @@ void TRptClientForm::showGrid()
 {
     if (m_model->query())
         m_ui.DataPanel->setCurrentWidget(m_ui.MyGrid);
-    m_ui.ZoomLbl->hide();
-    m_ui.ZoomLevel->hide();
+    m_ui.setZoomBoxVisible(false);
     UpdateStatus();
 }
 
@@ -561,8 +559,7 @@ bool TRptClientForm::showView()
     ReportRender &render = m_client->render();
     render.loadView(m_client->definition().viewName()); // a layout that does not load shows empty
     render.setDataSets(m_client->search().allDataSets());
-    m_ui.ZoomLbl->show();
-    m_ui.ZoomLevel->show();
+    m_ui.setZoomBoxVisible(true);
     ensurePreview();
     m_ui.DataPanel->setCurrentWidget(m_preview);
     const bool ok = m_preview->showReport(&render.report());
