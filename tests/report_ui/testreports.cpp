@@ -54,6 +54,16 @@ std::unique_ptr<Report> makeListReport(const ListReportOptions &o)
             ->setName(QStringLiteral("PageNumber"));
         top += 60;
     }
+    if (o.groupByCity) {
+        auto *group = new Band(BandKind::GroupHeader);
+        group->setName(QStringLiteral("CityGroup"));
+        group->setBounds(0, top, 700, 22);
+        group->setCondition(QStringLiteral("Cust.\"City\""));
+        group->setOutlineText(QStringLiteral("<Cust.\"City\">"));
+        page->insertChild(group);
+        addText(group, QStringLiteral("[Cust.\"City\"]"), QRectF(0, 0, 200, 20), report.get());
+        top += 40;
+    }
     auto *master = new Band(BandKind::MasterData);
     master->setName(QStringLiteral("MasterData"));
     master->setBounds(0, top, 700, 22);

@@ -18,6 +18,7 @@ struct ListReportOptions {
     bool newPagePerRow = false; // the master band starts a new page for every row
     bool outline = true;        // outline entry per row: the customer's name
     bool pageHeader = true;     // "Page [PAGE#]" in a page header
+    bool groupByCity = false;   // a group header on the city, with its own outline entry
 };
 
 // A report over makeCustomers(): page header, a master band on "Cust" with the

@@ -42,6 +42,7 @@ private slots:
     void objectClickCarriesDataSetAndTag_data();
     void objectClickCarriesDataSetAndTag();
     void outlineJumpsToEntry();
+    void outlineGrowsWhilePreparingAndNests();
     void thumbnailsShowPagesAndJump();
     void wheelScrollsAndZooms_data();
     void wheelScrollsAndZooms();
@@ -406,6 +407,40 @@ void TestPreviewWidget::outlineJumpsToEntry()
     QCOMPARE(m_preview->canvas()->pageAtTop(), pageOf("Customer 9") - 1);
     m_preview->setOutlineVisible(false);
     QVERIFY(!tree->isVisible());
+}
+
+void TestPreviewWidget::outlineGrowsWhilePreparingAndNests()
+{
+    ListReportOptions o;
+    o.rows = 300;
+    o.newPagePerRow = true;
+    o.groupByCity = true;
+    m_report = ZemvUiTest::makeListReport(o);
+    m_preview->setPreparationEventInterval(0);
+    m_preview->setOutlineVisible(true);
+    QTreeWidget *tree = m_preview->outline();
+    int entriesWhilePreparing = -1;
+    QTreeWidgetItem *firstSeen = nullptr;
+    connect(m_preview.get(), &PreviewWidget::progress, this, [&] {
+        if (entriesWhilePreparing < 0 && m_preview->pageCount() >= 5) {
+            entriesWhilePreparing = tree->topLevelItemCount();
+            firstSeen = tree->topLevelItem(0);
+            tree->setCurrentItem(firstSeen); // the user is looking at it
+        }
+    });
+    QVERIFY(m_preview->showReport(m_report.get()));
+    QVERIFY(entriesWhilePreparing >= 4);
+    QVERIFY(entriesWhilePreparing < 300);
+    // Every row's city differs from the one before: one group entry per row,
+    // the customer under it.
+    QCOMPARE(tree->topLevelItemCount(), 300);
+    QVERIFY(tree->rootIsDecorated());
+    QCOMPARE(tree->topLevelItem(0)->text(0), QStringLiteral("City 1"));
+    QCOMPARE(tree->topLevelItem(0)->childCount(), 1);
+    QCOMPARE(tree->topLevelItem(0)->child(0)->text(0), QStringLiteral("Customer 1"));
+    // Entries shown early stay, with what the user did to them.
+    QCOMPARE(tree->topLevelItem(0), firstSeen);
+    QCOMPARE(tree->currentItem(), firstSeen);
 }
 
 void TestPreviewWidget::thumbnailsShowPagesAndJump()

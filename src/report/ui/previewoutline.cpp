@@ -35,15 +35,36 @@ void PreviewOutline::rebuild()
     clear();
     if (!m_report)
         return;
+    // A flat outline needs no room for branch marks.
+    setRootIsDecorated(false);
     addItems(nullptr, m_report->outline());
     // Top-level entries open so the user sees the structure at once.
     for (int i = 0; i < topLevelItemCount(); ++i)
         topLevelItem(i)->setExpanded(topLevelItemCount() < 50);
 }
 
-void PreviewOutline::addItems(QTreeWidgetItem *parent, const QList<OutlineItem> &items)
+void PreviewOutline::sync()
 {
-    for (const OutlineItem &o : items) {
+    if (!m_report)
+        return;
+    syncLevel(nullptr, m_report->outline());
+}
+
+void PreviewOutline::syncLevel(QTreeWidgetItem *parent, const QList<OutlineItem> &items)
+{
+    const int have = parent ? parent->childCount() : topLevelItemCount();
+    for (int i = 0; i < qMin(have, int(items.size())); ++i)
+        syncLevel(parent ? parent->child(i) : topLevelItem(i), items[i].children);
+    if (items.size() > have)
+        addItems(parent, items, have);
+}
+
+void PreviewOutline::addItems(QTreeWidgetItem *parent, const QList<OutlineItem> &items, int from)
+{
+    for (int i = from; i < items.size(); ++i) {
+        const OutlineItem &o = items[i];
+        if (!parent && !o.children.isEmpty())
+            setRootIsDecorated(true);
         auto *item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
         item->setText(0, o.text);
         item->setToolTip(0, tr("Page %1").arg(o.page + 1));

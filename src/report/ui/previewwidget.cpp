@@ -137,7 +137,7 @@ bool PreviewWidget::showReport(Report *report)
     // Keep what the run left (it may have been replaced meanwhile by a clear()).
     if (m_report == prepared) {
         setReadyPages(prepared->pageCount());
-        m_outline->rebuild();
+        m_outline->sync();
     }
     Q_EMIT preparationFinished(ok);
     return ok;
@@ -188,6 +188,9 @@ void PreviewWidget::showProgress(bool on)
 
 void PreviewWidget::setReadyPages(int count)
 {
+    // Outline entries appear with their pages while the report is prepared.
+    if (m_outlineVisible && m_preparation->isRunning())
+        m_outline->sync();
     const int before = m_canvas->readyPages();
     m_canvas->setReadyPages(count);
     m_thumbModel->setReadyPages(count);
