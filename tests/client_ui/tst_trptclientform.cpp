@@ -3,6 +3,7 @@
 
 #include "client/reportclient.h"
 #include "client/ui/trptclientform.h"
+#include "client/ui/windowdocker.h"
 #include "core/initext.h"
 #include "data/query.h"
 #include "query/conditionlist.h"
@@ -10,6 +11,8 @@
 #include "report/ui/previewwidget.h"
 
 #include <QComboBox>
+#include <QDockWidget>
+#include <QMainWindow>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
@@ -60,6 +63,7 @@ private slots:
     void closeQuestion();
     void saveWritesStateKeepsLinks();
     void topAndDockGroup();
+    void dockIntoHost();
     void modesAndToggle();
     void gridDrillDown();
     void help();
@@ -535,6 +539,48 @@ void TestTRptClientForm::topAndDockGroup()
     QVERIFY(!top->isChecked() && !dock->isChecked());
     QVERIFY(!(form->windowFlags() & Qt::WindowStaysOnTopHint));
     QVERIFY(form->isModified());
+}
+
+void TestTRptClientForm::dockIntoHost()
+{
+    QMainWindow host;
+    host.setProperty("zemvDockHost", true);
+    host.setCentralWidget(new QWidget);
+    host.show();
+    auto form = openSched();
+    form->resize(640, 480);
+    form->controls().DockBtn->click();
+    // Allowed to dock: the window rides in a floating dock widget of the host.
+    QDockWidget *dock = form->docker()->dockWidget();
+    QVERIFY(dock);
+    QCOMPARE(dock->parentWidget(), &host);
+    QCOMPARE(form->parentWidget(), dock);
+    QVERIFY(dock->isFloating() && dock->isVisible());
+    QCOMPARE(dock->windowTitle(), form->windowTitle());
+    // Docked into the host, saving records it.
+    host.addDockWidget(Qt::RightDockWidgetArea, dock);
+    dock->setFloating(false);
+    QVERIFY(form->docker()->isDocked());
+    form->controls().SaveBtn->click();
+    QCOMPARE(IniText().load(m_fx.reportPath("Sched\\Daily.rpt")), true);
+    IniText ini;
+    ini.load(m_fx.reportPath("Sched\\Daily.rpt"));
+    QCOMPARE(ini.value("Window", "StartDocked"), QString("1"));
+    QCOMPARE(ini.value("View", "Dockable"), QString("1"));
+    // Not allowed any more: a top-level window again, still shown.
+    form->controls().DockBtn->click();
+    QVERIFY(!form->docker()->dockWidget());
+    QVERIFY(form->isWindow());
+    QVERIFY(form->isVisible());
+    // Closing while docked takes the window out of the host first.
+    form->controls().DockBtn->click();
+    QVERIFY(form->docker()->dockWidget());
+    m_dialogs.queueAnswer(UserDialogs::No);
+    form->close();
+    QVERIFY(form->isWindow());
+    QVERIFY(!form->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(host.findChildren<QDockWidget *>().isEmpty());
 }
 
 void TestTRptClientForm::modesAndToggle()

@@ -1,0 +1,165 @@
+#include "clientuifixture.h"
+#include "zemvtest.h"
+
+#include "client/ui/reportexportflow.h"
+#include "client/ui/trptclientform.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QPushButton>
+
+using namespace Zemv;
+using namespace ClientUiTest;
+
+// The report window's Export: the formats offered, their order, the save
+// dialogs of PDF and HTML, the filters' own dialogs, cancel and failure.
+class TestReportExport : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void exportFormats_data();
+    void exportFormats();
+    void offeredList();
+    void nothingSelected();
+
+private:
+    QStringList exportedFiles() const;
+    Fixture m_fx;
+    ScriptedUserDialogs m_dialogs;
+    ScriptedClientDialogs *m_client = nullptr;
+};
+
+void TestReportExport::initTestCase()
+{
+    QString error;
+    QVERIFY2(m_fx.setUp(&error), qPrintable(error));
+    UserDialogs::setInstance(&m_dialogs);
+    m_fx.writeReportFile("Sched\\Daily.fr3", layout("Sched", {"ItemID", "Status", "Customer"}, "Daily visits"));
+    m_fx.writeReportFile("Sched\\Daily.rpt", definition(0, {}, "Sched\\Daily.fr3"));
+}
+
+void TestReportExport::init()
+{
+    m_dialogs.clear();
+    m_client = new ScriptedClientDialogs;
+    ClientDialogs::setInstance(m_client);
+    QDir(m_fx.base + "/Exports").removeRecursively();
+    QDir(m_fx.base + "/Chosen").removeRecursively();
+    QDir().mkpath(m_fx.base + "/Chosen");
+}
+
+void TestReportExport::cleanup()
+{
+    ClientDialogs::setInstance(nullptr);
+    delete m_client;
+}
+
+QStringList TestReportExport::exportedFiles() const
+{
+    QStringList files;
+    for (const QString &root : {m_fx.base + "/Exports", m_fx.base + "/Chosen"}) {
+        QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << QDir(m_fx.base).relativeFilePath(it.next());
+    }
+    files.sort();
+    return files;
+}
+
+void TestReportExport::exportFormats_data()
+{
+    QTest::addColumn<QStringList>("marked");
+    QTest::addColumn<QStringList>("saveAnswers"); // under Chosen/; "-" cancels
+    QTest::addColumn<QStringList>("cancelOptions");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("optionDialogs");
+    QTest::addColumn<QStringList>("messages");
+
+    QTest::newRow("HTML and PDF: PDF first, then HTML, each after its save dialog")
+        << QStringList{"HTML", "PDF"} << QStringList{"first.pdf", "second.html"} << QStringList{}
+        << QStringList{"Chosen/first.pdf", "Chosen/second.html"} << QStringList{} << QStringList{};
+    QTest::newRow("CSV alone: the filter's own dialog, no save dialog of the window")
+        << QStringList{"CSV"} << QStringList{} << QStringList{} << QStringList{"Exports/Sched/Daily.CSV"}
+        << QStringList{"CSV"} << QStringList{};
+    QTest::newRow("cancelling the PDF save dialog with PDF and CSV marked exports nothing")
+        << QStringList{"CSV", "PDF"} << QStringList{"-"} << QStringList{} << QStringList{} << QStringList{}
+        << QStringList{};
+    QTest::newRow("a cancelled filter dialog skips that format only")
+        << QStringList{"CSV", "Txt", "XML"} << QStringList{} << QStringList{"CSV"}
+        << QStringList{"Exports/Sched/Daily.Txt", "Exports/Sched/Daily.XML"} << QStringList{"CSV", "Txt", "XML"}
+        << QStringList{};
+    QTest::newRow("a chosen name without extension gets the format's")
+        << QStringList{"PDF"} << QStringList{"noext"} << QStringList{} << QStringList{"Chosen/noext.PDF"}
+        << QStringList{} << QStringList{};
+    QTest::newRow("a failing format says so and the next one still runs")
+        << QStringList{"PDF", "RTF"} << QStringList{"blocked/out.pdf"} << QStringList{}
+        << QStringList{"Chosen/blocked", "Exports/Sched/Daily.RTF"} << QStringList{"RTF"}
+        << QStringList{"PDF Export failed."};
+}
+
+void TestReportExport::exportFormats()
+{
+    QFETCH(QStringList, marked);
+    QFETCH(QStringList, saveAnswers);
+    QFETCH(QStringList, cancelOptions);
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, optionDialogs);
+    QFETCH(QStringList, messages);
+    // A file where a folder is expected makes the PDF target unwritable.
+    if (saveAnswers.join(' ').contains("blocked/"))
+        ZemvTest::writeFile(m_fx.base + "/Chosen/blocked", "not a folder");
+    m_client->listAnswers << marked;
+    m_client->cancelFormats = cancelOptions;
+    for (const QString &a : saveAnswers)
+        m_dialogs.queueText(a == "-" ? QString() : m_fx.base + "/Chosen/" + a);
+
+    auto form = m_fx.open("Sched\\Daily");
+    form->controls().BitBtn10->click();
+
+    QCOMPARE(exportedFiles(), files);
+    QCOMPARE(m_client->optionFormats, optionDialogs);
+    QCOMPARE(m_dialogs.messages(), messages);
+    int saveDialogs = 0;
+    for (const auto &r : m_dialogs.records())
+        saveDialogs += r.call == "save";
+    QCOMPARE(saveDialogs, int(saveAnswers.size()));
+    // What each file holds shows which format went where (PDF before HTML).
+    for (const QString &f : files) {
+        const QByteArray head = ZemvTest::readFile(m_fx.base + "/" + f).left(64);
+        if (f.endsWith(".pdf", Qt::CaseInsensitive))
+            QVERIFY2(head.startsWith("%PDF"), qPrintable(f));
+        if (f.endsWith(".html"))
+            QVERIFY2(head.toLower().contains("<!doctype html") || head.toLower().contains("<html"), qPrintable(f));
+        if (f.endsWith(".CSV"))
+            QVERIFY(ZemvTest::readFile(m_fx.base + "/" + f).contains("Harbour Bakery"));
+    }
+}
+
+void TestReportExport::offeredList()
+{
+    auto form = m_fx.open("Sched\\Daily");
+    form->controls().BitBtn10->click();
+    QCOMPARE(m_client->listCaptions, QStringList{"Export Type"});
+    QCOMPARE(m_client->listPrompts,
+             QStringList{"Select Export Type. You can use the control key to select multiple formats"});
+    QCOMPARE(m_client->listOffers, (QList<QStringList>{{"PDF", "HTML", "CSV", "Txt", "RTF", "XML"}}));
+}
+
+void TestReportExport::nothingSelected()
+{
+    QVERIFY(!QFileInfo::exists(m_fx.base + "/Exports"));
+    auto form = m_fx.open("Sched\\Daily");
+    form->controls().BitBtn10->click();
+    // The exports folder is made before the question, even when nothing is marked.
+    QVERIFY(QFileInfo(m_fx.base + "/Exports").isDir());
+    QVERIFY(exportedFiles().isEmpty());
+    QVERIFY(!form->preview());
+}
+
+ZEMV_TEST_MAIN(TestReportExport)
+#include "tst_reportexport.moc"
