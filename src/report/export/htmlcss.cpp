@@ -107,14 +107,10 @@ QString textDeclarations(const PreparedStyle &style, bool withFill)
     case HAlign::Center: css += QStringLiteral("text-align:center;"); break;
     case HAlign::Justify: css += QStringLiteral("text-align:justify;"); break;
     }
-    // Lines are as far apart as the painter sets them: the font's height
-    // plus the object's extra line spacing.
-    const double lineHeight = layoutFontMetrics(f).height() + style.lineSpacing;
-    css += QStringLiteral("line-height:%1px;").arg(number(lineHeight));
-    // The painter sets the first line's ascent right below the gap; CSS puts
-    // half of the extra line spacing above every line: take it off the padding.
-    const double padY = std::max(0.0, double(style.gapY) - style.lineSpacing / 2.0);
-    css += QStringLiteral("padding:%1px %2px;").arg(number(padY), number(style.gapX));
+    // Lines as far apart as the page painter sets them (the font's height),
+    // which also puts the first line's ascent right below the gap.
+    css += QStringLiteral("line-height:%1px;").arg(number(layoutFontMetrics(f).height()));
+    css += QStringLiteral("padding:%1px %2px;").arg(number(style.gapY), number(style.gapX));
     css += style.wordWrap() ? QStringLiteral("white-space:pre-wrap;overflow-wrap:break-word;")
                             : QStringLiteral("white-space:pre;");
     if (!style.isClipped())

@@ -1,6 +1,7 @@
 #include "rtfdocument.h"
 
 #include "escaping.h"
+#include "report/htmltext.h"
 #include "report/preparedreport.h"
 
 #include <QBuffer>
@@ -30,6 +31,24 @@ RtfDocument::RtfDocument(const PreparedReport &report)
         addColor(s.textColor);
         addColor(s.fillColor);
         addColor(s.frame.color);
+    }
+    // Colours of tagged texts (<font color>) need their own table entries;
+    // only objects with tagged styles are read for them.
+    std::vector<bool> tagged(report.styles().size(), false);
+    bool anyTagged = false;
+    for (size_t i = 0; i < report.styles().size(); ++i) {
+        tagged[i] = report.styles()[i].isHtml();
+        anyTagged = anyTagged || tagged[i];
+    }
+    for (int p = 0; anyTagged && p < report.pageCount(); ++p) {
+        const PreparedPage &page = report.page(p);
+        for (int i = 0; i < page.objectCount(); ++i) {
+            const PreparedPage::Item &it = page.item(i);
+            if (!tagged[it.style] || it.text == PreparedPage::noText)
+                continue;
+            for (const HtmlRun &run : HtmlText::parse(page.poolText(it.text)))
+                addColor(run.color);
+        }
     }
     if (m_fontNames.empty()) {
         m_fonts.insert(QStringLiteral("Arial"), 0);

@@ -94,7 +94,7 @@ std::vector<double> pageGaps(const PreparedPage &page, const std::vector<PageRow
     return gaps;
 }
 
-QByteArray runsText(const QString &text)
+QByteArray runsText(const QString &text, const RtfDocument &doc)
 {
     QByteArray out;
     for (const HtmlRun &run : HtmlText::parse(text)) {
@@ -103,9 +103,9 @@ QByteArray runsText(const QString &text)
         if (run.italic) format += "\\i";
         if (run.underline) format += "\\ul";
         if (run.strikeOut) format += "\\strike";
+        if (run.color.isValid())
+            format += "\\cf" + number(doc.colorIndex(run.color));
         const QByteArray body = Escaping::rtf(run.text);
-        // A colour of its own needs a colour table entry; runs keep the
-        // object's colour when the table has none for it.
         out += format.isEmpty() ? body : "{" + format + " " + body + "}";
     }
     return out;
@@ -174,7 +174,7 @@ bool RtfExporter::write(const PreparedReport &report, const QString &path)
                     defs += doc.cellBorders(style.frame, style.frame.lines) + doc.cellFill(style.fillColor);
                     const QString text = it.text == PreparedPage::noText ? QString() : page.poolText(it.text);
                     cells += "\\pard\\intbl\\plain" + RtfDocument::paragraphAlignment(style) + doc.characterFormat(style) + " "
-                        + (style.isHtml() ? runsText(text) : Escaping::rtf(text)) + "\\cell\n";
+                        + (style.isHtml() ? runsText(text, doc) : Escaping::rtf(text)) + "\\cell\n";
                     break;
                 }
                 case ObjectKind::Picture: {
@@ -187,9 +187,12 @@ bool RtfExporter::write(const PreparedReport &report, const QString &path)
                                                                   std::min<double>(image.height(), r.height()));
                         if (stretch && (style.flags & PreparedStyle::PictureKeepAspect))
                             size = QSizeF(image.size()).scaled(r.size(), Qt::KeepAspectRatio);
-                        pict = RtfDocument::picture(image, RtfDocument::twips(size.width() - 4), RtfDocument::twips(size.height()));
+                        // Inside the cell's padding, and a little below the row's
+                        // exact height so the line holding it is not cut.
+                        pict = RtfDocument::picture(image, RtfDocument::twips(std::max(1.0, std::min(size.width(), r.width() - 4))),
+                                                    RtfDocument::twips(std::max(1.0, std::min(size.height(), r.height() - 3))));
                     }
-                    cells += "\\pard\\intbl\\plain\\sl-" + number(RtfDocument::twips(height)) + "\\slmult0 " + pict + "\\cell\n";
+                    cells += "\\pard\\intbl\\plain " + pict + "\\cell\n";
                     break;
                 }
                 case ObjectKind::Line:
