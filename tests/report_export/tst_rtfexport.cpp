@@ -96,6 +96,25 @@ private slots:
         QVERIFY(rtf.contains("Beside"));
     }
 
+    // Tagged texts keep bold, italic and their own colours.
+    void taggedText()
+    {
+        PreparedReport report;
+        ExportTest::Builder b(report);
+        PreparedStyle s = ExportTest::Builder::textStyle();
+        s.flags |= PreparedStyle::Html;
+        b.addText(b.addPage(), {40, 40, 400, 20}, QStringLiteral("<b>bold</b> <font color=\"#00ff00\">green</font> &amp; {x}"),
+                  BandKind::MasterData, s);
+        RtfExporter exporter;
+        const QByteArray rtf = exportRtf(exporter, report);
+        QVERIFY(balanced(rtf));
+        const QByteArray table = rtf.mid(rtf.indexOf("{\\colortbl;"));
+        const QList<QByteArray> colors = table.left(table.indexOf('}')).split(';');
+        const int green = int(colors.indexOf("\\red0\\green255\\blue0"));
+        QVERIFY(green > 0);
+        QVERIFY(rtf.contains("{\\b bold} {\\cf" + QByteArray::number(green) + " green} & \\{x\\}"));
+    }
+
     void pageBreaks_data()
     {
         QTest::addColumn<bool>("pageBreaks");
