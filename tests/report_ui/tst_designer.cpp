@@ -40,6 +40,7 @@ private slots:
     void deleteKeyAndUndo();
     void bandEdgeResizesBand();
     void insertToolDrawsTextAndEditsIt();
+    void groupConditionIsABareExpression();
     void droppedFieldBecomesText();
     void propertyPanelEditsSelection();
     void closeQuestion_data();
@@ -264,6 +265,23 @@ void TestDesigner::insertToolDrawsTextAndEditsIt()
     m_designer->action("UndoAction")->trigger();
     m_designer->action("UndoAction")->trigger();
     QCOMPARE(m_report->saveToData(), before);
+}
+
+void TestDesigner::groupConditionIsABareExpression()
+{
+    m_designer->action("InsertBand_GroupHeader")->trigger();
+    auto *group = static_cast<Band *>(doc()->selection().value(0));
+    QVERIFY(group && group->bandKind() == BandKind::GroupHeader);
+    // Shown above the master band it groups.
+    QVERIFY(doc()->layout().bandRect(group).top() < doc()->layout().bandRect(static_cast<Band *>(find("MasterData"))).top());
+    QVERIFY(m_designer->propertyPanel()->shownProperties().contains("Condition"));
+    m_designer->editProperty("Condition");
+    auto *editor = m_designer->findChild<ExpressionEditor *>();
+    QVERIFY(editor && editor->isVisible());
+    QTreeWidgetItem *city = editor->items()->findItems("City", Qt::MatchExactly | Qt::MatchRecursive).value(0);
+    emit editor->items()->itemDoubleClicked(city, 0);
+    editor->accept();
+    QCOMPARE(group->condition(), QStringLiteral("Cust.\"City\""));
 }
 
 void TestDesigner::droppedFieldBecomesText()

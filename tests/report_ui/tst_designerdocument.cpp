@@ -25,6 +25,8 @@ private slots:
     void insertedObjectsAreNamedAndSelected();
     void movingOntoAnotherBandChangesTheBand();
     void resizingABandMovesTheBandsBelow();
+    void newBandsGoWhereTheyPrint_data();
+    void newBandsGoWhereTheyPrint();
     void arrange_data();
     void arrange();
     void copyAndPaste();
@@ -224,6 +226,49 @@ void TestDesignerDocument::resizingABandMovesTheBandsBelow()
     QVERIFY(!m_doc->resizeBand(master, master->height())); // no change, no step
     QVERIFY(m_doc->resizeBand(master, -5));
     QCOMPARE(master->height(), 0.0);
+}
+
+void TestDesignerDocument::newBandsGoWhereTheyPrint_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("order"); // shown order afterwards; "new" is the inserted band
+    // Before: PageHeader1, Outer (group header), MasterData, OuterFooter, Summary.
+    const QString h = "PageHeader1", g = "Outer", m = "MasterData", f = "OuterFooter", s = "Summary";
+    QTest::newRow("group header: innermost, above the data band") << int(BandKind::GroupHeader)
+                                                                 << QStringList{h, g, "new", m, f, s};
+    QTest::newRow("header: above the groups") << int(BandKind::Header) << QStringList{h, "new", g, m, f, s};
+    QTest::newRow("detail: right below the master") << int(BandKind::DetailData)
+                                                    << QStringList{h, g, m, "new", f, s};
+    QTest::newRow("group footer: innermost, right below the data") << int(BandKind::GroupFooter)
+                                                                  << QStringList{h, g, m, "new", f, s};
+    QTest::newRow("report title: first") << int(BandKind::ReportTitle) << QStringList{"new", h, g, m, f, s};
+    QTest::newRow("page footer: last") << int(BandKind::PageFooter) << QStringList{h, g, m, f, s, "new"};
+}
+
+void TestDesignerDocument::newBandsGoWhereTheyPrint()
+{
+    QFETCH(int, kind);
+    QFETCH(QStringList, order);
+    m_doc->insertBand(BandKind::GroupHeader)->setName("Outer");
+    m_doc->insertBand(BandKind::GroupFooter)->setName("OuterFooter");
+    Band *added = m_doc->insertBand(BandKind(kind));
+    QVERIFY(added);
+    QStringList shown;
+    for (Band *b : m_doc->layout().bands())
+        shown << (b == added ? QStringLiteral("new") : b->name());
+    QCOMPARE(shown, order);
+    // Stored Tops keep that order (the engine orders bands by Top).
+    QList<Band *> byTop = m_doc->page()->bands();
+    std::stable_sort(byTop.begin(), byTop.end(), [](Band *a, Band *b) { return a->top() < b->top(); });
+    QStringList dataArea;
+    for (Band *b : byTop)
+        if (DesignPageLayout::kindRank(b->bandKind()) == DesignPageLayout::kindRank(BandKind::MasterData))
+            dataArea << (b == added ? QStringLiteral("new") : b->name());
+    QStringList expectedArea;
+    for (Band *b : m_doc->layout().bands())
+        if (DesignPageLayout::kindRank(b->bandKind()) == DesignPageLayout::kindRank(BandKind::MasterData))
+            expectedArea << (b == added ? QStringLiteral("new") : b->name());
+    QCOMPARE(dataArea, expectedArea);
 }
 
 void TestDesignerDocument::arrange_data()

@@ -138,6 +138,15 @@ Designer::Designer(Report *report, QWidget *parent)
     connect(m_doc, &DesignerDocument::selectionChanged, this, &Designer::updateActions);
     connect(m_doc, &DesignerDocument::selectionChanged, this, &Designer::updateStatus);
     connect(m_doc, &DesignerDocument::changed, this, &Designer::updateStatus);
+    // A data set named for the first time (or taken back by undo) shows in the tree.
+    connect(m_doc, &DesignerDocument::changed, this, [this] {
+        const int n = int(m_report->layoutDataSets().size());
+        if (n != m_dataTree->property("zemvLayoutDataSets").toInt()) {
+            m_dataTree->setProperty("zemvLayoutDataSets", n);
+            m_dataTree->rebuild();
+        }
+    });
+    m_dataTree->setProperty("zemvLayoutDataSets", int(m_report->layoutDataSets().size()));
     connect(m_doc, &DesignerDocument::modifiedChanged, this, &Designer::updateTitle);
     connect(m_doc, &DesignerDocument::fileNameChanged, this, &Designer::updateTitle);
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &Designer::updateActions);

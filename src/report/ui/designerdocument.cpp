@@ -357,17 +357,58 @@ Band *DesignerDocument::insertBand(BandKind kind)
     if (!p)
         return nullptr;
     auto *band = new Band(kind);
-    // Below every band that prints before or with it, so it shows as the last of its place.
+    const double height = kind == BandKind::MasterData ? 24 : 32;
+
+    // Bands print in the order of their Top within their place on the page.
+    // In the data area the kind decides where a new band belongs: headers and
+    // group headers above the data band they head, detail bands and group
+    // footers right after the data bands, everything else at the end.
     const int rank = DesignPageLayout::kindRank(kind);
+    QList<Band *> area;
+    for (Band *b : m_layout.bands())
+        if (DesignPageLayout::kindRank(b->bandKind()) == rank)
+            area.append(b);
+    auto isData = [](const Band *b) {
+        return b->bandKind() == BandKind::MasterData || b->bandKind() == BandKind::DetailData
+               || b->bandKind() == BandKind::SubdetailData;
+    };
+    Band *successor = nullptr;
+    if (rank == DesignPageLayout::kindRank(BandKind::MasterData)) {
+        if (kind == BandKind::GroupHeader || kind == BandKind::Header) {
+            for (Band *b : area)
+                if (b->bandKind() == BandKind::MasterData
+                    || (kind == BandKind::Header && b->bandKind() == BandKind::GroupHeader)) {
+                    successor = b;
+                    break;
+                }
+        } else if (kind == BandKind::DetailData || kind == BandKind::SubdetailData || kind == BandKind::GroupFooter) {
+            int last = -1;
+            for (int i = 0; i < area.size(); ++i)
+                if (isData(area[i]))
+                    last = i;
+            if (last >= 0 && last + 1 < area.size())
+                successor = area[last + 1];
+        }
+    }
     double top = 0;
-    for (Band *b : p->bands())
-        if (DesignPageLayout::kindRank(b->bandKind()) <= rank)
-            top = std::max(top, b->top() + b->height() + DesignPageLayout::captionHeight);
-    band->setBounds(0, top, m_layout.contentWidth(), kind == BandKind::MasterData ? 24 : 32);
+    QList<GeometryCommand::Change> shifts;
+    if (successor) {
+        top = successor->top();
+        const double room = height + DesignPageLayout::captionHeight;
+        for (Band *b : p->bands())
+            if (b->top() >= top)
+                shifts.append({b, b->rect(), b->rect().translated(0, room)});
+    } else {
+        for (Band *b : p->bands())
+            if (DesignPageLayout::kindRank(b->bandKind()) <= rank)
+                top = std::max(top, b->top() + b->height() + DesignPageLayout::captionHeight);
+    }
+    band->setBounds(0, top, m_layout.contentWidth(), height);
     prepareNewComponent(band);
-    auto *cmd = new InsertComponentCommand(this, p, band);
-    cmd->setText(tr("Insert %1").arg(Band::classNameOf(kind).mid(4)));
-    m_undo->push(cmd);
+    m_undo->beginMacro(tr("Insert %1").arg(Band::classNameOf(kind).mid(4)));
+    pushGeometry(shifts, tr("Move"), false);
+    m_undo->push(new InsertComponentCommand(this, p, band));
+    m_undo->endMacro();
     setSelection({band});
     return band;
 }
