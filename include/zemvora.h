@@ -141,8 +141,10 @@ ZEMV_API int Zemv_ProcessEvents(void);
 
 /* Runs a report without a window (servers): searches with the host
  * parameters, prepares the report's view and writes it in one format
- * ("pdf", "html", "csv", "txt", "rtf", "xml", "png", "jpg") to outFile.
- * Nothing asks the user: a custom query parameter must come from hostParams.
+ * ("pdf", "html", "csv", "txt", "rtf", "xml", "png", "jpg"; empty: from the
+ * file's extension) to outFile. Page images are one file per page, the page
+ * number after a "-" (out.png gives out-1.png, out-2.png, ...). Nothing asks
+ * the user: a custom query parameter must come from hostParams.
  * Returns 0, the engine status when it is not 0, or one of the ZEMV_ERR_
  * codes; Zemv_GetLastError then gives the reason. A failed run leaves no
  * file behind. */

@@ -132,10 +132,19 @@ int runToFile(const QString &reportName, const QString &hostParams, const QStrin
         error = QStringLiteral("No output file given.");
         return ZEMV_ERR_ARGUMENT;
     }
-    if (!format.isEmpty() && !ExportRegistry::create(format)) {
-        error = QStringLiteral("Unknown format \"%1\"; known: %2.")
-                    .arg(format, ExportRegistry::extensions().join(QStringLiteral(", ")));
-        return ZEMV_ERR_ARGUMENT;
+    // A format is named by its list text ("PDF", "Txt") or by its file
+    // extension ("pdf", "jpg"); empty takes it from the file's extension.
+    QString formatName;
+    if (!format.isEmpty()) {
+        std::unique_ptr<ReportExporter> exporter = ExportRegistry::create(format);
+        if (!exporter)
+            exporter = ExportRegistry::createForFile(QStringLiteral("file.") + format);
+        if (!exporter) {
+            error = QStringLiteral("Unknown format \"%1\"; known: %2.")
+                        .arg(format, ExportRegistry::extensions().join(QStringLiteral(", ")));
+            return ZEMV_ERR_ARGUMENT;
+        }
+        formatName = exporter->name();
     }
     ensureApplication();
     TZemvEngine &engine = TZemvEngine::instance();
@@ -149,7 +158,7 @@ int runToFile(const QString &reportName, const QString &hostParams, const QStrin
     ReportRunner runner(engine.dataSource(), engine.baseFolder());
     runner.setPrompter(&prompter);
     const ReportRunner::Status status =
-        runner.run(reportName, hostParams, format, QFileInfo(outFile).absoluteFilePath());
+        runner.run(reportName, hostParams, formatName, QFileInfo(outFile).absoluteFilePath());
     UserDialogs::setInstance(previous);
 
     if (status == ReportRunner::Ok)

@@ -25,6 +25,9 @@ TZemvEngine &TZemvEngine::instance()
 
 TZemvEngine::TZemvEngine()
 {
+    // The data source may outlive a host that never calls Zemv_Close; it must
+    // then be destroyed before Qt SQL's registry goes.
+    DSN::initializeConnectionRegistry();
     std::memset(&m_defaults, 0, sizeof m_defaults);
     m_defaults.scale = 1.0;
     std::memset(&m_pageInfo, 0, sizeof m_pageInfo);
