@@ -8,7 +8,8 @@ pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libqt6svg
       libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-psql libqt6sql6-odbc unixodbc-dev
       libsqlite3-dev sqlite3 libcurl4-openssl-dev fonts-dejavu-core)
 if [[ "${1:-}" == "--test" ]]; then
-  pkgs+=(mariadb-server postgresql poppler-utils xvfb xauth python3-reportlab python3-reportlab-accel)
+  pkgs+=(mariadb-server postgresql poppler-utils xvfb xauth python3-reportlab python3-reportlab-accel
+        libreoffice-writer libreoffice-calc chromium)
 fi
 
 missing=()
