@@ -172,6 +172,7 @@ void TestPreviewWidget::zoomModesFitTheView_data()
     QTest::newRow("two pages") << PreviewLayout::TwoPages << 0.0;
     QTest::newRow("50 %") << PreviewLayout::CustomZoom << 0.5;
     QTest::newRow("200 %") << PreviewLayout::CustomZoom << 2.0;
+    QTest::newRow("800 %, drawn without a cached page") << PreviewLayout::CustomZoom << 8.0;
 }
 
 void TestPreviewWidget::zoomModesFitTheView()
@@ -220,6 +221,18 @@ void TestPreviewWidget::zoomModesFitTheView()
     if (!zoomed.isEmpty())
         QCOMPARE(zoomed.last().at(0).toDouble(), m_preview->zoom());
     QVERIFY(shown() != at100);
+    if (factor > 4) {
+        // Too large to keep as a picture: the visible part is drawn straight from the page.
+        QVERIFY(!m_preview->canvas()->cache().canCache(0, c->layout().scale(), c->viewport()->devicePixelRatioF()));
+        m_preview->canvas()->horizontalScrollBar()->setValue(0);
+        m_preview->canvas()->verticalScrollBar()->setValue(qRound(c->layout().fromPage(0, QPointF(0, 60)).y()));
+        const QImage img = shown().convertToFormat(QImage::Format_Grayscale8);
+        int ink = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                ink += img.pixelColor(x, y).lightness() < 100;
+        QVERIFY(ink > 100); // the page's text shows, large
+    }
     ZemvUiTest::saveScreenshot(m_preview.get(), QStringLiteral("preview-%1").arg(QTest::currentDataTag()).replace(' ', '-'));
 }
 
