@@ -86,7 +86,11 @@ PreviewWidget::PreviewWidget(QWidget *parent)
     updateSidePanel();
 
     connect(m_cancel, &QPushButton::clicked, this, &PreviewWidget::cancelPreparation);
-    connect(m_preparation, &PreviewPreparation::pagesReady, this, &PreviewWidget::setReadyPages);
+    connect(m_preparation, &PreviewPreparation::pagesReady, this, [this](int count) {
+        // Pages of a preparation whose report is no longer shown are not ours to show.
+        if (m_report.get() == m_preparing)
+            setReadyPages(count);
+    });
     connect(m_preparation, &PreviewPreparation::progress, this, [this](int pages, int) {
         m_progressLabel->setText(tr("Preparing page %1...").arg(pages + 1));
         Q_EMIT progress(pages);
@@ -113,7 +117,7 @@ PreviewWidget::PreviewWidget(QWidget *parent)
 
 PreviewWidget::~PreviewWidget()
 {
-    // A preparation still on the stack reads the prepared report: keep it alive.
+    // A preparation still running stops at its next page.
     m_preparation->cancel();
 }
 
@@ -131,7 +135,9 @@ bool PreviewWidget::showReport(Report *report)
     m_thumbModel->setReadyPages(0);
     m_progressLabel->setText(tr("Preparing the report..."));
     showProgress(true);
+    m_preparing = prepared.get();
     const bool ok = m_preparation->run(report, prepared.get());
+    m_preparing = nullptr;
     showProgress(false);
     m_error = ok ? QString() : m_preparation->errorString();
     // Keep what the run left (it may have been replaced meanwhile by a clear()).

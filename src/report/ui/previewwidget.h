@@ -135,6 +135,7 @@ private:
     void notFound(const QString &text);
 
     std::shared_ptr<PreparedReport> m_report;
+    const PreparedReport *m_preparing = nullptr; // the report the running preparation fills
     PreviewPreparation *m_preparation;
     PreviewCanvas *m_canvas;
     PreviewOutline *m_outline;
