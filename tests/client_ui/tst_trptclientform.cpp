@@ -8,13 +8,19 @@
 #include "data/query.h"
 #include "query/conditionlist.h"
 #include "report/preparedreport.h"
+#include "report/report.h"
 #include "report/ui/previewwidget.h"
+#include "report/ui/previewwindow.h"
+#include "report/ui/printdialogrunner.h"
 
 #include <QComboBox>
 #include <QDockWidget>
 #include <QMainWindow>
+#include <QMenu>
+#include <QPrinter>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -66,6 +72,13 @@ private slots:
     void dockIntoHost();
     void modesAndToggle();
     void gridDrillDown();
+    void editView_data();
+    void sortOrder_data();
+    void sortOrder();
+    void print();
+    void reportDrillDown_data();
+    void reportDrillDown();
+    void editView();
     void help();
 
 private:
@@ -616,6 +629,157 @@ void TestTRptClientForm::gridDrillDown()
     form->controls().LastBtn->click();
     emit form->controls().MyGrid->doubleClicked(form->controls().MyGrid->currentIndex());
     QCOMPARE(calls, QStringList{"Sched|ItemID=6|2"});
+}
+
+void TestTRptClientForm::editView_data()
+{
+    QTest::addColumn<QString>("viewName");  // in the definition
+    QTest::addColumn<QString>("saveAs");    // where the designer saves, relative; empty: not saved
+    QTest::addColumn<QString>("opened");    // the layout path the designer got, relative
+    QTest::addColumn<QString>("newView");
+    QTest::addColumn<QString>("subject");
+
+    QTest::newRow("subfolder report: the layout View shows, unchanged name")
+        << "Sched\\Daily.fr3" << "" << "Sched/Daily.fr3" << "Sched\\Daily.fr3" << "";
+    QTest::newRow("saved under another name: view follows with a leading backslash")
+        << "Sched\\Daily.fr3" << "Shared/Other.fr3" << "Sched/Daily.fr3" << "\\Shared\\Other.fr3"
+        << "ZemvReport: \\Shared\\Other";
+    QTest::newRow("no view yet: the designer gets the default name")
+        << "" << "Sched/Daily.fr3" << "Sched/Daily.fr3" << "\\Sched\\Daily.fr3" << "ZemvReport: \\Sched\\Daily";
+    QTest::newRow("no view yet, designer closed unsaved: still no view")
+        << "" << "" << "Sched/Daily.fr3" << "" << "";
+}
+
+void TestTRptClientForm::editView()
+{
+    QFETCH(QString, viewName);
+    QFETCH(QString, saveAs);
+    QFETCH(QString, opened);
+    QFETCH(QString, newView);
+    QFETCH(QString, subject);
+    QFile::remove(m_fx.reportPath("Sched\\Daily.fr3"));
+    QFile::remove(m_fx.reportPath("Shared\\Other.fr3"));
+    if (!viewName.isEmpty())
+        m_fx.writeReportFile("Sched\\Daily.fr3", layout("Sched", {"ItemID"}, "x"));
+    m_fx.writeReportFile("Sched\\Daily.rpt", definition(0, {}, viewName));
+    auto form = m_fx.open("Sched\\Daily");
+    QString mailSubject;
+    form->setMailSubjectAccess([&] { return mailSubject; }, [&](const QString &t) { mailSubject = t; });
+    mailSubject = QString();
+    QString openedPath;
+    int dataSets = 0;
+    m_client->designer = [&](Report *report) {
+        openedPath = report->fileName();
+        dataSets = report->dataSets().size();
+        if (!saveAs.isEmpty()) {
+            const QString path = m_fx.reportPath(saveAs);
+            QDir().mkpath(QFileInfo(path).absolutePath());
+            report->save(path);
+            report->setFileName(path);
+        }
+    };
+    form->controls().EditViewBtn->click();
+    QCOMPARE(m_client->designCalls, 1);
+    QCOMPARE(QDir::cleanPath(openedPath), QDir::cleanPath(m_fx.reportPath(opened)));
+    // The designer's data tree sees the search's data sets.
+    QVERIFY(dataSets >= 1);
+    QCOMPARE(form->controls().rptName->text(), newView);
+    QCOMPARE(mailSubject, subject);
+    QVERIFY(form->isModified());
+}
+
+void TestTRptClientForm::sortOrder_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("firstItem");
+    QTest::addColumn<bool>("gridClosed");
+
+    QTest::newRow("quoted item searches without the quotation marks") << "\"Sched.Start DESC\"" << "6" << true;
+    QTest::newRow("two items") << "Sched.MechID DESC,Sched.ItemID" << "4" << true;
+    QTest::newRow("unchanged keeps the grid") << "" << "1" << false;
+}
+
+void TestTRptClientForm::sortOrder()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, firstItem);
+    QFETCH(bool, gridClosed);
+    auto form = openSched();
+    form->SrcBtnClick();
+    if (!answer.isEmpty())
+        m_client->sortAnswers << answer;
+    form->controls().SortBtn->click();
+    QCOMPARE(form->controls().SortOrderBox->text(), answer);
+    QCOMPARE(form->controls().MyGrid->model()->rowCount() == 0, gridClosed);
+    // The Sort Order button marks the report changed even when nothing changed.
+    QVERIFY(form->isModified());
+    form->SrcBtnClick();
+    QCOMPARE(gridColumn(form.get(), "ItemID").value(0), firstItem);
+}
+
+void TestTRptClientForm::print()
+{
+    const QString pdf = m_fx.base + "/printed.pdf";
+    QFile::remove(pdf);
+    int dialogs = 0;
+    PrintDialogRunner::setHandler([&](QPrinter &printer, int pageCount, int, QWidget *) {
+        ++dialogs;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return pageCount == 6;
+    });
+    auto form = openSched();
+    form->controls().BitBtn9->click();
+    PrintDialogRunner::setHandler({});
+    QCOMPARE(dialogs, 1);
+    QVERIFY(ZemvTest::readFile(pdf).startsWith("%PDF"));
+    // Printed from the grid: the report is shown afterwards in the engine's
+    // own preview window, the grid stays.
+    QCOMPARE(form->controls().DataPanel->currentWidget(), static_cast<QWidget *>(form->controls().MyGrid));
+    PreviewWindow *shown = form->findChild<PreviewWindow *>();
+    QVERIFY(shown && shown->isVisible());
+    QCOMPARE(shown->preview()->pageCount(), 6);
+    QVERIFY(!form->isModified());
+}
+
+void TestTRptClientForm::reportDrillDown_data()
+{
+    QTest::addColumn<int>("band");
+    QTest::addColumn<QString>("dataSet");
+    QTest::addColumn<QString>("tag");
+    QTest::addColumn<QStringList>("calls");
+
+    QTest::newRow("object in a detail band with a tag")
+        << int(BandKind::DetailData) << "Task" << "TaskID=4" << QStringList{"Task|TaskID=4|1"};
+    QTest::newRow("outside any data band: empty data set name")
+        << int(BandKind::PageHeader) << "" << "ItemID=2" << QStringList{"|ItemID=2|1"};
+    QTest::newRow("empty tag: nothing happens") << int(BandKind::MasterData) << "Sched" << "" << QStringList{};
+}
+
+void TestTRptClientForm::reportDrillDown()
+{
+    QFETCH(int, band);
+    QFETCH(QString, dataSet);
+    QFETCH(QString, tag);
+    QFETCH(QStringList, calls);
+    auto form = openSched();
+    QStringList received;
+    form->setDrillDownHandler([&](const QString &a, const QString &b, int kind) {
+        received << QString("%1|%2|%3").arg(a, b).arg(kind);
+    });
+    form->ViewBtnClick();
+    PreviewObject object;
+    object.page = 0;
+    object.index = 0;
+    object.bandKind = BandKind(band);
+    object.dataSetName = band == int(BandKind::PageHeader) ? QString("Sched") : dataSet;
+    object.tag = tag;
+    emit form->preview()->objectClicked(object, Qt::RightButton, Qt::NoModifier);
+    QMenu *menu = form->preview()->contextMenu();
+    QVERIFY(menu);
+    QCOMPARE(menu->objectName(), QString("DrillDownMenu"));
+    menu->findChild<QAction *>("Open1")->trigger();
+    QCOMPARE(received, calls);
 }
 
 void TestTRptClientForm::help()

@@ -6,8 +6,9 @@
 #include "query/treportinputform.h"
 #include "query/tsortorderform.h"
 #include "report/export/ui/exportdialogs.h"
+#include "report/ui/previewwindow.h" // the designer keeps a pointer to one
+#include "report/ui/designer.h"
 #include "wizard/tlistboxform.h"
-#include "core/userdialogs.h"
 
 #include <QPointer>
 
@@ -73,9 +74,9 @@ ClientDialogs *installed = nullptr;
 
 bool LibraryDialogs::design(Report *report, QWidget *parent)
 {
-    UserDialogs::instance()->message(QStringLiteral("The report designer is not available in this version."),
-                                     UserDialogs::Information, parent);
-    return false;
+    Designer designer(report, parent);
+    designer.exec();
+    return true;
 }
 
 } // namespace
