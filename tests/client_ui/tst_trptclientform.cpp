@@ -9,6 +9,7 @@
 #include "query/conditionlist.h"
 #include "report/preparedreport.h"
 #include "report/report.h"
+#include "report/ui/previewcanvas.h"
 #include "report/ui/previewwidget.h"
 #include "report/ui/previewwindow.h"
 #include "report/ui/printdialogrunner.h"
@@ -18,6 +19,8 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QPrinter>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -79,6 +82,8 @@ private slots:
     void reportDrillDown_data();
     void reportDrillDown();
     void editView();
+    void wheel_data();
+    void wheel();
     void help();
 
 private:
@@ -780,6 +785,32 @@ void TestTRptClientForm::reportDrillDown()
     QCOMPARE(menu->objectName(), QString("DrillDownMenu"));
     menu->findChild<QAction *>("Open1")->trigger();
     QCOMPARE(received, calls);
+}
+
+void TestTRptClientForm::wheel_data()
+{
+    QTest::addColumn<bool>("wheelZoom");
+    QTest::newRow("the wheel scrolls the report") << false;
+    QTest::newRow("the wheel zooms the report") << true;
+}
+
+void TestTRptClientForm::wheel()
+{
+    QFETCH(bool, wheelZoom);
+    auto form = openSched();
+    form->ViewBtnClick();
+    if (wheelZoom)
+        form->controls().WheelZoomBtn->click();
+    QScrollBar *bar = form->preview()->canvas()->verticalScrollBar();
+    const int scrolled = bar->value();
+    const double zoom = form->preview()->zoom();
+    // A wheel turn over the window's own controls (here: the window itself).
+    QWheelEvent turn(QPointF(5, 5), form->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -240), Qt::NoButton,
+                     Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(form.get(), &turn);
+    QCOMPARE(form->preview()->zoom() != zoom, wheelZoom);
+    QCOMPARE(bar->value() != scrolled, !wheelZoom);
+    QVERIFY(!form->isModified());
 }
 
 void TestTRptClientForm::help()

@@ -300,8 +300,8 @@ void TRptClientForm::enterRunMode()
         showGrid();
         break;
     case ReportClient::ShowView:
-        if (showView())
-            m_client->definition().setModified(false);
+        showView();
+        m_client->definition().setModified(false);
         break;
     case ReportClient::ViewMissing:
         UserDialogs::instance()->message(m_client->runModeMessage(), UserDialogs::Error, this);
