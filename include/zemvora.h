@@ -129,7 +129,10 @@ ZEMV_API ZemvDefaults *Zemv_GetDefaults(void);
  * once; while the engine status is not 0 it returns that status and opens
  * nothing. ZEMV_ERR_NOT_INITIALISED: no data source (before Zemv_Init or
  * after Zemv_Close). hostParams is comma text of Name=Value items that
- * replace the saved conditions or fill the custom query's parameters. */
+ * replace the saved conditions or fill the custom query's parameters.
+ * Docking: a Qt host whose main window (QMainWindow) carries the dynamic
+ * property "zemvDockHost" set to true takes report windows whose Allow Dock
+ * button is down as dock widgets the user can drag into its dock areas. */
 ZEMV_API int Zemv_RunReport(const char *reportName, const char *hostParams);
 ZEMV_API int Zemv_EditReport(const char *reportName);
 ZEMV_API int Zemv_NewReport(const char *reportName);
