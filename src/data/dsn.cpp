@@ -575,4 +575,9 @@ QString DSN::keyString(const Query &dataSet, const QString &tableName, QString *
                      error);
 }
 
+void DSN::initializeConnectionRegistry()
+{
+    (void)QSqlDatabase::connectionNames();
+}
+
 } // namespace Zemv

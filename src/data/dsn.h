@@ -109,6 +109,12 @@ public:
     // of a row set). An empty table name means the query's objectName().
     QString keyString(const Query &dataSet, const QString &tableName, QString *error = nullptr);
     QString keyString(const RowSet &rows, int row, const QString &tableName, QString *error = nullptr);
+    // Makes Qt SQL create its connection registry now. An object that owns a
+    // DSN for the life of the process calls this before it is itself fully
+    // constructed, so that at exit it is destroyed before the registry
+    // (static objects die in reverse order of construction).
+    static void initializeConnectionRegistry();
+
     // The percent-encoding of a key value (Part 2.3): space " % & ' + - : < > ?
     // LF CR become "%" + two upper-case hex digits right-aligned with a space.
     static QString encodeKeyValue(const QString &value);

@@ -316,6 +316,11 @@ int main(void)
     CHECK(pPageInfo() == NULL);
     CHECK(pClose() == 0);
 
+    /* A host may exit without Zemv_Close: the open data source must not
+     * crash the process on its way out (ctest sees the exit status). */
+    fillInit(&info, "ZemvDemo", "", "", base, ZEMV_DBKIND_SQLITE);
+    CHECK(pInit(&info) == 0);
+
     printf("%d checks, %d failed\n", checks, failures);
     printf("%d passed, %d failed\n", checks - failures, failures);
     return failures ? 1 : 0;
