@@ -4,7 +4,7 @@
 #   install-deps.sh --test   also the database servers and the tools the tests use
 set -euo pipefail
 
-pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libqt6svg6-dev
+pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev
       libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-psql libqt6sql6-odbc unixodbc-dev
       libsqlite3-dev sqlite3 libcurl4-openssl-dev fonts-dejavu-core)
 if [[ "${1:-}" == "--test" ]]; then
