@@ -129,7 +129,7 @@ COMMIT;
 SQL
 mv -f "$tmp" "$db"
 
-# The table list (Part 1.2): table name = key fields.
+# The table list: table name = key fields.
 cat > "$dir/Zemvora.ini" <<'INI'
 [Tables]
 Sched=ItemID
@@ -147,7 +147,7 @@ Driver=sqlite
 Database=$db
 INI
 
-# Message texts (Part 1.3): identifier, tab, number, tab, text (at most 40 characters).
+# Message texts: identifier, tab, number, tab, text (at most 40 characters).
 tab=$(printf '\t')
 cat > "$dir/ResourceTbl.txt" <<TXT
 MSG_SAVED${tab}12${tab}Saved.

@@ -28,7 +28,7 @@ struct Rule {
     const char *to;
 };
 
-// Part 2.2's table, one row per code, in the order the comparisons run.
+// The per-type table, one row per code, in the order the comparisons run.
 struct TypeRow {
     Rule rules[5];
     int count;
@@ -51,7 +51,7 @@ QString columnType(int dbType, const QString &neutralType)
 {
     if (!DbType::isKnown(dbType))
         return neutralType;
-    // Each comparison sees the previous result, as Part 2.2 says. A
+    // Each comparison sees the previous result, by design. A
     // replacement never equals a later neutral word except for type 4's
     // Date -> "DateTime", which no later comparison of type 4 tests.
     QString type = neutralType;

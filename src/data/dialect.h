@@ -5,7 +5,7 @@
 
 namespace Zemv {
 
-// Database type codes (Parts 2.1, 2.2). Codes 0-5 keep the rules of the
+// Database type codes. Codes 0-5 keep the rules of the
 // original platform; 6 and 7 are the databases this platform adds.
 namespace DbType {
 enum Code : quint8 {
@@ -24,15 +24,15 @@ QString name(int code); // "Microsoft", ..., "SQLite", "PostgreSQL"; "Unknown" o
 } // namespace DbType
 
 // Every per-database-type rule of the data layer and of the condition
-// translation (Parts 2.2 and 3.2), one table row per code. Stateless; a code
-// outside 0..7 gets the "any other value" behaviour the Parts describe.
+// translation, one table row per code. Stateless; a code
+// outside 0..7 gets the "any other value" behaviour.
 namespace Dialect {
 
-// --- Part 2.2 -------------------------------------------------------------
+// --- column types, name case, owner prefix ---------------------------------
 
 // Column type translation for CREATE TABLE: the neutral type texts AutoInc,
 // Date, DateTime, Double, Memo are compared exactly (case-sensitively), in the
-// per-type order of Part 2.2, each comparison seeing the previous result;
+// per-type order, each comparison seeing the previous result;
 // every other text passes unchanged.
 //   6 SQLite:     AutoInc -> "integer primary key autoincrement", Memo -> "Text"
 //   7 PostgreSQL: AutoInc -> "serial primary key", DateTime -> "timestamp",
@@ -49,7 +49,7 @@ bool dropsOwnerPrefix(int dbType);
 // loses its first four characters; other codes return the name unchanged.
 QString stripOwnerPrefix(int dbType, const QString &listedName);
 
-// --- Part 3.2 -------------------------------------------------------------
+// --- condition translation ------------------------------------------------
 
 // "LOWER", or "LCase" for 4 (Access).
 QString lowerFunction(int dbType);

@@ -17,13 +17,13 @@ class Query;
 class RowSet;
 class DSNPrivate;
 
-// The one data-source connection (Part 2.1): a Qt SQL connection under a
+// The one data-source connection: a Qt SQL connection under a
 // connection name unique to this object (the "session"), the database type
 // code, the login texts, the table list of Zemvora.ini, the cache of table
 // descriptions (newest first) and lastError. Never throws; failures are
-// logged to Errors.log under the spec's locations.
+// logged to Errors.log under the fixed locations.
 //
-// Method names follow the Parts: open = Open, isConnected = IsConnected,
+// Method names follow the original interface: open = Open, isConnected = IsConnected,
 // name = GetName, dbType = GetDBType, reportsFolder = GetReportsFolder,
 // tableName/keyFields/tableNumber = GetTableName/GetKeyFields/GetTableNumber,
 // tableNames = GetTableNames, tableInfo = GetTableInfo, keyString =
@@ -71,7 +71,7 @@ public:
     // GetReportsFolder: Logs::reportsFolder(), the same for every data source.
     QString reportsFolder() const;
 
-    // --- table list (Part 1.2) ---------------------------------------------
+    // --- table list ----------------------------------------------------------
     void setTableList(const TableList &list) { m_tables = list; }
     const TableList &tableList() const { return m_tables; }
     QString tableName(int n) const { return m_tables.tableName(n); }
@@ -87,7 +87,7 @@ public:
     // error; TblDesc::tableExists logs it.
     bool tableExists(const QString &name, bool *exists, QString *error);
 
-    // --- descriptions (Part 2.3) -------------------------------------------
+    // --- descriptions --------------------------------------------------------
     // GetTableInfo: the cached description (compared in upper case), else a
     // new one put at the head of the cache and loaded. A load error (missing
     // table) returns null with *error set; the entry stays in the cache with
@@ -115,7 +115,7 @@ public:
     // (static objects die in reverse order of construction).
     static void initializeConnectionRegistry();
 
-    // The percent-encoding of a key value (Part 2.3): space " % & ' + - : < > ?
+    // The percent-encoding of a key value: space " % & ' + - : < > ?
     // LF CR become "%" + two upper-case hex digits right-aligned with a space.
     static QString encodeKeyValue(const QString &value);
 

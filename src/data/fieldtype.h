@@ -16,7 +16,7 @@ namespace FieldType {
 // letter case. An empty or unrecognised declaration gives Unknown, size 0.
 Code fromDeclaredType(const QString &declared, int *size = nullptr);
 
-// Class helpers used by the condition translation (Part 3.2).
+// Class helpers used by the condition translation.
 inline bool isText(int code) { return code == String || code == Memo; }
 inline bool isDate(int code) { return code == Date; }
 inline bool isDateTime(int code) { return code == DateTime; }

@@ -11,7 +11,7 @@ namespace Zemv {
 class IniText;
 class TableList;
 
-// One table link (Part 2.4).
+// One table link.
 class JoinedTable
 {
 public:
@@ -47,7 +47,7 @@ private:
     int m_tableNumber;
 };
 
-// The ordered link set of a report (Part 2.4), stored as [Parent=>Linked]
+// The ordered link set of a report, stored as [Parent=>Linked]
 // sections of the report definition file.
 class JoinedTables
 {

@@ -15,7 +15,7 @@ namespace Zemv {
 class DSN;
 class QueryBackend;
 
-// The platform's query object, replaced (Part 2.3 "Left to the implementer"):
+// The platform's query object, replaced:
 // a statement with named ":name" parameters bound by name, prepare, open
 // (every row fetched forward-only into a RowSet), execute, an updatable
 // insert, and a cursor over the fetched rows. Never throws: every operation
@@ -89,7 +89,7 @@ public:
     QString text(int column) const;
     QString text(const QString &name) const;
 
-    // --- updatable result (Part 1.3's message load) -------------------------
+    // --- updatable result (the message table load) --------------------------
     // requestLive: the result may take new rows with append/setFieldValue/post.
     // The update table is the statement's table (set by TblDesc::OpenQuery).
     void setRequestLive(bool live) { m_requestLive = live; }

@@ -25,8 +25,9 @@ struct QueryParam {
     bool boundValue(QVariant *out, QString *error = nullptr) const;
 };
 
-// The parameter collection handed to a query (Part 2.3 `params`, Part 3.6
-// "fill parameter collection"): ordered, names compared without regard to case.
+// The parameter collection handed to a query (a descriptor's params, filled
+// from a custom statement's parameters): ordered, names compared without
+// regard to case.
 class QueryParams
 {
 public:

@@ -9,7 +9,7 @@
 
 namespace Zemv {
 
-// One field of a cached table description (Part 2.3).
+// One field of a cached table description.
 struct FieldInfo {
     QString tableName;     // the table's name as the description was asked for
     QString fieldName;     // the column name in upper case (Overview, Conventions)
@@ -19,7 +19,7 @@ struct FieldInfo {
     QString declaredType;  // the declaration the code was derived from
 };
 
-// A cached table description (Part 2.3), owned by the DSN's cache.
+// A cached table description, owned by the DSN's cache.
 class TableInfo
 {
 public:

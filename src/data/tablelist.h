@@ -7,7 +7,7 @@ namespace Zemv {
 
 class IniText;
 
-// The table list of Part 1.2: the [Tables] section of Zemvora.ini, at most 50
+// The table list: the [Tables] section of Zemvora.ini, at most 50
 // entries numbered 0..49 in file order; number 50 means "no table".
 class TableList
 {
@@ -41,7 +41,7 @@ public:
     // GetTableNumber: first entry whose name equals `name` in lower case; 50 when none.
     int tableNumber(const QString &name) const;
     // The last entry whose name equals `name` in lower case (the rule of
-    // Part 3.2's Resolve step 3); 50 when none.
+    // the condition resolver's rule); 50 when none.
     int lastTableNumber(const QString &name) const;
     // The list's spelling of a table name when listed, else the name unchanged.
     QString spelling(const QString &name) const;

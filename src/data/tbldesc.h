@@ -12,10 +12,10 @@ class Query;
 class QueryParams;
 class TblDesc;
 
-// The condition-list hook of OpenQuery (Part 2.3, second form). The query
+// The condition-list hook of OpenQuery (its second form). The query
 // layer (src/query) implements it for a ConditionList: copy the list through
 // its text form, resolve it against the descriptor and translate it for the
-// data source's type (Part 3.2). data/ knows nothing about conditions.
+// data source's type. data/ knows nothing about conditions.
 class WhereSource
 {
 public:
@@ -41,7 +41,7 @@ private:
     Function m_f;
 };
 
-// The table access object of Part 2.3 on a DSN for one table number.
+// The table access object on a DSN for one table number.
 class TblDesc
 {
 public:
@@ -74,11 +74,11 @@ public:
     QString extraFrom() const { return m_extraFrom; }
     void setExtraFrom(const QString &text) { m_extraFrom = text; }
 
-    // TableExists: whether tableName (letter case of Part 2.2) names a table
+    // TableExists: whether tableName (in the type's letter case) names a table
     // or view of the database; errors logged "TblDesc:TableExists()".
     bool tableExists();
 
-    // OpenQuery (selectFields, where, orderBy): Part 2.3 steps 1-15.
+    // OpenQuery (selectFields, where, orderBy): builds and opens one SELECT.
     // Errors logged "TblDesc:OpenQuery()" with the statement as details.
     Query *openQuery(const QString &selectFields, const QString &where, const QString &orderBy);
     // OpenQuery (orderBy, conditions, selectFields, extraWhere). A WhereSource
@@ -100,7 +100,7 @@ public:
     // Errors logged "TblDesc:ExecSQL()" with the statement as details.
     bool execSQL(const QString &statement, Query *query = nullptr);
 
-    // CreateTable (Part 2.5): fields "Name=Type" in column order, indexes
+    // CreateTable: fields "Name=Type" in column order, indexes
     // "IndexName=Columns" ("@" marks unique) or null.
     bool createTable(const QStringList &fields, const QStringList *indexes);
     // The statements CreateTable runs, in order, for a database type.

@@ -20,7 +20,7 @@ public:
     void setBandAlign(BandAlign align);
 
     // "TagStr": text with [expressions], evaluated when the object prints; the
-    // prepared object carries the result (drill-down, Part 4.5).
+    // prepared object carries the result (drill-down).
     QString tagText() const { return m_tag; }
     void setTagText(const QString &tag);
 

@@ -21,7 +21,7 @@ QString errorLogText(const QString &base)
     return QString::fromUtf8(ZemvTest::readFile(QDir(base).filePath(QStringLiteral("Errors.log"))));
 }
 
-// Every entry of the log in the format of Part 1.4.
+// Every entry of the log in the error log's format.
 bool wellFormedLog(const QString &log)
 {
     static const QRegularExpression entry(QStringLiteral(

@@ -30,7 +30,7 @@ void tst_Dialect::columnType_data()
     QTest::addColumn<QString>("neutral");
     QTest::addColumn<QString>("expected");
     const char *const neutral[] = {"AutoInc", "Date", "DateTime", "Double", "Memo"};
-    // Part 2.2's table (rows 0-5) and the rows of 6 SQLite and 7 PostgreSQL.
+    // The per-type table (rows 0-5) and the rows of 6 SQLite and 7 PostgreSQL.
     const char *const table[8][5] = {
         {"int identity NOT NULL", "smalldatetime", "DateTime", "float", "Text"},
         {"AutoInc", "Date", "Timestamp", "Double", "Memo"},

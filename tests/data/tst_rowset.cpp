@@ -18,10 +18,10 @@ private slots:
     void moveLeavesUsableObject();
 };
 
-static QList<RowSet::Column> columns(std::initializer_list<std::pair<const char *, int>> spec)
+static QList<RowSet::Column> columns(std::initializer_list<std::pair<const char *, int>> layout)
 {
     QList<RowSet::Column> out;
-    for (const auto &s : spec) {
+    for (const auto &s : layout) {
         RowSet::Column c;
         c.name = QString::fromLatin1(s.first);
         c.fieldType = quint8(s.second);

@@ -1,4 +1,4 @@
-// TblDesc's statement texts (Parts 2.3 and 2.5), character for character.
+// TblDesc's statement texts (select, order, create table), character for character.
 // No database is needed: the texts are built before anything runs.
 
 #include "zemvtest.h"
@@ -88,7 +88,7 @@ void tst_TblDesc::orderClause_data()
     QTest::addColumn<QString>("orderBy");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QString>("clause");
-    QTest::newRow("spec example") << "Date DESC, Sched.Time" << true << "Order By Sched.Date DESC,Sched.Time";
+    QTest::newRow("documented example") << "Date DESC, Sched.Time" << true << "Order By Sched.Date DESC,Sched.Time";
     QTest::newRow("listed table spelled as listed") << "SCHED.Date" << true << "Order By Sched.Date";
     QTest::newRow("other table kept") << "T.Descr asc" << true << "Order By T.Descr asc";
     QTest::newRow("line breaks separate too") << "Date\nStatus" << true << "Order By Sched.Date,Sched.Status";
@@ -205,7 +205,7 @@ void tst_TblDesc::keyValueEncoding_data()
 {
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("encoded");
-    QTest::newRow("spec example") << "A&B C" << "A%26B%20C";
+    QTest::newRow("documented example") << "A&B C" << "A%26B%20C";
     QTest::newRow("line feed right-aligned with a blank") << "a\nb" << "a% Ab";
     QTest::newRow("carriage return") << "\r" << "% D";
     QTest::newRow("every listed character") << " \"%&'+-:<>?" << "%20%22%25%26%27%2B%2D%3A%3C%3E%3F";

@@ -32,7 +32,7 @@ public:
     }
 };
 
-// Stored condition text from a compact spec: field,negated,op,value,case,type,level,connector
+// Stored condition text from a compact description: field,negated,op,value,case,type,level,connector
 QString cond(const QString &field, int op, const QString &escapedValue, int type = 1, int level = 0,
              int connector = 0, bool negated = false, bool caseSensitive = false)
 {
