@@ -1,6 +1,8 @@
 /* The library through its C interface, as a C99 host loads it. */
 #include "zemvora.h"
 
+#include "capitest.h"
+
 #include <dlfcn.h>
 #include <stdarg.h>
 #include <stdio.h>
@@ -8,18 +10,6 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-static int failures = 0;
-static int checks = 0;
-
-#define CHECK(cond)                                                                   \
-    do {                                                                              \
-        ++checks;                                                                     \
-        if (!(cond)) {                                                                \
-            ++failures;                                                               \
-            fprintf(stderr, "FAIL %s:%d: %s\n", __FILE__, __LINE__, #cond);           \
-        }                                                                             \
-    } while (0)
 
 typedef int (*InitFn)(ZemvInitInfo *);
 typedef int (*CloseFn)(void);
@@ -42,14 +32,6 @@ static SetDefaultsFn pSetDefaults;
 static GetDefaultsFn pGetDefaults;
 
 static char root[256];
-
-static void pathf(char *out, size_t size, const char *fmt, ...)
-{
-    va_list ap;
-    va_start(ap, fmt);
-    vsnprintf(out, size, fmt, ap);
-    va_end(ap);
-}
 
 static void writeFile(const char *path, const char *text)
 {
@@ -250,11 +232,9 @@ int main(void)
         return 2;
     }
 
-    void *lib = dlopen(ZEMV_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
-    if (!lib) {
-        fprintf(stderr, "dlopen: %s\n", dlerror());
+    void *lib = openLibrary();
+    if (!lib)
         return 1;
-    }
     pInit = (InitFn)dlsym(lib, "Zemv_Init");
     pClose = (CloseFn)dlsym(lib, "Zemv_Close");
     pSetDrill = (SetDrillFn)dlsym(lib, "Zemv_SetDrillDownCB");
@@ -321,7 +301,5 @@ int main(void)
     fillInit(&info, "ZemvDemo", "", "", base, ZEMV_DBKIND_SQLITE);
     CHECK(pInit(&info) == 0);
 
-    printf("%d checks, %d failed\n", checks, failures);
-    printf("%d passed, %d failed\n", checks - failures, failures);
-    return failures ? 1 : 0;
+    return summary();
 }

@@ -4,6 +4,8 @@
  * PDF's rows compared with the rows the SQL selects. */
 #include "zemvora.h"
 
+#include "capitest.h"
+
 #include <dlfcn.h>
 #include <stdarg.h>
 #include <stdio.h>
@@ -11,18 +13,6 @@
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-static int failures = 0;
-static int checks = 0;
-
-#define CHECK(cond)                                                                   \
-    do {                                                                              \
-        ++checks;                                                                     \
-        if (!(cond)) {                                                                \
-            ++failures;                                                               \
-            fprintf(stderr, "FAIL %s:%d: %s\n", __FILE__, __LINE__, #cond);           \
-        }                                                                             \
-    } while (0)
 
 typedef int (*InitFn)(ZemvInitInfo *);
 typedef int (*RunFn)(const char *, const char *);
@@ -39,14 +29,6 @@ static ToFileFn pToFile;
 static ErrorFn pError;
 
 static char root[256];
-
-static void pathf(char *out, size_t size, const char *fmt, ...)
-{
-    va_list ap;
-    va_start(ap, fmt);
-    vsnprintf(out, size, fmt, ap);
-    va_end(ap);
-}
 
 static long fileSize(const char *path)
 {
@@ -229,11 +211,9 @@ int main(void)
     pathf(out, sizeof out, "%s/out", root);
     mkdir(out, 0755);
 
-    void *lib = dlopen(ZEMV_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
-    if (!lib) {
-        fprintf(stderr, "dlopen: %s\n", dlerror());
+    void *lib = openLibrary();
+    if (!lib)
         return 1;
-    }
     pInit = (InitFn)dlsym(lib, "Zemv_Init");
     pClose = (VoidFn)dlsym(lib, "Zemv_Close");
     pRun = (RunFn)dlsym(lib, "Zemv_RunReport");
@@ -260,6 +240,5 @@ int main(void)
     int full = pError(small, (int)sizeof small);
     CHECK(full > 7 && small[7] == '\0' && strlen(small) == 7);
 
-    printf("%d checks, %d failed\n", checks, failures);
-    return failures ? 1 : 0;
+    return summary();
 }

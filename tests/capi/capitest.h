@@ -1,0 +1,47 @@
+/* What the C interface tests share: the check counters, path formatting and
+ * loading the library as a host does. */
+#ifndef ZEMV_CAPITEST_H
+#define ZEMV_CAPITEST_H
+
+#include <dlfcn.h>
+#include <stdarg.h>
+#include <stdio.h>
+
+static int failures = 0;
+static int checks = 0;
+
+#define CHECK(cond)                                                                   \
+    do {                                                                              \
+        ++checks;                                                                     \
+        if (!(cond)) {                                                                \
+            ++failures;                                                               \
+            fprintf(stderr, "FAIL %s:%d: %s\n", __FILE__, __LINE__, #cond);           \
+        }                                                                             \
+    } while (0)
+
+static void pathf(char *out, size_t size, const char *fmt, ...)
+{
+    va_list ap;
+    va_start(ap, fmt);
+    vsnprintf(out, size, fmt, ap);
+    va_end(ap);
+}
+
+/* The library under test, loaded by file name; null (reported) when it fails. */
+static void *openLibrary(void)
+{
+    void *lib = dlopen(ZEMV_LIBRARY_PATH, RTLD_NOW | RTLD_LOCAL);
+    if (!lib)
+        fprintf(stderr, "dlopen: %s\n", dlerror());
+    return lib;
+}
+
+/* The closing lines ctest and the CI read; the process exit status. */
+static int summary(void)
+{
+    printf("%d checks, %d failed\n", checks, failures);
+    printf("%d passed, %d failed\n", checks - failures, failures);
+    return failures ? 1 : 0;
+}
+
+#endif
