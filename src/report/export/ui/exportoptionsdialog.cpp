@@ -3,6 +3,7 @@
 #include "core/userdialogs.h"
 #include "report/export/reportexporter.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -90,6 +91,15 @@ QComboBox *ExportOptionsDialog::addHeaderFooterCombo(HeaderFooterMode mode)
 HeaderFooterMode ExportOptionsDialog::headerFooterMode(const QComboBox *combo)
 {
     return HeaderFooterMode(combo->currentData().toInt());
+}
+
+QCheckBox *ExportOptionsDialog::addCheckBox(const QString &name, const QString &text, bool checked)
+{
+    auto *box = new QCheckBox(text, this);
+    box->setObjectName(name);
+    box->setChecked(checked);
+    m_form->addRow(QString(), box);
+    return box;
 }
 
 QComboBox *ExportOptionsDialog::addEncodingCombo(TextEncoding encoding)

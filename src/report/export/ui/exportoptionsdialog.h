@@ -4,6 +4,7 @@
 
 #include <QDialog>
 
+class QCheckBox;
 class QComboBox;
 class QFormLayout;
 class QLineEdit;
@@ -33,6 +34,8 @@ protected:
     // The page header/footer choice most formats share.
     QComboBox *addHeaderFooterCombo(HeaderFooterMode mode);
     static HeaderFooterMode headerFooterMode(const QComboBox *combo);
+    // A check box on a row of its own, named for tests.
+    QCheckBox *addCheckBox(const QString &name, const QString &text, bool checked);
     // The text encodings of CSV and plain text.
     QComboBox *addEncodingCombo(TextEncoding encoding);
     static TextEncoding encoding(const QComboBox *combo);

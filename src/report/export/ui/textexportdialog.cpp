@@ -15,16 +15,9 @@ TextExportDialog::TextExportDialog(TextExporter *exporter, QWidget *parent)
     setObjectName(QStringLiteral("TextExportDialog"));
     const TextExportOptions o = exporter->options();
     m_encoding = addEncodingCombo(o.encoding);
-    auto check = [this](const QString &name, const QString &text, bool on) {
-        auto *box = new QCheckBox(text, this);
-        box->setObjectName(name);
-        box->setChecked(on);
-        form()->addRow(QString(), box);
-        return box;
-    };
-    m_frames = check(QStringLiteral("FramesCheck"), QStringLiteral("Frames"), o.frames);
-    m_emptyLines = check(QStringLiteral("EmptyLinesCheck"), QStringLiteral("Keep empty lines"), o.emptyLines);
-    m_pageBreaks = check(QStringLiteral("PageBreaksCheck"), QStringLiteral("Page breaks"), o.pageBreaks);
+    m_frames = addCheckBox(QStringLiteral("FramesCheck"), QStringLiteral("Frames"), o.frames);
+    m_emptyLines = addCheckBox(QStringLiteral("EmptyLinesCheck"), QStringLiteral("Keep empty lines"), o.emptyLines);
+    m_pageBreaks = addCheckBox(QStringLiteral("PageBreaksCheck"), QStringLiteral("Page breaks"), o.pageBreaks);
     m_headersFooters = addHeaderFooterCombo(o.headersFooters);
 }
 

@@ -14,16 +14,9 @@ XmlExportDialog::XmlExportDialog(XmlExporter *exporter, QWidget *parent)
 {
     setObjectName(QStringLiteral("XmlExportDialog"));
     const XmlExportOptions o = exporter->options();
-    auto check = [this](const QString &name, const QString &text, bool on) {
-        auto *box = new QCheckBox(text, this);
-        box->setObjectName(name);
-        box->setChecked(on);
-        form()->addRow(QString(), box);
-        return box;
-    };
-    m_background = check(QStringLiteral("BackgroundCheck"), QStringLiteral("Page background"), o.pageBackground);
-    m_emptyLines = check(QStringLiteral("EmptyLinesCheck"), QStringLiteral("Keep empty lines"), o.emptyLines);
-    m_sheetPerPage = check(QStringLiteral("SheetPerPageCheck"), QStringLiteral("Every page on a worksheet of its own"), o.sheetPerPage);
+    m_background = addCheckBox(QStringLiteral("BackgroundCheck"), QStringLiteral("Page background"), o.pageBackground);
+    m_emptyLines = addCheckBox(QStringLiteral("EmptyLinesCheck"), QStringLiteral("Keep empty lines"), o.emptyLines);
+    m_sheetPerPage = addCheckBox(QStringLiteral("SheetPerPageCheck"), QStringLiteral("Every page on a worksheet of its own"), o.sheetPerPage);
     m_headersFooters = addHeaderFooterCombo(o.headersFooters);
 }
 
