@@ -5,7 +5,7 @@
 
 #include "client/answerprompter.h"
 #include "client/reportrunner.h"
-#include "client/ui/trptclientform.h"
+#include "client/ui/reportwindow.h"
 #include "core/commatext.h"
 #include "core/logs.h"
 #include "core/reportpaths.h"
@@ -76,7 +76,7 @@ int open(Mode mode, const QString &reportName, const QString &hostParams)
     }
     ensureApplication();
     TZemvEngine &engine = TZemvEngine::instance();
-    auto *form = new TRptClientForm(engine.dataSource(), engine.baseFolder(), fileName);
+    auto *form = new ReportWindow(engine.dataSource(), engine.baseFolder(), fileName);
     // Nobody refers to a closed report window again: free it and its rows.
     form->setAttribute(Qt::WA_DeleteOnClose);
     form->setDrillDownHandler([](const QString &first, const QString &second, int kind) {
@@ -111,7 +111,7 @@ int processEvents()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     int visible = 0;
     for (QWidget *w : QApplication::allWidgets()) {
-        if (qobject_cast<TRptClientForm *>(w) && w->isVisible())
+        if (qobject_cast<ReportWindow *>(w) && w->isVisible())
             ++visible;
     }
     return visible;

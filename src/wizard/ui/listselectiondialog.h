@@ -13,16 +13,16 @@ namespace Zemv {
 // "Select From List": the user marks one or more entries of a list of texts
 // (export formats, tables to link, fields). One window serves every question
 // of the library; each call replaces its caption, prompt and entries.
-class TListBoxForm : public QDialog
+class ListSelectionDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TListBoxForm(QWidget *parent = nullptr);
+    explicit ListSelectionDialog(QWidget *parent = nullptr);
 
     // The library's one window, made on first use (an application object must
     // exist by then).
-    static TListBoxForm *instance();
+    static ListSelectionDialog *instance();
 
     // SelectFromList: shows the entries of `list` modally; however the window
     // is closed (OK, close box, double click on an entry) `list` then holds
@@ -43,7 +43,7 @@ signals:
     void helpRequested(int topic);
 
 private slots:
-    void ListBoxDblClick(QListWidgetItem *item);
+    void acceptEntry(QListWidgetItem *item);
 
 private:
     QLabel *m_promptTxt;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "conditionprompter.h"
+#include "query/conditionprompter.h"
 
 #include <QDialog>
 
@@ -15,12 +15,12 @@ namespace Zemv {
 // answers Accept Value, Skip Value and Cancel Report. One window serves every
 // prompt of the library; each ask() sets it up afresh. Skip Value also
 // answers Escape while it is offered.
-class TReportInputForm : public QDialog, public ConditionPrompter
+class PromptDialog : public QDialog, public ConditionPrompter
 {
     Q_OBJECT
 
 public:
-    explicit TReportInputForm(QWidget *parent = nullptr);
+    explicit PromptDialog(QWidget *parent = nullptr);
 
     // Ask: sets the window up for the question and shows it modally.
     // Returns QDialog::Accepted (Accept Value or Skip Value) or Rejected
@@ -52,8 +52,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private slots:
-    void AcceptBtnClick();
-    void SkipBtnClick();
+    void acceptValue();
+    void skipValue();
 
 private:
     QLabel *m_promptLbl;

@@ -1,6 +1,6 @@
 #include "zemvtest.h"
 
-#include "wizard/tlistboxform.h"
+#include "wizard/ui/listselectiondialog.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -10,7 +10,7 @@
 
 using namespace Zemv;
 
-class TestTListBoxForm : public QObject
+class TestListSelectionDialog : public QObject
 {
     Q_OBJECT
 
@@ -29,7 +29,7 @@ const QStringList formats = {"PDF", "HTML", "CSV", "Txt", "RTF", "XML"};
 enum Closing { OkButton, CloseBox, DoubleClick };
 
 // Marks rows while the window is shown modally, then closes it the given way.
-void scheduleAnswer(TListBoxForm *form, QList<int> rows, Closing closing, int clickedRow)
+void scheduleAnswer(ListSelectionDialog *form, QList<int> rows, Closing closing, int clickedRow)
 {
     QTimer::singleShot(0, form, [=] {
         QVERIFY(form->isVisible());
@@ -58,7 +58,7 @@ void scheduleAnswer(TListBoxForm *form, QList<int> rows, Closing closing, int cl
 
 } // namespace
 
-void TestTListBoxForm::selectFromList_data()
+void TestListSelectionDialog::selectFromList_data()
 {
     QTest::addColumn<QList<int>>("marked");
     QTest::addColumn<int>("closing");
@@ -79,14 +79,14 @@ void TestTListBoxForm::selectFromList_data()
         << QList<int>{} << int(DoubleClick) << 2 << QStringList{"CSV"};
 }
 
-void TestTListBoxForm::selectFromList()
+void TestListSelectionDialog::selectFromList()
 {
     QFETCH(QList<int>, marked);
     QFETCH(int, closing);
     QFETCH(int, clickedRow);
     QFETCH(QStringList, expected);
 
-    TListBoxForm form;
+    ListSelectionDialog form;
     QStringList list = formats;
     scheduleAnswer(&form, marked, Closing(closing), clickedRow);
     const bool any = form.selectFromList("Export Type", "Select Export Type.", list);
@@ -95,9 +95,9 @@ void TestTListBoxForm::selectFromList()
     QVERIFY(!form.isVisible());
 }
 
-void TestTListBoxForm::reuseStartsUnmarked()
+void TestListSelectionDialog::reuseStartsUnmarked()
 {
-    TListBoxForm form;
+    ListSelectionDialog form;
     QStringList first = formats;
     scheduleAnswer(&form, {0, 1, 2}, OkButton, -1);
     QVERIFY(form.selectFromList("One", "first", first));
@@ -111,9 +111,9 @@ void TestTListBoxForm::reuseStartsUnmarked()
     QVERIFY(form.markedEntries().isEmpty());
 }
 
-void TestTListBoxForm::designLayout()
+void TestListSelectionDialog::designLayout()
 {
-    TListBoxForm form;
+    ListSelectionDialog form;
     QCOMPARE(form.windowTitle(), QString("Select From List"));
     QCOMPARE(form.findChild<QLabel *>("PromptTxt")->text(), QString("Make a selection"));
     QVERIFY(form.findChild<QLabel *>("PromptTxt")->wordWrap());
@@ -121,17 +121,17 @@ void TestTListBoxForm::designLayout()
     QCOMPARE(form.minimumSize(), QSize(250, 180));
     QCOMPARE(form.listBox()->selectionMode(), QAbstractItemView::ExtendedSelection);
     QCOMPARE(form.findChild<QPushButton *>("BitBtn1")->text(), QString("OK"));
-    QCOMPARE(TListBoxForm::instance(), TListBoxForm::instance());
+    QCOMPARE(ListSelectionDialog::instance(), ListSelectionDialog::instance());
 }
 
-void TestTListBoxForm::help()
+void TestListSelectionDialog::help()
 {
-    TListBoxForm form;
-    QSignalSpy spy(&form, &TListBoxForm::helpRequested);
+    ListSelectionDialog form;
+    QSignalSpy spy(&form, &ListSelectionDialog::helpRequested);
     form.findChild<QPushButton *>("BitBtn2")->click();
     QCOMPARE(spy.count(), 1);
     QCOMPARE(spy.at(0).at(0).toInt(), 128);
 }
 
-ZEMV_TEST_MAIN(TestTListBoxForm)
-#include "tst_tlistboxform.moc"
+ZEMV_TEST_MAIN(TestListSelectionDialog)
+#include "tst_listselectiondialog.moc"

@@ -1,4 +1,4 @@
-#include "tlistboxform.h"
+#include "listselectiondialog.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -11,10 +11,10 @@
 
 namespace Zemv {
 
-TListBoxForm::TListBoxForm(QWidget *parent)
+ListSelectionDialog::ListSelectionDialog(QWidget *parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("TListBoxForm"));
+    setObjectName(QStringLiteral("ListSelectionDialog"));
     setWindowTitle(QStringLiteral("Select From List"));
     setMinimumSize(250, 180);
     resize(369, 238);
@@ -48,18 +48,18 @@ TListBoxForm::TListBoxForm(QWidget *parent)
 
     connect(m_okBtn, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_helpBtn, &QPushButton::clicked, this, [this] { emit helpRequested(helpTopic); });
-    connect(m_listBox, &QListWidget::itemDoubleClicked, this, &TListBoxForm::ListBoxDblClick);
+    connect(m_listBox, &QListWidget::itemDoubleClicked, this, &ListSelectionDialog::acceptEntry);
 }
 
-TListBoxForm *TListBoxForm::instance()
+ListSelectionDialog *ListSelectionDialog::instance()
 {
-    static QPointer<TListBoxForm> form;
+    static QPointer<ListSelectionDialog> form;
     if (!form)
-        form = new TListBoxForm;
+        form = new ListSelectionDialog;
     return form;
 }
 
-void TListBoxForm::prepare(const QString &caption, const QString &prompt, const QStringList &entries)
+void ListSelectionDialog::prepare(const QString &caption, const QString &prompt, const QStringList &entries)
 {
     setWindowTitle(caption);
     m_promptTxt->setText(prompt);
@@ -71,7 +71,7 @@ void TListBoxForm::prepare(const QString &caption, const QString &prompt, const 
     setResult(0);
 }
 
-QStringList TListBoxForm::markedEntries() const
+QStringList ListSelectionDialog::markedEntries() const
 {
     QStringList marked;
     for (int i = 0; i < m_listBox->count(); ++i) {
@@ -81,7 +81,7 @@ QStringList TListBoxForm::markedEntries() const
     return marked;
 }
 
-bool TListBoxForm::selectFromList(const QString &caption, const QString &prompt, QStringList &list)
+bool ListSelectionDialog::selectFromList(const QString &caption, const QString &prompt, QStringList &list)
 {
     prepare(caption, prompt, list);
     // Centred on the screen, as the window was designed, not on whichever
@@ -97,7 +97,7 @@ bool TListBoxForm::selectFromList(const QString &caption, const QString &prompt,
     return !list.isEmpty();
 }
 
-void TListBoxForm::ListBoxDblClick(QListWidgetItem *item)
+void ListSelectionDialog::acceptEntry(QListWidgetItem *item)
 {
     if (item)
         item->setSelected(true);

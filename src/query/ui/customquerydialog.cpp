@@ -1,7 +1,7 @@
-#include "tsqldesignform.h"
+#include "customquerydialog.h"
 
 #include "core/userdialogs.h"
-#include "sqlinfo.h"
+#include "query/sqlinfo.h"
 
 #include <QComboBox>
 #include <QFontDatabase>
@@ -35,10 +35,10 @@ QLineEdit *makeEdit(QWidget *parent, const char *name)
 
 } // namespace
 
-TSQLDesignForm::TSQLDesignForm(SQLInfo *info, QWidget *parent)
+CustomQueryDialog::CustomQueryDialog(SQLInfo *info, QWidget *parent)
     : QDialog(parent), m_info(info)
 {
-    setObjectName(QStringLiteral("TSQLDesignForm"));
+    setObjectName(QStringLiteral("CustomQueryDialog"));
     setWindowTitle(QStringLiteral("Custom SQL Designer"));
     setModal(false);
     resize(640, 420);
@@ -98,26 +98,26 @@ TSQLDesignForm::TSQLDesignForm(SQLInfo *info, QWidget *parent)
     layout->addLayout(top, 1);
     layout->addLayout(bottom);
 
-    connect(m_paramList, &QListWidget::currentRowChanged, this, &TSQLDesignForm::ParamListClick);
-    connect(m_nameBox, &QLineEdit::textChanged, this, &TSQLDesignForm::NameBoxChange);
-    connect(m_promptBox, &QLineEdit::textChanged, this, &TSQLDesignForm::PromptBoxChange);
-    connect(m_defaultBox, &QLineEdit::textChanged, this, &TSQLDesignForm::DefaultBoxChange);
-    connect(m_typeBox, &QComboBox::currentIndexChanged, this, &TSQLDesignForm::TypeBoxChange);
-    connect(save, &QPushButton::clicked, this, &TSQLDesignForm::BitBtn1Click);
+    connect(m_paramList, &QListWidget::currentRowChanged, this, &CustomQueryDialog::showParameter);
+    connect(m_nameBox, &QLineEdit::textChanged, this, &CustomQueryDialog::setParameterName);
+    connect(m_promptBox, &QLineEdit::textChanged, this, &CustomQueryDialog::setParameterPrompt);
+    connect(m_defaultBox, &QLineEdit::textChanged, this, &CustomQueryDialog::setParameterDefault);
+    connect(m_typeBox, &QComboBox::currentIndexChanged, this, &CustomQueryDialog::setParameterType);
+    connect(save, &QPushButton::clicked, this, &CustomQueryDialog::save);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(getParams, &QPushButton::clicked, this, &TSQLDesignForm::BitBtn3Click);
-    connect(runSql, &QPushButton::clicked, this, &TSQLDesignForm::BitBtn4Click);
+    connect(getParams, &QPushButton::clicked, this, &CustomQueryDialog::findParameters);
+    connect(runSql, &QPushButton::clicked, this, &CustomQueryDialog::runSql);
 
     bind();
 }
 
-void TSQLDesignForm::bind()
+void CustomQueryDialog::bind()
 {
     m_custSQL->setPlainText(m_info->statementText());
     fillParamList();
 }
 
-void TSQLDesignForm::fillParamList()
+void CustomQueryDialog::fillParamList()
 {
     m_updating = true;
     m_paramList->clear();
@@ -130,13 +130,13 @@ void TSQLDesignForm::fillParamList()
     m_updating = false;
 }
 
-int TSQLDesignForm::selectedParam() const
+int CustomQueryDialog::selectedParam() const
 {
     const int row = m_paramList->currentRow();
     return row >= 0 && row < m_info->count() ? row : -1;
 }
 
-void TSQLDesignForm::ParamListClick()
+void CustomQueryDialog::showParameter()
 {
     const int i = selectedParam();
     if (i < 0)
@@ -153,46 +153,46 @@ void TSQLDesignForm::ParamListClick()
     m_updating = false;
 }
 
-void TSQLDesignForm::NameBoxChange()
+void CustomQueryDialog::setParameterName()
 {
     const int i = selectedParam();
     if (!m_updating && i >= 0)
         m_info->param(i).name = m_nameBox->text();
 }
 
-void TSQLDesignForm::PromptBoxChange()
+void CustomQueryDialog::setParameterPrompt()
 {
     const int i = selectedParam();
     if (!m_updating && i >= 0)
         m_info->param(i).prompt = m_promptBox->text();
 }
 
-void TSQLDesignForm::DefaultBoxChange()
+void CustomQueryDialog::setParameterDefault()
 {
     const int i = selectedParam();
     if (!m_updating && i >= 0)
         m_info->param(i).value = m_defaultBox->text();
 }
 
-void TSQLDesignForm::TypeBoxChange()
+void CustomQueryDialog::setParameterType()
 {
     const int i = selectedParam();
     if (!m_updating && i >= 0 && m_typeBox->currentIndex() >= 0)
         m_info->param(i).type = SQLParam::typeCode(m_typeBox->currentIndex());
 }
 
-void TSQLDesignForm::takeStatement()
+void CustomQueryDialog::takeStatement()
 {
     m_info->setStatementText(m_custSQL->toPlainText());
 }
 
-void TSQLDesignForm::BitBtn1Click()
+void CustomQueryDialog::save()
 {
     takeStatement();
     accept();
 }
 
-void TSQLDesignForm::BitBtn3Click()
+void CustomQueryDialog::findParameters()
 {
     QString error;
     if (!m_info->getParams(m_custSQL->toPlainText(), m_backslashEscapes, &error)) {
@@ -202,7 +202,7 @@ void TSQLDesignForm::BitBtn3Click()
     fillParamList();
 }
 
-void TSQLDesignForm::BitBtn4Click()
+void CustomQueryDialog::runSql()
 {
     takeStatement();
     emit runSqlRequested();

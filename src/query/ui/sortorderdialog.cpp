@@ -1,4 +1,4 @@
-#include "tsortorderform.h"
+#include "sortorderdialog.h"
 
 #include "core/commatext.h"
 #include "core/userdialogs.h"
@@ -25,10 +25,10 @@ QPushButton *makeButton(QWidget *parent, const char *name, const QString &captio
 
 } // namespace
 
-TSortOrderForm::TSortOrderForm(QWidget *parent)
+SortOrderDialog::SortOrderDialog(QWidget *parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("TSortOrderForm"));
+    setObjectName(QStringLiteral("SortOrderDialog"));
     setWindowTitle(QStringLiteral("Sorting Order"));
     resize(521, 343);
 
@@ -87,28 +87,28 @@ TSortOrderForm::TSortOrderForm(QWidget *parent)
     layout->addLayout(grid, 1);
     layout->addLayout(bottom);
 
-    connect(m_availList, &QListWidget::currentRowChanged, this, &TSortOrderForm::AvailListChange);
-    connect(m_orderList, &QListWidget::currentRowChanged, this, &TSortOrderForm::OrderListChange);
-    connect(m_availList, &QListWidget::itemDoubleClicked, this, &TSortOrderForm::BitBtn4Click);
-    connect(add, &QPushButton::clicked, this, &TSortOrderForm::BitBtn4Click);
-    connect(remove, &QPushButton::clicked, this, &TSortOrderForm::BitBtn5Click);
-    connect(asc, &QPushButton::clicked, this, &TSortOrderForm::BitBtn6Click);
-    connect(desc, &QPushButton::clicked, this, &TSortOrderForm::BitBtn7Click);
-    connect(up, &QPushButton::clicked, this, &TSortOrderForm::srtMvUpClick);
-    connect(down, &QPushButton::clicked, this, &TSortOrderForm::srtMvDownClick);
+    connect(m_availList, &QListWidget::currentRowChanged, this, &SortOrderDialog::selectAvailableField);
+    connect(m_orderList, &QListWidget::currentRowChanged, this, &SortOrderDialog::selectSortItem);
+    connect(m_availList, &QListWidget::itemDoubleClicked, this, &SortOrderDialog::addField);
+    connect(add, &QPushButton::clicked, this, &SortOrderDialog::addField);
+    connect(remove, &QPushButton::clicked, this, &SortOrderDialog::removeItem);
+    connect(asc, &QPushButton::clicked, this, &SortOrderDialog::makeAscending);
+    connect(desc, &QPushButton::clicked, this, &SortOrderDialog::makeDescending);
+    connect(up, &QPushButton::clicked, this, &SortOrderDialog::moveUp);
+    connect(down, &QPushButton::clicked, this, &SortOrderDialog::moveDown);
     connect(help, &QPushButton::clicked, this, [this] { emit helpRequested(helpTopic); });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(save, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-QString TSortOrderForm::showSortOrder(DSN *dataSource, int tableNumber, const QString &currentText,
+QString SortOrderDialog::showSortOrder(DSN *dataSource, int tableNumber, const QString &currentText,
                                       const QString &availableFieldText)
 {
     fill(dataSource, tableNumber, currentText, availableFieldText);
     return exec() == QDialog::Accepted ? sortText() : currentText;
 }
 
-bool TSortOrderForm::fill(DSN *dataSource, int tableNumber, const QString &currentText,
+bool SortOrderDialog::fill(DSN *dataSource, int tableNumber, const QString &currentText,
                           const QString &availableFieldText)
 {
     if (!availableFieldText.isEmpty()) {
@@ -128,7 +128,7 @@ bool TSortOrderForm::fill(DSN *dataSource, int tableNumber, const QString &curre
     return ok;
 }
 
-void TSortOrderForm::fill(const QString &currentText, const QStringList &availableFields)
+void SortOrderDialog::fill(const QString &currentText, const QStringList &availableFields)
 {
     m_editor.fill(currentText, availableFields);
     m_updating = true;
@@ -138,7 +138,7 @@ void TSortOrderForm::fill(const QString &currentText, const QStringList &availab
     showEditor();
 }
 
-void TSortOrderForm::showEditor()
+void SortOrderDialog::showEditor()
 {
     m_updating = true;
     m_orderList->clear();
@@ -149,29 +149,29 @@ void TSortOrderForm::showEditor()
 }
 
 template<typename Action>
-void TSortOrderForm::apply(Action action)
+void SortOrderDialog::apply(Action action)
 {
     (m_editor.*action)();
     showEditor();
 }
 
-void TSortOrderForm::AvailListChange()
+void SortOrderDialog::selectAvailableField()
 {
     if (!m_updating)
         m_editor.setAvailableSelection(m_availList->currentRow());
 }
 
-void TSortOrderForm::OrderListChange()
+void SortOrderDialog::selectSortItem()
 {
     if (!m_updating)
         m_editor.setItemSelection(m_orderList->currentRow());
 }
 
-void TSortOrderForm::BitBtn4Click() { apply(&SortOrderEditor::add); }
-void TSortOrderForm::BitBtn5Click() { apply(&SortOrderEditor::remove); }
-void TSortOrderForm::BitBtn6Click() { apply(&SortOrderEditor::makeAscending); }
-void TSortOrderForm::BitBtn7Click() { apply(&SortOrderEditor::makeDescending); }
-void TSortOrderForm::srtMvUpClick() { apply(&SortOrderEditor::moveUp); }
-void TSortOrderForm::srtMvDownClick() { apply(&SortOrderEditor::moveDown); }
+void SortOrderDialog::addField() { apply(&SortOrderEditor::add); }
+void SortOrderDialog::removeItem() { apply(&SortOrderEditor::remove); }
+void SortOrderDialog::makeAscending() { apply(&SortOrderEditor::makeAscending); }
+void SortOrderDialog::makeDescending() { apply(&SortOrderEditor::makeDescending); }
+void SortOrderDialog::moveUp() { apply(&SortOrderEditor::moveUp); }
+void SortOrderDialog::moveDown() { apply(&SortOrderEditor::moveDown); }
 
 } // namespace Zemv

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sortordereditor.h"
+#include "query/sortordereditor.h"
 
 #include <QDialog>
 
@@ -14,12 +14,12 @@ class DSN;
 // "Sorting Order": picks sort fields from the available fields, orders them
 // and marks them ascending or descending. The logic lives in SortOrderEditor;
 // the window mirrors it. One window serves every call.
-class TSortOrderForm : public QDialog
+class SortOrderDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit TSortOrderForm(QWidget *parent = nullptr);
+    explicit SortOrderDialog(QWidget *parent = nullptr);
 
     // ShowSortOrder: fills the window (the table's qualified fields when
     // availableFieldText is empty, else the items of that comma text), shows
@@ -44,14 +44,14 @@ signals:
     void helpRequested(int topic);
 
 private slots:
-    void AvailListChange();
-    void OrderListChange();
-    void BitBtn4Click();
-    void BitBtn5Click();
-    void BitBtn6Click();
-    void BitBtn7Click();
-    void srtMvUpClick();
-    void srtMvDownClick();
+    void selectAvailableField();
+    void selectSortItem();
+    void addField();
+    void removeItem();
+    void makeAscending();
+    void makeDescending();
+    void moveUp();
+    void moveDown();
 
 private:
     void showEditor();

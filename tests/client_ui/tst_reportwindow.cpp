@@ -2,7 +2,7 @@
 #include "zemvtest.h"
 
 #include "client/reportclient.h"
-#include "client/ui/trptclientform.h"
+#include "client/ui/reportwindow.h"
 #include "client/ui/windowdocker.h"
 #include "core/initext.h"
 #include "data/query.h"
@@ -39,7 +39,7 @@ using namespace ClientUiTest;
 // The report window driven offscreen: definition loading, host parameters,
 // the source-table list, grid and preview, tool bar, view panel and the
 // close question. Every question goes to scripted dialogs.
-class TestTRptClientForm : public QObject
+class TestReportWindow : public QObject
 {
     Q_OBJECT
 
@@ -87,45 +87,45 @@ private slots:
     void help();
 
 private:
-    std::unique_ptr<TRptClientForm> openSched(const QString &host = {});
+    std::unique_ptr<ReportWindow> openSched(const QString &host = {});
     Fixture m_fx;
     ScriptedUserDialogs m_dialogs;
     ScriptedClientDialogs *m_client = nullptr;
 };
 
-void TestTRptClientForm::initTestCase()
+void TestReportWindow::initTestCase()
 {
     QString error;
     QVERIFY2(m_fx.setUp(&error), qPrintable(error));
     UserDialogs::setInstance(&m_dialogs);
 }
 
-void TestTRptClientForm::init()
+void TestReportWindow::init()
 {
     m_dialogs.clear();
     m_client = new ScriptedClientDialogs;
     ClientDialogs::setInstance(m_client);
 }
 
-void TestTRptClientForm::cleanup()
+void TestReportWindow::cleanup()
 {
     ClientDialogs::setInstance(nullptr);
     delete m_client;
     m_client = nullptr;
 }
 
-std::unique_ptr<TRptClientForm> TestTRptClientForm::openSched(const QString &host)
+std::unique_ptr<ReportWindow> TestReportWindow::openSched(const QString &host)
 {
     m_fx.writeReportFile("Sched\\Daily.fr3", layout("Sched", {"ItemID", "Status"}, "Daily", true));
     m_fx.writeReportFile("Sched\\Daily.rpt", definition(0, {}, "Sched\\Daily.fr3"));
     return m_fx.open("Sched\\Daily", host);
 }
 
-void TestTRptClientForm::sourceTableList()
+void TestReportWindow::sourceTableList()
 {
     m_fx.writeReportFile("Empty.rpt", "");
     auto form = m_fx.open("Empty");
-    QComboBox *list = form->controls().srcTblList;
+    QComboBox *list = form->controls().sourceTableList;
     // Seven names, the empty eighth ends the list, then the custom query.
     QCOMPARE(list->count(), 8);
     QCOMPARE(list->itemText(6), QString("Notes"));
@@ -133,7 +133,7 @@ void TestTRptClientForm::sourceTableList()
     QCOMPARE(form->windowTitle(), QString("Report: Empty.rpt"));
 }
 
-void TestTRptClientForm::enablingFollowsSelection_data()
+void TestReportWindow::enablingFollowsSelection_data()
 {
     QTest::addColumn<int>("tableNumber");
     QTest::addColumn<int>("selected");
@@ -147,7 +147,7 @@ void TestTRptClientForm::enablingFollowsSelection_data()
     QTest::newRow("past the empty name") << 8 << -1 << false << false;
 }
 
-void TestTRptClientForm::enablingFollowsSelection()
+void TestReportWindow::enablingFollowsSelection()
 {
     QFETCH(int, tableNumber);
     QFETCH(int, selected);
@@ -155,19 +155,19 @@ void TestTRptClientForm::enablingFollowsSelection()
     QFETCH(bool, sqlEditor);
     m_fx.writeReportFile("Enable.rpt", definition(tableNumber));
     auto form = m_fx.open("Enable");
-    const RptClientControls &ui = form->controls();
-    QCOMPARE(ui.srcTblList->currentIndex(), selected);
-    QCOMPARE(ui.SaveBtn->isEnabled(), enabled);
-    QCOMPARE(ui.ViewPnl->isEnabled(), enabled);
-    QCOMPARE(ui.OpenSQLBtn->isVisible(), sqlEditor);
+    const ReportWindowControls &ui = form->controls();
+    QCOMPARE(ui.sourceTableList->currentIndex(), selected);
+    QCOMPARE(ui.saveButton->isEnabled(), enabled);
+    QCOMPARE(ui.viewGroup->isEnabled(), enabled);
+    QCOMPARE(ui.customSqlButton->isVisible(), sqlEditor);
     // The condition wizard is not part of this version: never offered.
-    QVERIFY(!ui.CondBtn->isEnabled());
+    QVERIFY(!ui.conditionsButton->isEnabled());
     // Search without a selection does nothing.
-    form->SrcBtnClick();
-    QCOMPARE(ui.MyGrid->model()->rowCount(), enabled && !sqlEditor ? 6 : 0);
+    form->search();
+    QCOMPARE(ui.viewPanel->grid()->model()->rowCount(), enabled && !sqlEditor ? 6 : 0);
 }
 
-void TestTRptClientForm::definitionDefaults_data()
+void TestReportWindow::definitionDefaults_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<int>("selected");
@@ -181,7 +181,7 @@ void TestTRptClientForm::definitionDefaults_data()
         << QSize(589, 700) << true;
 }
 
-void TestTRptClientForm::definitionDefaults()
+void TestReportWindow::definitionDefaults()
 {
     QFETCH(QByteArray, content);
     QFETCH(int, selected);
@@ -191,19 +191,19 @@ void TestTRptClientForm::definitionDefaults()
     if (!content.isNull())
         m_fx.writeReportFile("Defaults.rpt", content);
     auto form = m_fx.open("Defaults");
-    const RptClientControls &ui = form->controls();
-    QCOMPARE(ui.srcTblList->currentIndex(), selected);
-    QVERIFY(ui.ConditionBox->text().isEmpty());
-    QVERIFY(ui.SortOrderBox->text().isEmpty());
-    QVERIFY(ui.rptName->text().isEmpty());
-    QCOMPARE(ui.OutlineBtn->isChecked(), outline);
-    QVERIFY(!ui.TopBtn->isChecked() && !ui.DockBtn->isChecked() && !ui.WheelZoomBtn->isChecked());
+    const ReportWindowControls &ui = form->controls();
+    QCOMPARE(ui.sourceTableList->currentIndex(), selected);
+    QVERIFY(ui.conditionBox->text().isEmpty());
+    QVERIFY(ui.sortOrderBox->text().isEmpty());
+    QVERIFY(ui.viewNameBox->text().isEmpty());
+    QCOMPARE(ui.toolBar->outlineButton()->isChecked(), outline);
+    QVERIFY(!ui.toolBar->keepOnTopButton()->isChecked() && !ui.toolBar->allowDockButton()->isChecked() && !ui.toolBar->wheelZoomButton()->isChecked());
     QCOMPARE(form->size(), size);
     QVERIFY(!form->isModified());
     QVERIFY(m_dialogs.messages().isEmpty());
 }
 
-void TestTRptClientForm::hostParameters_data()
+void TestReportWindow::hostParameters_data()
 {
     QTest::addColumn<int>("tableNumber");
     QTest::addColumn<QString>("saved");
@@ -223,7 +223,7 @@ void TestTRptClientForm::hostParameters_data()
         << 7 << savedClosed << "Status=Open" << QStringList{"2"};
 }
 
-void TestTRptClientForm::hostParameters()
+void TestReportWindow::hostParameters()
 {
     QFETCH(int, tableNumber);
     QFETCH(QString, saved);
@@ -236,11 +236,11 @@ void TestTRptClientForm::hostParameters()
     auto form = m_fx.open("Host", host);
     form->enterRunMode();
     QCOMPARE(gridColumn(form.get(), "ItemID"), items);
-    QVERIFY(!form->controls().rptDesignPnl->isVisible());
-    QCOMPARE(form->controls().EditBtn->text(), QString("Edit"));
+    QVERIFY(!form->controls().definitionPanel->isVisible());
+    QCOMPARE(form->controls().editButton->text(), QString("Edit"));
 }
 
-void TestTRptClientForm::customQueryParameters_data()
+void TestReportWindow::customQueryParameters_data()
 {
     QTest::addColumn<QString>("host");
     QTest::addColumn<QStringList>("answers");
@@ -259,7 +259,7 @@ void TestTRptClientForm::customQueryParameters_data()
         << "Status=Open" << QStringList{} << QStringList{"From which visit"} << QStringList{} << false;
 }
 
-void TestTRptClientForm::customQueryParameters()
+void TestReportWindow::customQueryParameters()
 {
     QFETCH(QString, host);
     QFETCH(QStringList, answers);
@@ -276,28 +276,28 @@ void TestTRptClientForm::customQueryParameters()
     form->enterRunMode();
     QCOMPARE(m_client->promptsAsked, asked);
     QCOMPARE(gridColumn(form.get(), "ItemID"), items);
-    QCOMPARE(form->controls().DataPanel->currentWidget() == form->controls().MyGrid, gridShown);
+    QCOMPARE(form->controls().viewPanel->currentWidget() == form->controls().viewPanel->grid(), gridShown);
     if (!gridShown)
         QVERIFY(form->client().search().dataSets().isEmpty());
 }
 
-void TestTRptClientForm::sourceTableChangeEmptiesView()
+void TestReportWindow::sourceTableChangeEmptiesView()
 {
     auto form = openSched();
-    form->SrcBtnClick();
-    QCOMPARE(form->controls().MyGrid->model()->rowCount(), 6);
-    QCOMPARE(form->controls().rptName->text(), QString("Sched\\Daily.fr3"));
+    form->search();
+    QCOMPARE(form->controls().viewPanel->grid()->model()->rowCount(), 6);
+    QCOMPARE(form->controls().viewNameBox->text(), QString("Sched\\Daily.fr3"));
     QVERIFY(!form->isModified());
 
-    form->controls().srcTblList->setCurrentIndex(1);
-    QVERIFY(form->controls().rptName->text().isEmpty());
+    form->controls().sourceTableList->setCurrentIndex(1);
+    QVERIFY(form->controls().viewNameBox->text().isEmpty());
     QVERIFY(form->client().definition().viewName().isEmpty());
     QCOMPARE(form->client().definition().tableNumber(), 1);
-    QCOMPARE(form->controls().MyGrid->model()->rowCount(), 0);
+    QCOMPARE(form->controls().viewPanel->grid()->model()->rowCount(), 0);
     QVERIFY(form->isModified());
 }
 
-void TestTRptClientForm::navigation_data()
+void TestReportWindow::navigation_data()
 {
     QTest::addColumn<bool>("preview");
     QTest::addColumn<QStringList>("buttons");
@@ -312,33 +312,33 @@ void TestTRptClientForm::navigation_data()
     QTest::newRow("preview: next past the end stays") << true << QStringList{"LastBtn", "NextBtn"} << 6;
 }
 
-void TestTRptClientForm::navigation()
+void TestReportWindow::navigation()
 {
     QFETCH(bool, preview);
     QFETCH(QStringList, buttons);
     QFETCH(int, position);
     auto form = openSched();
     if (preview)
-        form->ViewBtnClick();
+        form->viewReport();
     else
-        form->SrcBtnClick();
+        form->search();
     for (const QString &name : buttons)
         form->findChild<QToolButton *>(name)->click();
     if (preview) {
         QVERIFY(form->preview());
         QCOMPARE(form->preview()->pageCount(), 6);
         QCOMPARE(form->preview()->pageNo(), position);
-        QCOMPARE(form->controls().StatBar->currentMessage(), QString("Page %1 of 6").arg(position));
-        QVERIFY(form->controls().StatBar->isVisible());
+        QCOMPARE(form->controls().statusBar->currentMessage(), QString("Page %1 of 6").arg(position));
+        QVERIFY(form->controls().statusBar->isVisible());
     } else {
-        QCOMPARE(form->controls().MyGrid->currentIndex().row(), position);
+        QCOMPARE(form->controls().viewPanel->grid()->currentIndex().row(), position);
         // The data set's cursor follows the grid (links and drill-down read it).
         QCOMPARE(form->client().search().mainQuery()->at(), position);
-        QVERIFY(!form->controls().StatBar->isVisible());
+        QVERIFY(!form->controls().statusBar->isVisible());
     }
 }
 
-void TestTRptClientForm::zoomBox_data()
+void TestReportWindow::zoomBox_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<double>("zoom");
@@ -349,38 +349,38 @@ void TestTRptClientForm::zoomBox_data()
     QTest::newRow("50 typed") << " 50 " << 0.5;
 }
 
-void TestTRptClientForm::zoomBox()
+void TestReportWindow::zoomBox()
 {
     QFETCH(QString, text);
     QFETCH(double, zoom);
     auto form = openSched();
-    const RptClientControls &ui = form->controls();
-    form->SrcBtnClick();
-    QTRY_VERIFY(!ui.ZoomLevel->isVisible());
-    form->ViewBtnClick();
-    QTRY_VERIFY(ui.ZoomLevel->isVisible() && ui.ZoomLbl->isVisible());
-    QCOMPARE(ui.ZoomLevel->currentText(), QString("100"));
+    const ReportWindowControls &ui = form->controls();
+    form->search();
+    QTRY_VERIFY(!ui.toolBar->zoomBox()->isVisible());
+    form->viewReport();
+    QTRY_VERIFY(ui.toolBar->zoomBox()->isVisible() && ui.toolBar->zoomLabel()->isVisible());
+    QCOMPARE(ui.toolBar->zoomBox()->currentText(), QString("100"));
     form->preview()->setZoom(2.0);
-    ui.ZoomLevel->setCurrentText(text);
-    emit ui.ZoomLevel->lineEdit()->editingFinished();
+    ui.toolBar->zoomBox()->setCurrentText(text);
+    emit ui.toolBar->zoomBox()->lineEdit()->editingFinished();
     QCOMPARE(form->preview()->zoom(), zoom);
     // Zoom does not make the report changed.
     QVERIFY(!form->isModified());
 }
 
-void TestTRptClientForm::viewWithoutLayout()
+void TestReportWindow::viewWithoutLayout()
 {
     m_fx.writeReportFile("NoView.rpt", definition(0));
     auto form = m_fx.open("NoView");
-    form->SrcBtnClick();
-    form->ViewBtnClick();
+    form->search();
+    form->viewReport();
     QCOMPARE(m_dialogs.messages(), QStringList{"In order to View or Print, you need to create a View Layout."});
     QVERIFY(!form->preview());
-    QCOMPARE(form->controls().DataPanel->currentWidget(), form->controls().MyGrid);
+    QCOMPARE(form->controls().viewPanel->currentWidget(), form->controls().viewPanel->grid());
     QVERIFY(!form->isModified());
 }
 
-void TestTRptClientForm::viewTwiceSearchesAgain()
+void TestReportWindow::viewTwiceSearchesAgain()
 {
     m_fx.writeReportFile("Custom\\Ask.fr3", layout("CustomSQL", {"ItemID"}));
     m_fx.writeReportFile("Custom\\Ask.rpt",
@@ -389,14 +389,14 @@ void TestTRptClientForm::viewTwiceSearchesAgain()
                                     "Custom\\Ask.fr3"));
     m_client->promptAnswers = {"Open", "Closed"};
     auto form = m_fx.open("Custom\\Ask");
-    form->ViewBtnClick();
-    form->ViewBtnClick();
+    form->viewReport();
+    form->viewReport();
     // The grid is hidden while a view is shown, so the second View searches again.
     QCOMPARE(m_client->promptsAsked, QStringList({"Status", "Status"}));
     QCOMPARE(form->preview()->preparedReport()->pageTexts(0).join(' ').contains("2"), true);
 }
 
-void TestTRptClientForm::runModeMissingLayout()
+void TestReportWindow::runModeMissingLayout()
 {
     m_fx.writeReportFile("Gone.rpt", definition(0, {}, "Nowhere\\Gone.fr3"));
     auto form = m_fx.open("Gone");
@@ -407,7 +407,7 @@ void TestTRptClientForm::runModeMissingLayout()
     QVERIFY(!form->preview());
 }
 
-void TestTRptClientForm::browse_data()
+void TestReportWindow::browse_data()
 {
     QTest::addColumn<QString>("chosen"); // relative to the reports folder; "-" cancels
     QTest::addColumn<QString>("viewName");
@@ -419,15 +419,15 @@ void TestTRptClientForm::browse_data()
     QTest::newRow("outside the reports folder is refused") << "../Outside.fr3" << "Sched\\Daily.fr3" << 1;
 }
 
-void TestTRptClientForm::browse()
+void TestReportWindow::browse()
 {
     QFETCH(QString, chosen);
     QFETCH(QString, viewName);
     QFETCH(int, messages);
     auto form = openSched();
     m_dialogs.queueText(chosen == "-" ? QString() : QDir(m_fx.reports).filePath(chosen));
-    form->controls().FRBrowse->click();
-    QCOMPARE(form->controls().rptName->text(), viewName);
+    form->controls().browseViewButton->click();
+    QCOMPARE(form->controls().viewNameBox->text(), viewName);
     QCOMPARE(form->client().definition().viewName(), viewName);
     QCOMPARE(m_dialogs.messages().size(), messages);
     // Browse marks the report changed even when nothing was chosen.
@@ -436,7 +436,7 @@ void TestTRptClientForm::browse()
     QCOMPARE(m_dialogs.records().first().call, QString("open"));
 }
 
-void TestTRptClientForm::zemvParamVariables()
+void TestReportWindow::zemvParamVariables()
 {
     m_fx.writeReportFile("Params\\P.fr3",
                          layout("CustomSQL", {"ItemID"}, "[ZemvParam0]|[ZemvParam1]|[ZemvParam5]|end"));
@@ -453,7 +453,7 @@ void TestTRptClientForm::zemvParamVariables()
     QVERIFY(!form->isModified());
 }
 
-void TestTRptClientForm::closeQuestion_data()
+void TestReportWindow::closeQuestion_data()
 {
     QTest::addColumn<QString>("change");
     QTest::addColumn<int>("answer"); // UserDialogs::Answer, -1 when nothing may be asked
@@ -469,7 +469,7 @@ void TestTRptClientForm::closeQuestion_data()
     QTest::newRow("Clear, Yes: saves") << "clear" << int(UserDialogs::Yes) << true << true;
 }
 
-void TestTRptClientForm::closeQuestion()
+void TestReportWindow::closeQuestion()
 {
     QFETCH(QString, change);
     QFETCH(int, answer);
@@ -477,21 +477,21 @@ void TestTRptClientForm::closeQuestion()
     QFETCH(bool, saved);
     auto form = openSched();
     const QByteArray before = m_fx.readReportFile("Sched\\Daily.rpt");
-    const RptClientControls &ui = form->controls();
+    const ReportWindowControls &ui = form->controls();
     if (change == "resize") {
         form->resize(800, 500);
         form->move(40, 30);
     } else if (change == "zoom") {
-        form->ViewBtnClick();
-        ui.ZoomLevel->setCurrentText("200");
-        emit ui.ZoomLevel->lineEdit()->editingFinished();
-        ui.WheelZoomBtn->click();
+        form->viewReport();
+        ui.toolBar->zoomBox()->setCurrentText("200");
+        emit ui.toolBar->zoomBox()->lineEdit()->editingFinished();
+        ui.toolBar->wheelZoomButton()->click();
     } else if (change == "table") {
-        ui.srcTblList->setCurrentIndex(1);
+        ui.sourceTableList->setCurrentIndex(1);
     } else if (change == "outline") {
-        ui.OutlineBtn->click();
+        ui.toolBar->outlineButton()->click();
     } else if (change == "clear") {
-        ui.ClearViewBtn->click();
+        ui.clearViewButton->click();
     }
     if (answer >= 0)
         m_dialogs.queueAnswer(UserDialogs::Answer(answer));
@@ -508,18 +508,18 @@ void TestTRptClientForm::closeQuestion()
         QVERIFY(!form->isModified());
 }
 
-void TestTRptClientForm::saveWritesStateKeepsLinks()
+void TestReportWindow::saveWritesStateKeepsLinks()
 {
     m_fx.writeReportFile("Linked.rpt", QByteArray("[Search]\nTableNumber=0\n[View]\nReportName=Sched\\Daily.fr3\n"
                                                   "\n[Sched=>Task]\nAlias=T\nSchedID=ItemID\n"));
     m_fx.writeReportFile("Sched\\Daily.fr3", layout("Sched", {"ItemID"}, "x", true));
     auto form = m_fx.open("Linked");
-    form->ViewBtnClick();
-    form->controls().ZoomLevel->setCurrentText("150");
-    emit form->controls().ZoomLevel->lineEdit()->editingFinished();
-    form->controls().OutlineBtn->click();
+    form->viewReport();
+    form->controls().toolBar->zoomBox()->setCurrentText("150");
+    emit form->controls().toolBar->zoomBox()->lineEdit()->editingFinished();
+    form->controls().toolBar->outlineButton()->click();
     form->resize(700, 520);
-    form->controls().SaveBtn->click();
+    form->controls().saveButton->click();
     QVERIFY(!form->isModified());
 
     IniText ini;
@@ -535,17 +535,17 @@ void TestTRptClientForm::saveWritesStateKeepsLinks()
 
     // Zoom is written, never read back: a reopened report starts at 100.
     auto again = m_fx.open("Linked");
-    again->ViewBtnClick();
-    QCOMPARE(again->controls().ZoomLevel->currentText(), QString("100"));
+    again->viewReport();
+    QCOMPARE(again->controls().toolBar->zoomBox()->currentText(), QString("100"));
     QCOMPARE(again->preview()->zoom(), 1.0);
-    QVERIFY(again->controls().OutlineBtn->isChecked());
+    QVERIFY(again->controls().toolBar->outlineButton()->isChecked());
 }
 
-void TestTRptClientForm::topAndDockGroup()
+void TestReportWindow::topAndDockGroup()
 {
     auto form = openSched();
-    QToolButton *top = form->controls().TopBtn;
-    QToolButton *dock = form->controls().DockBtn;
+    QToolButton *top = form->controls().toolBar->keepOnTopButton();
+    QToolButton *dock = form->controls().toolBar->allowDockButton();
     dock->click();
     QVERIFY(dock->isChecked());
     top->click();
@@ -559,7 +559,7 @@ void TestTRptClientForm::topAndDockGroup()
     QVERIFY(form->isModified());
 }
 
-void TestTRptClientForm::dockIntoHost()
+void TestReportWindow::dockIntoHost()
 {
     QMainWindow host;
     host.setProperty("zemvDockHost", true);
@@ -567,7 +567,7 @@ void TestTRptClientForm::dockIntoHost()
     host.show();
     auto form = openSched();
     form->resize(640, 480);
-    form->controls().DockBtn->click();
+    form->controls().toolBar->allowDockButton()->click();
     // Allowed to dock: the window rides in a floating dock widget of the host.
     QDockWidget *dock = form->docker()->dockWidget();
     QVERIFY(dock);
@@ -579,19 +579,19 @@ void TestTRptClientForm::dockIntoHost()
     host.addDockWidget(Qt::RightDockWidgetArea, dock);
     dock->setFloating(false);
     QVERIFY(form->docker()->isDocked());
-    form->controls().SaveBtn->click();
+    form->controls().saveButton->click();
     QCOMPARE(IniText().load(m_fx.reportPath("Sched\\Daily.rpt")), true);
     IniText ini;
     ini.load(m_fx.reportPath("Sched\\Daily.rpt"));
     QCOMPARE(ini.value("Window", "StartDocked"), QString("1"));
     QCOMPARE(ini.value("View", "Dockable"), QString("1"));
     // Not allowed any more: a top-level window again, still shown.
-    form->controls().DockBtn->click();
+    form->controls().toolBar->allowDockButton()->click();
     QVERIFY(!form->docker()->dockWidget());
     QVERIFY(form->isWindow());
     QVERIFY(form->isVisible());
     // Closing while docked takes the window out of the host first.
-    form->controls().DockBtn->click();
+    form->controls().toolBar->allowDockButton()->click();
     QVERIFY(form->docker()->dockWidget());
     m_dialogs.queueAnswer(UserDialogs::No);
     form->close();
@@ -601,42 +601,42 @@ void TestTRptClientForm::dockIntoHost()
     QVERIFY(host.findChildren<QDockWidget *>().isEmpty());
 }
 
-void TestTRptClientForm::modesAndToggle()
+void TestReportWindow::modesAndToggle()
 {
     auto form = openSched();
-    const RptClientControls &ui = form->controls();
+    const ReportWindowControls &ui = form->controls();
     // A new window starts with the definition panel shown.
-    QVERIFY(ui.rptDesignPnl->isVisible());
-    QCOMPARE(ui.EditBtn->text(), QString("Hide"));
-    ui.EditBtn->click();
-    QVERIFY(!ui.rptDesignPnl->isVisible());
-    QCOMPARE(ui.EditBtn->text(), QString("Edit"));
+    QVERIFY(ui.definitionPanel->isVisible());
+    QCOMPARE(ui.editButton->text(), QString("Hide"));
+    ui.editButton->click();
+    QVERIFY(!ui.definitionPanel->isVisible());
+    QCOMPARE(ui.editButton->text(), QString("Edit"));
     form->enterDesignMode();
-    QVERIFY(ui.rptDesignPnl->isVisible());
-    QCOMPARE(ui.EditBtn->text(), QString("Hide"));
+    QVERIFY(ui.definitionPanel->isVisible());
+    QCOMPARE(ui.editButton->text(), QString("Hide"));
     // Run mode with a view shows the preview, not the grid.
     form->enterRunMode();
-    QCOMPARE(ui.DataPanel->currentWidget(), static_cast<QWidget *>(form->preview()));
-    form->SrcBtnClick();
-    QCOMPARE(ui.DataPanel->currentWidget(), static_cast<QWidget *>(ui.MyGrid));
+    QCOMPARE(ui.viewPanel->currentWidget(), static_cast<QWidget *>(form->preview()));
+    form->search();
+    QCOMPARE(ui.viewPanel->currentWidget(), static_cast<QWidget *>(ui.viewPanel->grid()));
     // Tool bar widgets follow their actions when the tool bar lays out again.
-    QTRY_VERIFY(!ui.ZoomLevel->isVisible());
+    QTRY_VERIFY(!ui.toolBar->zoomBox()->isVisible());
 }
 
-void TestTRptClientForm::gridDrillDown()
+void TestReportWindow::gridDrillDown()
 {
     auto form = openSched();
     QStringList calls;
     form->setDrillDownHandler([&](const QString &a, const QString &b, int kind) {
         calls << QString("%1|%2|%3").arg(a, b).arg(kind);
     });
-    form->SrcBtnClick();
-    form->controls().LastBtn->click();
-    emit form->controls().MyGrid->doubleClicked(form->controls().MyGrid->currentIndex());
+    form->search();
+    form->controls().toolBar->lastButton()->click();
+    emit form->controls().viewPanel->grid()->doubleClicked(form->controls().viewPanel->grid()->currentIndex());
     QCOMPARE(calls, QStringList{"Sched|ItemID=6|2"});
 }
 
-void TestTRptClientForm::editView_data()
+void TestReportWindow::editView_data()
 {
     QTest::addColumn<QString>("viewName");  // in the definition
     QTest::addColumn<QString>("saveAs");    // where the designer saves, relative; empty: not saved
@@ -655,7 +655,7 @@ void TestTRptClientForm::editView_data()
         << "" << "" << "Sched/Daily.fr3" << "" << "";
 }
 
-void TestTRptClientForm::editView()
+void TestReportWindow::editView()
 {
     QFETCH(QString, viewName);
     QFETCH(QString, saveAs);
@@ -683,17 +683,17 @@ void TestTRptClientForm::editView()
             report->setFileName(path);
         }
     };
-    form->controls().EditViewBtn->click();
+    form->controls().editViewButton->click();
     QCOMPARE(m_client->designCalls, 1);
     QCOMPARE(QDir::cleanPath(openedPath), QDir::cleanPath(m_fx.reportPath(opened)));
     // The designer's data tree sees the search's data sets.
     QVERIFY(dataSets >= 1);
-    QCOMPARE(form->controls().rptName->text(), newView);
+    QCOMPARE(form->controls().viewNameBox->text(), newView);
     QCOMPARE(mailSubject, subject);
     QVERIFY(form->isModified());
 }
 
-void TestTRptClientForm::sortOrder_data()
+void TestReportWindow::sortOrder_data()
 {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("firstItem");
@@ -704,25 +704,25 @@ void TestTRptClientForm::sortOrder_data()
     QTest::newRow("unchanged keeps the grid") << "" << "1" << false;
 }
 
-void TestTRptClientForm::sortOrder()
+void TestReportWindow::sortOrder()
 {
     QFETCH(QString, answer);
     QFETCH(QString, firstItem);
     QFETCH(bool, gridClosed);
     auto form = openSched();
-    form->SrcBtnClick();
+    form->search();
     if (!answer.isEmpty())
         m_client->sortAnswers << answer;
-    form->controls().SortBtn->click();
-    QCOMPARE(form->controls().SortOrderBox->text(), answer);
-    QCOMPARE(form->controls().MyGrid->model()->rowCount() == 0, gridClosed);
+    form->controls().sortOrderButton->click();
+    QCOMPARE(form->controls().sortOrderBox->text(), answer);
+    QCOMPARE(form->controls().viewPanel->grid()->model()->rowCount() == 0, gridClosed);
     // The Sort Order button marks the report changed even when nothing changed.
     QVERIFY(form->isModified());
-    form->SrcBtnClick();
+    form->search();
     QCOMPARE(gridColumn(form.get(), "ItemID").value(0), firstItem);
 }
 
-void TestTRptClientForm::print()
+void TestReportWindow::print()
 {
     const QString pdf = m_fx.base + "/printed.pdf";
     QFile::remove(pdf);
@@ -734,20 +734,20 @@ void TestTRptClientForm::print()
         return pageCount == 6;
     });
     auto form = openSched();
-    form->controls().BitBtn9->click();
+    form->controls().printButton->click();
     PrintDialogRunner::setHandler({});
     QCOMPARE(dialogs, 1);
     QVERIFY(ZemvTest::readFile(pdf).startsWith("%PDF"));
     // Printed from the grid: the report is shown afterwards in the engine's
     // own preview window, the grid stays.
-    QCOMPARE(form->controls().DataPanel->currentWidget(), static_cast<QWidget *>(form->controls().MyGrid));
+    QCOMPARE(form->controls().viewPanel->currentWidget(), static_cast<QWidget *>(form->controls().viewPanel->grid()));
     PreviewWindow *shown = form->findChild<PreviewWindow *>();
     QVERIFY(shown && shown->isVisible());
     QCOMPARE(shown->preview()->pageCount(), 6);
     QVERIFY(!form->isModified());
 }
 
-void TestTRptClientForm::reportDrillDown_data()
+void TestReportWindow::reportDrillDown_data()
 {
     QTest::addColumn<int>("band");
     QTest::addColumn<QString>("dataSet");
@@ -761,7 +761,7 @@ void TestTRptClientForm::reportDrillDown_data()
     QTest::newRow("empty tag: nothing happens") << int(BandKind::MasterData) << "Sched" << "" << QStringList{};
 }
 
-void TestTRptClientForm::reportDrillDown()
+void TestReportWindow::reportDrillDown()
 {
     QFETCH(int, band);
     QFETCH(QString, dataSet);
@@ -772,7 +772,7 @@ void TestTRptClientForm::reportDrillDown()
     form->setDrillDownHandler([&](const QString &a, const QString &b, int kind) {
         received << QString("%1|%2|%3").arg(a, b).arg(kind);
     });
-    form->ViewBtnClick();
+    form->viewReport();
     PreviewObject object;
     object.page = 0;
     object.index = 0;
@@ -787,20 +787,20 @@ void TestTRptClientForm::reportDrillDown()
     QCOMPARE(received, calls);
 }
 
-void TestTRptClientForm::wheel_data()
+void TestReportWindow::wheel_data()
 {
     QTest::addColumn<bool>("wheelZoom");
     QTest::newRow("the wheel scrolls the report") << false;
     QTest::newRow("the wheel zooms the report") << true;
 }
 
-void TestTRptClientForm::wheel()
+void TestReportWindow::wheel()
 {
     QFETCH(bool, wheelZoom);
     auto form = openSched();
-    form->ViewBtnClick();
+    form->viewReport();
     if (wheelZoom)
-        form->controls().WheelZoomBtn->click();
+        form->controls().toolBar->wheelZoomButton()->click();
     QScrollBar *bar = form->preview()->canvas()->verticalScrollBar();
     const int scrolled = bar->value();
     const double zoom = form->preview()->zoom();
@@ -813,13 +813,13 @@ void TestTRptClientForm::wheel()
     QVERIFY(!form->isModified());
 }
 
-void TestTRptClientForm::help()
+void TestReportWindow::help()
 {
     auto form = openSched();
-    form->controls().HelpBtn->click();
+    form->controls().helpButton->click();
     QCOMPARE(m_dialogs.messages().size(), 1);
     QVERIFY(m_dialogs.lastMessage().contains("Zemvora.HLP"));
 }
 
-ZEMV_TEST_MAIN(TestTRptClientForm)
-#include "tst_trptclientform.moc"
+ZEMV_TEST_MAIN(TestReportWindow)
+#include "tst_reportwindow.moc"

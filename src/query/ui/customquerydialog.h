@@ -15,13 +15,13 @@ class SQLInfo;
 // parameters. Modeless; several may be open on the same SQLInfo. Parameter
 // edits are written into the SQLInfo at once (Cancel does not undo them);
 // the statement changes only with Save or Run SQL.
-class TSQLDesignForm : public QDialog
+class CustomQueryDialog : public QDialog
 {
     Q_OBJECT
 
 public:
     // The SQLInfo is not owned and must outlive the window.
-    explicit TSQLDesignForm(SQLInfo *info, QWidget *parent = nullptr);
+    explicit CustomQueryDialog(SQLInfo *info, QWidget *parent = nullptr);
 
     // Open: the memo gets the statement, the list the parameter names; no
     // parameter is selected.
@@ -35,14 +35,14 @@ signals:
     void runSqlRequested();
 
 private slots:
-    void ParamListClick();
-    void NameBoxChange();
-    void PromptBoxChange();
-    void DefaultBoxChange();
-    void TypeBoxChange();
-    void BitBtn1Click();
-    void BitBtn3Click();
-    void BitBtn4Click();
+    void showParameter();
+    void setParameterName();
+    void setParameterPrompt();
+    void setParameterDefault();
+    void setParameterType();
+    void save();
+    void findParameters();
+    void runSql();
 
 private:
     void fillParamList();

@@ -1,10 +1,10 @@
 // Screenshots of the report window for review (not a test): opens reports of
 // a base folder (the demo folder) in design and run mode, with the grid and
 // with the preview, and saves each window as a PNG.
-//   capture_rptclientform BASEDIR OUTDIR
+//   capture_reportwindow BASEDIR OUTDIR
 
 #include "client/reportclient.h"
-#include "client/ui/trptclientform.h"
+#include "client/ui/reportwindow.h"
 #include "core/logs.h"
 #include "core/reportpaths.h"
 #include "core/userdialogs.h"
@@ -45,7 +45,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: capture_rptclientform BASEDIR OUTDIR\n");
+        std::fprintf(stderr, "usage: capture_reportwindow BASEDIR OUTDIR\n");
         return 2;
     }
     const QString base = QString::fromLocal8Bit(argv[1]);
@@ -64,17 +64,17 @@ int main(int argc, char *argv[])
     }
 
     {
-        TRptClientForm form(&dsn, base, QStringLiteral("Sched\\Daily.rpt"));
+        ReportWindow form(&dsn, base, QStringLiteral("Sched\\Daily.rpt"));
         form.resize(900, 640);
         form.show();
         form.enterDesignMode();
-        form.SrcBtnClick();
+        form.search();
         save(&form, out + QStringLiteral("/design-grid.png"));
-        form.ViewBtnClick();
+        form.viewReport();
         save(&form, out + QStringLiteral("/design-preview.png"));
     }
     {
-        TRptClientForm form(&dsn, base, QStringLiteral("Sched\\Daily.rpt"));
+        ReportWindow form(&dsn, base, QStringLiteral("Sched\\Daily.rpt"));
         form.setHostParams(QStringLiteral("Status=Open"));
         form.resize(900, 680);
         form.show();
@@ -82,21 +82,21 @@ int main(int argc, char *argv[])
         save(&form, out + QStringLiteral("/run-preview.png"));
     }
     {
-        TRptClientForm form(&dsn, base, QStringLiteral("Mechanics\\Roster.rpt"));
+        ReportWindow form(&dsn, base, QStringLiteral("Mechanics\\Roster.rpt"));
         form.resize(860, 560);
         form.show();
-        form.EditBtnClick();
-        form.SrcBtnClick();
+        form.toggleDefinitionPanel();
+        form.search();
         save(&form, out + QStringLiteral("/run-grid.png"));
     }
     {
-        TRptClientForm form(&dsn, base, QStringLiteral("Customers\\OpenVisits.rpt"));
+        ReportWindow form(&dsn, base, QStringLiteral("Customers\\OpenVisits.rpt"));
         // Both parameters from the host: no prompt window waits for an answer.
         form.setHostParams(QStringLiteral("Status=Scheduled,FromDate=2026-03-23"));
         form.resize(900, 600);
         form.show();
         form.enterDesignMode();
-        form.SrcBtnClick();
+        form.search();
         save(&form, out + QStringLiteral("/design-customquery.png"));
     }
     return 0;

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "rptclientcontrols.h"
-
-#include "report/ui/previewwidget.h"
-#include "report/ui/previewwindow.h"
+#include "previewtoolbar.h"
+#include "reportwindowcontrols.h"
 
 #include <QPointer>
 #include <QString>
@@ -17,32 +15,34 @@ class QMenu;
 namespace Zemv {
 
 class DSN;
+class PreviewWidget;
+class PreviewWindow;
 class ReportClient;
-class RowSetModel;
 class WindowDocker;
 struct PreviewObject;
 
-// The report window: defines a report's search and view, searches, shows the
-// rows in the grid or the report in the embedded preview, prints and exports.
-// A thin window over ReportClient, which holds the definition, the search and
-// the report engine side; every message goes through UserDialogs, every
-// other modal window through ClientDialogs.
+// The report window ("TRptClientForm"): defines a report's search and view,
+// searches, shows the rows in the grid or the report in the embedded
+// preview, prints and exports. A thin window over ReportClient, which holds
+// the definition, the search and the report engine side; every message goes
+// through UserDialogs, every other modal window through ClientDialogs.
 //
 // Modeless. Closing asks "Save Changes?" when there are unsaved changes and
 // then hides the window (the opener decides whether it is deleted).
-class TRptClientForm : public QWidget
+class ReportWindow : public QWidget
 {
     Q_OBJECT
 
 public:
     // reportFileName: relative to the reports folder, name + ".rpt".
-    TRptClientForm(DSN *dataSource, const QString &baseFolder, const QString &reportFileName,
-                   QWidget *owner = nullptr);
-    ~TRptClientForm() override;
+    ReportWindow(DSN *dataSource, const QString &baseFolder, const QString &reportFileName,
+                 QWidget *owner = nullptr);
+    ~ReportWindow() override;
 
     ReportClient &client() { return *m_client; }
-    const RptClientControls &controls() const { return m_ui; }
-    PreviewWidget *preview() const { return m_preview; }
+    const ReportWindowControls &controls() const { return m_ui; }
+    // The embedded report, or null before the first view.
+    PreviewWidget *preview() const;
     bool isModified() const;
 
     // Host parameters (Name=Value comma text), right after creation.
@@ -67,42 +67,37 @@ public:
     // definition's view is the default one (old base name + ".fr3"), the
     // layout file follows the report and the old definition names the new
     // file. Full paths of the definition files.
-    static bool RenameView(const QString &oldDefinitionPath, const QString &newDefinitionPath);
+    static bool renameView(const QString &oldDefinitionPath, const QString &newDefinitionPath);
 
 public slots:
-    void SrcBtnClick();      // Search
-    void ViewBtnClick();     // View
-    void BitBtn9Click();     // Print
-    void BitBtn10Click();    // Export
-    void EditBtnClick();     // definition panel toggle
-    void HelpBtnClick();
-    void SaveBtnClick();
-    void UpdateStatus();
+    void search();
+    void viewReport();
+    void print();
+    void exportReport();
+    void toggleDefinitionPanel();
+    void showHelp();
+    void saveDefinition();
+    void updateStatus();
 
 private slots:
-    void srcTblListChange(int index);
-    void SortBtnClick();
-    void OpenSQLBtnClick();
-    void EditViewBtnClick();
-    void ClearViewBtnClick();
-    void FRBrowseClick();
-    void FirstBtnClick();
-    void PrevBtnClick();
-    void NextBtnClick();
-    void LastBtnClick();
-    void ZoomLevelChange();
-    void WheelZoomBtnClick(bool down);
-    void FindBtnClick();
-    void FindNextBtnClick();
-    void OutlineBtnClick(bool down);
-    void TopBtnClick(bool down);
-    void DockBtnClick(bool down);
-    void FullPageBtnClick();
-    void PageWidthBtnClick();
-    void fr100PctBtnClick();
-    void TwoPageBtnClick();
-    void MyGridDblClick();
-    void Open1Click();
+    void selectSourceTable(int index);
+    void editSortOrder();
+    void openCustomQueryEditor();
+    void editView();
+    void clearView();
+    void browseView();
+    void navigate(NavigationMove move);
+    void setZoom(double factor);
+    void setZoomMode(PreviewLayout::ZoomMode mode);
+    void zoomToActualSize();
+    void setWheelZoom(bool on);
+    void find();
+    void findNext();
+    void setOutlineVisible(bool visible);
+    void setKeepOnTop(bool on);
+    void setAllowDock(bool on);
+    void drillDownFromGrid();
+    void drillDownFromReport();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -123,20 +118,16 @@ private:
     void detachGrid();
     bool askCreateView();
     bool showView();
-    void ensurePreview();
-    void destroyPreview();
     void showReportAgain();
     void setViewName(const QString &name);
     void updateMailSubject(const QString &viewName, bool onlyWhenEmpty);
-    void moveGrid(int how);
     void onObjectClicked(const PreviewObject &object, Qt::MouseButton button);
     void setModified();
     bool gridHasOpenDataSet() const;
+    bool isPreparing() const;
 
     std::unique_ptr<ReportClient> m_client;
-    RptClientControls m_ui;
-    RowSetModel *m_model;
-    QPointer<PreviewWidget> m_preview;
+    ReportWindowControls m_ui;
     QPointer<PreviewWindow> m_ownPreview;
     QMenu *m_drillDownMenu;
     WindowDocker *m_docker = nullptr;
@@ -146,7 +137,6 @@ private:
     QString m_drillDataSet;
     QString m_drillTag;
     bool m_loading = false;
-    bool m_wheelZoom = false;
 };
 
 } // namespace Zemv

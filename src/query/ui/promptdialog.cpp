@@ -1,7 +1,7 @@
-#include "treportinputform.h"
+#include "promptdialog.h"
 
-#include "condition.h"
-#include "reportinput.h"
+#include "query/condition.h"
+#include "query/reportinput.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -14,10 +14,10 @@
 
 namespace Zemv {
 
-TReportInputForm::TReportInputForm(QWidget *parent)
+PromptDialog::PromptDialog(QWidget *parent)
     : QDialog(parent)
 {
-    setObjectName(QStringLiteral("TReportInputForm"));
+    setObjectName(QStringLiteral("PromptDialog"));
     setWindowTitle(QStringLiteral("Report Input"));
     setMinimumSize(300, 137);
     resize(420, 137);
@@ -66,13 +66,13 @@ TReportInputForm::TReportInputForm(QWidget *parent)
     layout->addStretch(1);
     layout->addLayout(buttons);
 
-    connect(m_acceptBtn, &QPushButton::clicked, this, &TReportInputForm::AcceptBtnClick);
-    connect(m_skipBtn, &QPushButton::clicked, this, &TReportInputForm::SkipBtnClick);
+    connect(m_acceptBtn, &QPushButton::clicked, this, &PromptDialog::acceptValue);
+    connect(m_skipBtn, &QPushButton::clicked, this, &PromptDialog::skipValue);
     connect(m_cancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_helpBtn, &QPushButton::clicked, this, [this] { emit helpRequested(helpTopic); });
 }
 
-void TReportInputForm::prepare(int kind, const QString &prompt, bool skipAllowed)
+void PromptDialog::prepare(int kind, const QString &prompt, bool skipAllowed)
 {
     const ReportInputSetup s = ReportInputSetup::forPrompt(kind, prompt, skipAllowed);
     m_dateMode = s.dateMode;
@@ -88,18 +88,18 @@ void TReportInputForm::prepare(int kind, const QString &prompt, bool skipAllowed
     setResult(0);
 }
 
-int TReportInputForm::ask(int kind, const QString &prompt, bool skipAllowed)
+int PromptDialog::ask(int kind, const QString &prompt, bool skipAllowed)
 {
     prepare(kind, prompt, skipAllowed);
     return exec();
 }
 
-QString TReportInputForm::answerValue() const
+QString PromptDialog::answerValue() const
 {
     return m_valBox->text();
 }
 
-bool TReportInputForm::promptCondition(Condition *condition)
+bool PromptDialog::promptCondition(Condition *condition)
 {
     if (ask(condition->fieldType(), condition->promptText(), true) != QDialog::Accepted)
         return false;
@@ -108,7 +108,7 @@ bool TReportInputForm::promptCondition(Condition *condition)
     return true;
 }
 
-void TReportInputForm::done(int result)
+void PromptDialog::done(int result)
 {
     // The chosen date becomes the answer text however the window closes.
     if (m_dateMode)
@@ -116,7 +116,7 @@ void TReportInputForm::done(int result)
     QDialog::done(result);
 }
 
-void TReportInputForm::keyPressEvent(QKeyEvent *event)
+void PromptDialog::keyPressEvent(QKeyEvent *event)
 {
     // Escape means Skip Value while it is offered; otherwise it does nothing
     // (it must not cancel the report behind the user's back).
@@ -129,7 +129,7 @@ void TReportInputForm::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
-void TReportInputForm::showEvent(QShowEvent *event)
+void PromptDialog::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
     if (m_dateMode)
@@ -138,13 +138,13 @@ void TReportInputForm::showEvent(QShowEvent *event)
         m_valBox->setFocus();
 }
 
-void TReportInputForm::AcceptBtnClick()
+void PromptDialog::acceptValue()
 {
     m_skipped = false;
     accept();
 }
 
-void TReportInputForm::SkipBtnClick()
+void PromptDialog::skipValue()
 {
     m_skipped = true;
     accept();

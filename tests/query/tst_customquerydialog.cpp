@@ -2,7 +2,7 @@
 
 #include "core/userdialogs.h"
 #include "query/sqlinfo.h"
-#include "query/tsqldesignform.h"
+#include "query/ui/customquerydialog.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -26,7 +26,7 @@ T *child(QWidget &w, const char *name)
 
 } // namespace
 
-class TestSQLDesignForm : public QObject
+class TestCustomQueryDialog : public QObject
 {
     Q_OBJECT
 
@@ -41,12 +41,12 @@ private slots:
     void saveCancelAndRun();
 };
 
-void TestSQLDesignForm::bindShowsStatementAndNames()
+void TestCustomQueryDialog::bindShowsStatementAndNames()
 {
     SQLInfo info;
     info.setStatementText(QStringLiteral("select *\nfrom Sched"));
     QVERIFY(info.readParamText(QStringLiteral("\"fType=9,ParamName=From\",\"fType=9,ParamName=To\"")));
-    TSQLDesignForm form(&info);
+    CustomQueryDialog form(&info);
     QCOMPARE(form.windowTitle(), QStringLiteral("Custom SQL Designer"));
     QVERIFY(!form.isModal());
     QCOMPARE(child<QPlainTextEdit>(form, "CustSQL")->toPlainText(), QStringLiteral("select *\nfrom Sched"));
@@ -59,10 +59,10 @@ void TestSQLDesignForm::bindShowsStatementAndNames()
     QCOMPARE(child<QPushButton>(form, "BitBtn4")->text(), QStringLiteral("Run SQL"));
 }
 
-void TestSQLDesignForm::getParams()
+void TestCustomQueryDialog::getParams()
 {
     SQLInfo info;
-    TSQLDesignForm form(&info);
+    CustomQueryDialog form(&info);
     form.show();
     auto *memo = child<QPlainTextEdit>(form, "CustSQL");
     memo->setFocus();
@@ -79,13 +79,13 @@ void TestSQLDesignForm::getParams()
     QVERIFY(info.statement().isEmpty());
 }
 
-void TestSQLDesignForm::getParamsTooManyShowsMessage()
+void TestCustomQueryDialog::getParamsTooManyShowsMessage()
 {
     ScriptedUserDialogs dialogs;
     ScopedUserDialogs scope(&dialogs);
     SQLInfo info;
     QVERIFY(info.readParamText(QStringLiteral("\"fType=1,ParamName=Only\"")));
-    TSQLDesignForm form(&info);
+    CustomQueryDialog form(&info);
     QStringList many;
     for (int i = 0; i < 25; ++i)
         many << QStringLiteral(":P%1").arg(i);
@@ -97,7 +97,7 @@ void TestSQLDesignForm::getParamsTooManyShowsMessage()
     QCOMPARE(info.count(), 1);
 }
 
-void TestSQLDesignForm::selectingShowsParameter_data()
+void TestCustomQueryDialog::selectingShowsParameter_data()
 {
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("name");
@@ -109,7 +109,7 @@ void TestSQLDesignForm::selectingShowsParameter_data()
     QTest::newRow("unknown type keeps the previous choice") << 2 << "Odd" << "o" << "" << "Date";
 }
 
-void TestSQLDesignForm::selectingShowsParameter()
+void TestCustomQueryDialog::selectingShowsParameter()
 {
     QFETCH(int, row);
     QFETCH(QString, name);
@@ -120,7 +120,7 @@ void TestSQLDesignForm::selectingShowsParameter()
     QVERIFY(info.readParamText(QStringLiteral(
         "\"fType=9,ParamName=From,\"\"PromptText=Enter From\"\",Value=01/01/2007\","
         "\"fType=3,ParamName=Count,Value=5\",\"fType=77,ParamName=Odd,PromptText=o\"")));
-    TSQLDesignForm form(&info);
+    CustomQueryDialog form(&info);
     auto *list = child<QListWidget>(form, "ParamList");
     list->setCurrentRow(0); // the type box starts from the first parameter's choice
     list->setCurrentRow(row);
@@ -132,11 +132,11 @@ void TestSQLDesignForm::selectingShowsParameter()
     QCOMPARE(int(info.param(2).type), 77);
 }
 
-void TestSQLDesignForm::editsGoStraightToTheParameter()
+void TestCustomQueryDialog::editsGoStraightToTheParameter()
 {
     SQLInfo info;
     QVERIFY(info.readParamText(QStringLiteral("\"fType=1,ParamName=From\"")));
-    TSQLDesignForm form(&info);
+    CustomQueryDialog form(&info);
     form.show();
     child<QListWidget>(form, "ParamList")->setCurrentRow(0);
     auto *defaultBox = child<QLineEdit>(form, "DefaultBox");
@@ -156,32 +156,32 @@ void TestSQLDesignForm::editsGoStraightToTheParameter()
     QCOMPARE(info.param(0).value, QStringLiteral("03/05/2007"));
 }
 
-void TestSQLDesignForm::editsWithoutSelectionChangeNothing()
+void TestCustomQueryDialog::editsWithoutSelectionChangeNothing()
 {
     SQLInfo info;
     QVERIFY(info.readParamText(QStringLiteral("\"fType=9,ParamName=From,Value=v\"")));
-    TSQLDesignForm form(&info);
+    CustomQueryDialog form(&info);
     QTest::keyClicks(child<QLineEdit>(form, "DefaultBox"), QStringLiteral("changed"));
     QTest::keyClicks(child<QLineEdit>(form, "NameBox"), QStringLiteral("changed"));
     child<QComboBox>(form, "TypeBox")->setCurrentIndex(1);
     QCOMPARE(info.param(0), (SQLParam{9, "From", "", "v"}));
 }
 
-void TestSQLDesignForm::saveCancelAndRun()
+void TestCustomQueryDialog::saveCancelAndRun()
 {
     SQLInfo info;
     info.setStatementText(QStringLiteral("select 1"));
     {
-        TSQLDesignForm form(&info);
+        CustomQueryDialog form(&info);
         form.show();
         child<QPlainTextEdit>(form, "CustSQL")->setPlainText(QStringLiteral("select 2"));
         child<QPushButton>(form, "BitBtn2")->click();
         QCOMPARE(info.statementText(), QStringLiteral("select 1"));
     }
     {
-        TSQLDesignForm form(&info);
+        CustomQueryDialog form(&info);
         form.show();
-        QSignalSpy run(&form, &TSQLDesignForm::runSqlRequested);
+        QSignalSpy run(&form, &CustomQueryDialog::runSqlRequested);
         child<QPlainTextEdit>(form, "CustSQL")->setPlainText(QStringLiteral("select 3\nfrom T"));
         child<QPushButton>(form, "BitBtn4")->click();
         QCOMPARE(run.count(), 1);
@@ -194,5 +194,5 @@ void TestSQLDesignForm::saveCancelAndRun()
     }
 }
 
-ZEMV_TEST_MAIN(TestSQLDesignForm)
-#include "tst_tsqldesignform.moc"
+ZEMV_TEST_MAIN(TestCustomQueryDialog)
+#include "tst_customquerydialog.moc"

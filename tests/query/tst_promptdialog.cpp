@@ -3,7 +3,7 @@
 #include "query/conditionlist.h"
 #include "query/conditionsql.h"
 #include "query/reportinput.h"
-#include "query/treportinputform.h"
+#include "query/ui/promptdialog.h"
 
 #include <QDateEdit>
 #include <QLabel>
@@ -24,7 +24,7 @@ struct Controls {
     QPushButton *cancel;
 };
 
-Controls controls(TReportInputForm &f)
+Controls controls(PromptDialog &f)
 {
     return {f.findChild<QLabel *>(QStringLiteral("PromptLbl")),
             f.findChild<QLineEdit *>(QStringLiteral("ValBox")),
@@ -37,7 +37,7 @@ Controls controls(TReportInputForm &f)
 // Runs `steps` inside the window's modal loop; a guard closes a window left
 // open so no test can hang.
 template<typename Steps>
-void whileModal(TReportInputForm &form, Steps steps)
+void whileModal(PromptDialog &form, Steps steps)
 {
     QTimer::singleShot(0, &form, [&form, steps] { steps(form); });
     QTimer::singleShot(5000, &form, &QDialog::reject);
@@ -45,7 +45,7 @@ void whileModal(TReportInputForm &form, Steps steps)
 
 } // namespace
 
-class TestReportInputForm : public QObject
+class TestPromptDialog : public QObject
 {
     Q_OBJECT
 
@@ -62,9 +62,9 @@ private slots:
     void cancelAbandonsTheTranslation();
 };
 
-void TestReportInputForm::initialState()
+void TestPromptDialog::initialState()
 {
-    TReportInputForm form;
+    PromptDialog form;
     const Controls c = controls(form);
     QVERIFY(c.label && c.value && c.date && c.accept && c.skip && c.cancel);
     QVERIFY(form.findChild<QPushButton *>(QStringLiteral("HelpBtn")));
@@ -77,7 +77,7 @@ void TestReportInputForm::initialState()
     QCOMPARE(form.minimumSize(), QSize(300, 137));
 }
 
-void TestReportInputForm::setup_data()
+void TestPromptDialog::setup_data()
 {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("prompt");
@@ -92,7 +92,7 @@ void TestReportInputForm::setup_data()
     QTest::newRow("unknown kind is text") << 42 << "X" << true << false << "X" << "X";
 }
 
-void TestReportInputForm::setup()
+void TestPromptDialog::setup()
 {
     QFETCH(int, kind);
     QFETCH(QString, prompt);
@@ -100,7 +100,7 @@ void TestReportInputForm::setup()
     QFETCH(bool, dateMode);
     QFETCH(QString, caption);
     QFETCH(QString, label);
-    TReportInputForm form;
+    PromptDialog form;
     form.prepare(kind, prompt, skipAllowed);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -116,7 +116,7 @@ void TestReportInputForm::setup()
         QCOMPARE(c.date->date(), QDate::currentDate());
 }
 
-void TestReportInputForm::textAnswers_data()
+void TestPromptDialog::textAnswers_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("key");      // 0: click `button` instead
@@ -130,15 +130,15 @@ void TestReportInputForm::textAnswers_data()
     QTest::newRow("Cancel Report") << "x" << 0 << "CancelBtn" << int(QDialog::Rejected) << false;
 }
 
-void TestReportInputForm::textAnswers()
+void TestPromptDialog::textAnswers()
 {
     QFETCH(QString, typed);
     QFETCH(int, key);
     QFETCH(QString, button);
     QFETCH(int, result);
     QFETCH(bool, skipped);
-    TReportInputForm form;
-    whileModal(form, [=](TReportInputForm &f) {
+    PromptDialog form;
+    whileModal(form, [=](PromptDialog &f) {
         QLineEdit *value = controls(f).value;
         QTest::keyClicks(value, typed);
         if (key)
@@ -152,9 +152,9 @@ void TestReportInputForm::textAnswers()
         QCOMPARE(form.skipped(), skipped);
 }
 
-void TestReportInputForm::escapeWithoutSkipDoesNothing()
+void TestPromptDialog::escapeWithoutSkipDoesNothing()
 {
-    TReportInputForm form;
+    PromptDialog form;
     form.prepare(1, QStringLiteral("Parameter"), false);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
@@ -167,10 +167,10 @@ void TestReportInputForm::escapeWithoutSkipDoesNothing()
     QCOMPARE(form.answerValue(), QStringLiteral("42"));
 }
 
-void TestReportInputForm::dateAnswer()
+void TestPromptDialog::dateAnswer()
 {
-    TReportInputForm form;
-    whileModal(form, [](TReportInputForm &f) {
+    PromptDialog form;
+    whileModal(form, [](PromptDialog &f) {
         controls(f).date->setDate(QDate(2007, 3, 5));
         controls(f).accept->click();
     });
@@ -179,20 +179,20 @@ void TestReportInputForm::dateAnswer()
     QCOMPARE(ReportInputSetup::dateText(QDate(1999, 12, 31)), QStringLiteral("12/31/1999"));
 }
 
-void TestReportInputForm::skippedFlagFollowsTheLastButton()
+void TestPromptDialog::skippedFlagFollowsTheLastButton()
 {
-    TReportInputForm form;
-    whileModal(form, [](TReportInputForm &f) { controls(f).skip->click(); });
+    PromptDialog form;
+    whileModal(form, [](PromptDialog &f) { controls(f).skip->click(); });
     QCOMPARE(form.ask(1, QStringLiteral("First"), true), int(QDialog::Accepted));
     QVERIFY(form.skipped());
 
     // Cancel leaves the flag as it was.
-    whileModal(form, [](TReportInputForm &f) { controls(f).cancel->click(); });
+    whileModal(form, [](PromptDialog &f) { controls(f).cancel->click(); });
     QCOMPARE(form.ask(1, QStringLiteral("Second"), false), int(QDialog::Rejected));
     QVERIFY(form.skipped());
 
     // A custom SQL prompt hides Skip Value; the next condition prompt offers it again.
-    whileModal(form, [](TReportInputForm &f) {
+    whileModal(form, [](PromptDialog &f) {
         QVERIFY(f.findChild<QPushButton *>(QStringLiteral("SkipBtn"))->isVisible());
         controls(f).accept->click();
     });
@@ -200,11 +200,11 @@ void TestReportInputForm::skippedFlagFollowsTheLastButton()
     QVERIFY(!form.skipped());
 }
 
-void TestReportInputForm::conditionPromptThroughTheWindow()
+void TestPromptDialog::conditionPromptThroughTheWindow()
 {
     ConditionList list;
     QVERIFY(list.fromText(QStringLiteral("T.D,0,4,?From when,0,9,0,0~T.A,0,0,?Skip me,0,1,0,0~T.B,0,1,?Part,0,1,0,0~")));
-    TReportInputForm form;
+    PromptDialog form;
     int step = 0;
     // One modal loop per prompt: answer each in turn.
     std::function<void()> answer = [&] {
@@ -240,12 +240,12 @@ void TestReportInputForm::conditionPromptThroughTheWindow()
     QCOMPARE(sql, QStringLiteral(" T.D >= '2007-03-05' AND  LOWER(T.B) LIKE '%ab%'"));
 }
 
-void TestReportInputForm::cancelAbandonsTheTranslation()
+void TestPromptDialog::cancelAbandonsTheTranslation()
 {
     ConditionList list;
     QVERIFY(list.fromText(QStringLiteral("T.A,0,0,?Code,0,1,0,0~")));
-    TReportInputForm form;
-    whileModal(form, [](TReportInputForm &f) { f.close(); }); // the close box
+    PromptDialog form;
+    whileModal(form, [](PromptDialog &f) { f.close(); }); // the close box
     ConditionSql translator(6);
     translator.setPrompter(&form);
     QString sql;
@@ -253,5 +253,5 @@ void TestReportInputForm::cancelAbandonsTheTranslation()
     QCOMPARE(translator.lastError(), QStringLiteral("User Abort"));
 }
 
-ZEMV_TEST_MAIN(TestReportInputForm)
-#include "tst_treportinputform.moc"
+ZEMV_TEST_MAIN(TestPromptDialog)
+#include "tst_promptdialog.moc"
