@@ -114,7 +114,7 @@ ReportFileOperations::Result ReportFileOperations::failed(const QString &text)
 {
     m_result.clear();
     m_error = text;
-    return Failed;
+    return Result::Failed;
 }
 
 QString ReportFileOperations::existing(const QString &item)
@@ -187,7 +187,7 @@ bool ReportFileOperations::createFolder(const QString &parent, const QString &na
     if (parentPath.isEmpty())
         return false;
     if (!QFileInfo(parentPath).isDir())
-        return failed(QStringLiteral("%1 is not a folder").arg(parent));
+        return fail(QStringLiteral("%1 is not a folder").arg(parent));
     QString error;
     if (!ReportPaths::checkName(name, &error))
         return fail(QStringLiteral("Can't create the folder \"%1\": %2").arg(name, error));
@@ -214,10 +214,10 @@ ReportFileOperations::Result ReportFileOperations::rename(const QString &item, c
     m_result.clear();
     m_context = QStringLiteral("Can't rename %1").arg(item);
     if (item.isEmpty())
-        return fail(QStringLiteral("The data source can't be renamed"));
+        return failed(QStringLiteral("The data source can't be renamed"));
     const QString path = existing(item);
     if (path.isEmpty())
-        return Failed;
+        return Result::Failed;
     if (QFileInfo(path).isDir())
         return failed(cantRenameFolders());
 
@@ -227,11 +227,11 @@ ReportFileOperations::Result ReportFileOperations::rename(const QString &item, c
         return failed(QStringLiteral("Can't rename %1: %2").arg(item, error));
     const QString newPath = QFileInfo(path).path() + u'/' + answer + extension;
     if (newPath.compare(path, Qt::CaseInsensitive) == 0)
-        return Unchanged;
+        return Result::Unchanged;
     const QString newItem = joinItem(parentOf(item), answer + extension);
     const QString resolvedNew = target(newItem);
     if (resolvedNew.isEmpty())
-        return Failed;
+        return Result::Failed;
     if (QFileInfo::exists(resolvedNew))
         return failed(QStringLiteral("Can't rename %1 to %2: a file of that name exists").arg(item, newItem));
 
@@ -262,7 +262,7 @@ ReportFileOperations::Result ReportFileOperations::rename(const QString &item, c
         return failed(QStringLiteral("Can't rename %1 to %2: %3").arg(item, newItem, reason));
     }
     m_result = newItem;
-    return Done;
+    return Result::Done;
 }
 
 QString ReportFileOperations::copyProposal(const QString &item)
@@ -280,11 +280,11 @@ ReportFileOperations::Result ReportFileOperations::copy(const QString &item, con
         return failed(QStringLiteral("The data source can't be duplicated"));
     const QString path = existing(item);
     if (path.isEmpty())
-        return Failed;
+        return Result::Failed;
     if (QFileInfo(path).isDir())
         return failed(cantCopyFolders());
     if (answer.compare(copyProposal(item), Qt::CaseInsensitive) == 0)
-        return Unchanged;
+        return Result::Unchanged;
 
     // The answer is a relative path: every part must be a usable name.
     const QString extension = extensionOf(QFileInfo(path).fileName());
@@ -299,7 +299,7 @@ ReportFileOperations::Result ReportFileOperations::copy(const QString &item, con
     const QString newItem = parts.join(u'\\') + extension;
     const QString newPath = target(newItem);
     if (newPath.isEmpty())
-        return Failed;
+        return Result::Failed;
     if (QFileInfo::exists(newPath))
         return failed(QStringLiteral("Can't copy %1 to %2: a file of that name exists").arg(item, newItem));
     if (!QFileInfo(QFileInfo(newPath).path()).isDir())
@@ -339,7 +339,7 @@ ReportFileOperations::Result ReportFileOperations::copy(const QString &item, con
         return failed(QStringLiteral("Can't copy %1 to %2: %3").arg(item, newItem, error));
     }
     m_result = newItem;
-    return Done;
+    return Result::Done;
 }
 
 bool ReportFileOperations::remove(const QString &item)
@@ -348,7 +348,7 @@ bool ReportFileOperations::remove(const QString &item)
     m_result.clear();
     m_context = QStringLiteral("Can't delete %1").arg(item);
     if (item.isEmpty())
-        return failed(QStringLiteral("The data source can't be deleted"));
+        return fail(QStringLiteral("The data source can't be deleted"));
     const QString path = existing(item);
     if (path.isEmpty())
         return false;
@@ -384,32 +384,32 @@ ReportFileOperations::Result ReportFileOperations::move(const QString &item, con
     m_result.clear();
     m_context = QStringLiteral("Can't move %1").arg(item);
     if (item.isEmpty())
-        return fail(cantMoveFolders());
+        return failed(cantMoveFolders());
     const QString path = existing(item);
     if (path.isEmpty())
-        return Failed;
+        return Result::Failed;
     if (QFileInfo(path).isDir())
         return failed(cantMoveFolders());
     const QString folderPath = existing(targetFolder);
     if (folderPath.isEmpty())
-        return Failed;
+        return Result::Failed;
     if (!QFileInfo(folderPath).isDir())
         return failed(mustMoveToFolder());
 
     const QString fileName = QFileInfo(path).fileName();
     if (QFileInfo(folderPath).canonicalFilePath() == QFileInfo(QFileInfo(path).path()).canonicalFilePath())
-        return Unchanged;
+        return Result::Unchanged;
     const QString newItem = joinItem(targetFolder, fileName);
     const QString newPath = target(newItem);
     if (newPath.isEmpty())
-        return Failed;
+        return Result::Failed;
     if (QFileInfo::exists(newPath))
         return failed(QStringLiteral("Can't move %1 to %2: a file of that name exists").arg(item, newItem));
     QFile file(path);
     if (!file.rename(newPath))
         return failed(QStringLiteral("Can't move %1 to %2: %3").arg(item, newItem, file.errorString()));
     m_result = newItem;
-    return Done;
+    return Result::Done;
 }
 
 } // namespace Zemv

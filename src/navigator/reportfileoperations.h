@@ -20,7 +20,7 @@ namespace Zemv {
 class ReportFileOperations
 {
 public:
-    enum Result {
+    enum class Result {
         Done,
         Unchanged, // nothing to do: the same name, the same folder
         Failed,

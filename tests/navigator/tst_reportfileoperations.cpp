@@ -143,8 +143,8 @@ void TestReportFileOperations::operation_data()
     // "~path" bytes changed (checked elsewhere); everything else stays byte for byte.
     QTest::addColumn<QStringList>("changes");
 
-    const int done = ReportFileOperations::Done, same = ReportFileOperations::Unchanged,
-              failed = ReportFileOperations::Failed;
+    const int done = int(ReportFileOperations::Result::Done), same = int(ReportFileOperations::Result::Unchanged),
+              failed = int(ReportFileOperations::Result::Failed);
     const QString exists = "a file of that name exists";
 
     QTest::newRow("rename takes the default layout along")
@@ -249,21 +249,24 @@ void TestReportFileOperations::operation()
 
     const auto before = ReportsFixture::snapshot(m_reports);
     ReportFileOperations ops(m_reports);
-    int got = -1;
+    using R = ReportFileOperations::Result;
+    R got = R::Failed;
     if (op == "rename")
         got = ops.rename(item, answer);
     else if (op == "copy")
         got = ops.copy(item, answer);
     else if (op == "delete")
-        got = ops.remove(item) ? ReportFileOperations::Done : ReportFileOperations::Failed;
+        got = ops.remove(item) ? R::Done : R::Failed;
     else if (op == "move")
         got = ops.move(item, answer);
     else if (op == "mkdir")
-        got = ops.createFolder(item, answer) ? ReportFileOperations::Done : ReportFileOperations::Failed;
-    QCOMPARE(got, result);
+        got = ops.createFolder(item, answer) ? R::Done : R::Failed;
+    else
+        QFAIL(qPrintable(op));
+    QCOMPARE(int(got), result);
     QVERIFY2(ops.errorString().contains(error), qPrintable(ops.errorString()));
     QCOMPARE(ops.errorString().isEmpty(), error.isEmpty());
-    if (result == ReportFileOperations::Failed) // the message names the file
+    if (got == R::Failed) // the message names the file
         QVERIFY2(item.isEmpty() || ops.errorString().contains(item) || ops.errorString() == error,
                  qPrintable(ops.errorString()));
 
@@ -306,7 +309,7 @@ void TestReportFileOperations::copyFollowsTheLayoutWhenFree()
     // The renamed and the copied definitions name their own layouts and
     // keep everything else of the definition as it was.
     ReportFileOperations ops(m_reports);
-    QCOMPARE(ops.copy("Sales\\Weekly.rpt", "\\Archive\\Weekly2"), ReportFileOperations::Done);
+    QCOMPARE(ops.copy("Sales\\Weekly.rpt", "\\Archive\\Weekly2"), ReportFileOperations::Result::Done);
     QCOMPARE(ops.resultItem(), QStringLiteral("Archive\\Weekly2.rpt"));
     IniText copy;
     QVERIFY(copy.load(m_reports + "/Archive/Weekly2.rpt"));
@@ -316,7 +319,7 @@ void TestReportFileOperations::copyFollowsTheLayoutWhenFree()
     original.setValue("View", "ReportName", "\\Archive\\Weekly2.fr3");
     QCOMPARE(copy.text(), original.text());
 
-    QCOMPARE(ops.rename("Weekly.rpt", "Daily"), ReportFileOperations::Done);
+    QCOMPARE(ops.rename("Weekly.rpt", "Daily"), ReportFileOperations::Result::Done);
     IniText renamed;
     QVERIFY(renamed.load(m_reports + "/Daily.rpt"));
     QCOMPARE(renamed.value("View", "ReportName"), QStringLiteral("Daily.fr3"));
@@ -330,10 +333,10 @@ void TestReportFileOperations::readOnlyFolderReportsTheReason()
     QFile::setPermissions(m_reports + "/Archive", QFile::ReadOwner | QFile::ExeOwner);
     const auto before = ReportsFixture::snapshot(m_reports);
     ReportFileOperations ops(m_reports);
-    QCOMPARE(ops.move("Weekly.rpt", "Archive"), ReportFileOperations::Failed);
+    QCOMPARE(ops.move("Weekly.rpt", "Archive"), ReportFileOperations::Result::Failed);
     QVERIFY2(ops.errorString().contains("Weekly.rpt") && ops.errorString().contains("ermission"),
              qPrintable(ops.errorString()));
-    QCOMPARE(ops.copy("Weekly.rpt", "\\Archive\\W"), ReportFileOperations::Failed);
+    QCOMPARE(ops.copy("Weekly.rpt", "\\Archive\\W"), ReportFileOperations::Result::Failed);
     QVERIFY2(ops.errorString().contains("ermission"), qPrintable(ops.errorString()));
     QVERIFY(!ops.createFolder("Archive", "x"));
     QVERIFY2(ops.errorString().contains("ermission"), qPrintable(ops.errorString()));

@@ -445,7 +445,7 @@ void NavigatorWindow::copySelected()
         return;
     const ReportFileOperations::Result result = ops.copy(node.path, answer);
     finish(ops, result);
-    if (result == ReportFileOperations::Done && !ops.warningString().isEmpty())
+    if (result == ReportFileOperations::Result::Done && !ops.warningString().isEmpty())
         UserDialogs::instance()->message(ops.warningString(), UserDialogs::Warning, this);
 }
 
@@ -486,13 +486,13 @@ void NavigatorWindow::moveNodes(const Node &dragged, const Node &target)
     finish(ops, ops.move(dragged.path, target.kind == Folder ? target.path : QString()));
 }
 
-void NavigatorWindow::finish(const ReportFileOperations &ops, int result)
+void NavigatorWindow::finish(const ReportFileOperations &ops, ReportFileOperations::Result result)
 {
-    if (result == ReportFileOperations::Unchanged)
+    if (result == ReportFileOperations::Result::Unchanged)
         return;
     // Rebuilt after a failure too: the tree shows what is really on disk.
     RefreshTree();
-    if (result == ReportFileOperations::Failed)
+    if (result == ReportFileOperations::Result::Failed)
         report(ops);
     else
         selectPath(ops.resultItem());

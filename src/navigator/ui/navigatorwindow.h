@@ -1,5 +1,7 @@
 #pragma once
 
+#include "navigator/reportfileoperations.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -15,7 +17,6 @@ class QTreeWidgetItem;
 namespace Zemv {
 
 class NavigatorTree;
-class ReportFileOperations;
 class WindowDocker;
 
 // The report navigator: the data source and, below it, the folders and
@@ -104,7 +105,7 @@ private:
     void report(const ReportFileOperations &ops);
     // After an operation: rebuild (unless nothing changed), then show the
     // failure or select what the operation made.
-    void finish(const ReportFileOperations &ops, int result);
+    void finish(const ReportFileOperations &ops, ReportFileOperations::Result result);
     void selectPath(const QString &path);
     QString ask(const QString &caption, const QString &prompt, const QString &text, bool *ok);
     void buildMenu();
