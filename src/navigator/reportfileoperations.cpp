@@ -163,7 +163,9 @@ QString ReportFileOperations::newReportName(const QString &folder, const QString
     if (!name.endsWith(QLatin1String(".rpt")))
         name += QStringLiteral(".rpt");
     QString error;
-    if (!ReportPaths::checkName(name, &error)) {
+    // The answer itself must be a name: ".." or blanks do not become one by
+    // the extension appended to them.
+    if (!ReportPaths::checkName(answer, &error) || !ReportPaths::checkName(name, &error)) {
         fail(QStringLiteral("Can't create the report \"%1\": %2").arg(answer, error));
         return {};
     }

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QToolButton>
 
 using namespace Zemv;
@@ -257,7 +258,16 @@ void TestNavigatorWindow::openAndEdit()
     // Double click opens too.
     QTreeWidgetItem *weekly = item("ZemvDemo/Weekly.rpt");
     const QRect rect = m_window->tree()->visualItemRect(weekly);
-    QTest::mouseDClick(m_window->tree()->viewport(), Qt::LeftButton, {}, rect.center());
+    // Press, release, double click, release: what a mouse sends.
+    QWidget *viewport = m_window->tree()->viewport();
+    const QPointF at = rect.center();
+    const QPointF global = viewport->mapToGlobal(at);
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                              QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons down = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, global, Qt::LeftButton, down, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    }
     QCOMPARE(m_opened, QStringList({"Run Sales\\Monthly", "Edit Sales\\Monthly", "Run Weekly"}));
     QVERIFY(m_dialogs.messages().isEmpty());
 }
