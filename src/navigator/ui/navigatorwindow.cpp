@@ -127,6 +127,11 @@ NavigatorWindow::NavigatorWindow(DataSourceProbe probe, ReportOpener opener, QWi
     });
 }
 
+QTreeWidget *NavigatorWindow::tree() const
+{
+    return m_tree;
+}
+
 NavigatorWindow::~NavigatorWindow()
 {
     if (QDockWidget *dock = m_docker->dockWidget())
@@ -271,6 +276,11 @@ void NavigatorWindow::RefreshTree()
 
 void NavigatorWindow::showNavigator()
 {
+    if (!m_placed) {
+        centreOnScreen();
+        m_placed = true;
+    }
+    // Offered to a host that takes dock widgets, floating where it stood.
     if (!m_docker->isInDockWidget() && !isVisible())
         m_docker->setDockable(true);
     if (isVisible() && (!m_docker->dockWidget() || m_docker->dockWidget()->isVisible()))

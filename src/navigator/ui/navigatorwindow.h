@@ -12,6 +12,7 @@ class QAction;
 class QMenu;
 class QToolBar;
 class QToolButton;
+class QTreeWidget;
 class QTreeWidgetItem;
 
 namespace Zemv {
@@ -56,7 +57,7 @@ public:
     NavigatorWindow(DataSourceProbe probe, ReportOpener opener, QWidget *parent = nullptr);
     ~NavigatorWindow() override;
 
-    NavigatorTree *tree() const { return m_tree; }
+    QTreeWidget *tree() const;
     QMenu *popupMenu() const { return m_menu; }
     WindowDocker *docker() const { return m_docker; }
 
