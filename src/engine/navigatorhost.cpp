@@ -55,11 +55,8 @@ void openReport(NavigatorWindow::OpenMode mode, const QString &reportName)
 
 int open()
 {
-    TZemvEngine &engine = TZemvEngine::instance();
-    if (engine.status() != 0)
-        return engine.status();
-    if (!engine.dataSource())
-        return ZEMV_ERR_NOT_INITIALISED;
+    if (const int rc = ReportWindows::readiness())
+        return rc;
     ensureApplication();
     QPointer<NavigatorWindow> &window = theWindow();
     // Kept for the life of the library; made again only if a host destroyed
