@@ -36,7 +36,7 @@ QString fileNameOf(const QString &item)
 QString extensionOf(const QString &fileName)
 {
     const qsizetype dot = fileName.lastIndexOf(u'.');
-    return dot <= 0 ? QString() : fileName.mid(dot);
+    return dot < 0 ? QString() : fileName.mid(dot);
 }
 
 QString withoutExtension(const QString &fileName)

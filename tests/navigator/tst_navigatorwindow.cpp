@@ -45,6 +45,7 @@ private slots:
     void menu_data();
     void menu();
     void expandedStateKeptAfterRefresh();
+    void rightClickSelects();
     void openAndEdit();
     void newReport();
     void newFolderIsSelected();
@@ -245,6 +246,19 @@ void TestNavigatorWindow::expandedStateKeptAfterRefresh()
     QVERIFY(item("ZemvDemo/Old.rpt")->isExpanded());
 }
 
+void TestNavigatorWindow::rightClickSelects()
+{
+    QTreeWidget *tree = m_window->tree();
+    select("ZemvDemo/Archive");
+    const QRect sales = tree->visualItemRect(item("ZemvDemo/Sales"));
+    QTest::mousePress(tree->viewport(), Qt::RightButton, {}, sales.center());
+    QCOMPARE(tree->selectedItems(), QList<QTreeWidgetItem *>{item("ZemvDemo/Sales")});
+    QTest::mousePress(tree->viewport(), Qt::RightButton, {}, QPoint(5, tree->viewport()->height() - 5));
+    QVERIFY(tree->selectedItems().isEmpty());
+    m_window->updateMenu();
+    QVERIFY(!m_window->findChild<QAction *>("Rename1")->isVisible());
+}
+
 void TestNavigatorWindow::openAndEdit()
 {
     m_window->tree()->expandAll();
@@ -396,8 +410,12 @@ void TestNavigatorWindow::dragAndDrop()
     m_window->moveNode(item("ZemvDemo/Sales/Monthly.rpt"), item("ZemvDemo/Archive"));
     QVERIFY(QFile::exists(m_reports + "/Archive/Monthly.RPT"));
     QVERIFY(item("ZemvDemo/Archive/Monthly.rpt"));
-    m_window->moveNode(item("ZemvDemo/Archive/Monthly.rpt"), item("ZemvDemo"));
-    QVERIFY(QFile::exists(m_reports + "/Monthly.RPT"));
+    // A drop from the tree: the move runs once the drag has ended.
+    auto *tree = static_cast<NavigatorTree *>(m_window->tree());
+    emit tree->nodeDropped(item("ZemvDemo/Archive/Monthly.rpt"), item("ZemvDemo"));
+    QVERIFY(QFile::exists(m_reports + "/Archive/Monthly.RPT"));
+    QTRY_VERIFY(QFile::exists(m_reports + "/Monthly.RPT"));
+    QVERIFY(item("ZemvDemo/Monthly.rpt"));
     QCOMPARE(m_dialogs.messages().size(), 4);
 }
 

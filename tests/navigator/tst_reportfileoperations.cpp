@@ -69,11 +69,13 @@ void TestReportFileOperations::init()
 
 void TestReportFileOperations::tree()
 {
+    QVERIFY(ZemvTest::writeFile(m_reports + "/Sales/.Hidden.Rpt", "x"));
     const QList<Entry> entries = sortedEntries(ReportFileOperations(m_reports).tree());
     const QList<Entry> expected = {
         {"Archive", "Archive", true},
         {"Old.RPT", "Old.rpt", true}, // a folder keeps its kind; only the text changes
         {"Sales", "Sales", true},
+        {"Sales\\.Hidden.Rpt", ".Hidden.rpt", false}, // hidden entries are listed too
         {"Sales\\Monthly.RPT", "Monthly.rpt", false},
         {"Sales\\Weekly.rpt", "Weekly.rpt", false},
         {"Weekly.rpt", "Weekly.rpt", false},
@@ -153,6 +155,8 @@ void TestReportFileOperations::operation_data()
     QTest::newRow("rename keeps an upper-case extension")
         << "rename" << "Sales\\Monthly.RPT" << "Quarterly" << done << ""
         << QStringList{"-Sales/Monthly.RPT", "+Sales/Quarterly.RPT<=Sales/Monthly.RPT"};
+    QTest::newRow("rename whose layout name is taken")
+        << "rename" << "Weekly.rpt" << "Copy" << failed << "its layout could not follow" << QStringList();
     QTest::newRow("rename changing only letter case does nothing")
         << "rename" << "Weekly.rpt" << "weekly" << same << "" << QStringList();
     QTest::newRow("rename of a folder") << "rename" << "Sales" << "Shop" << failed << "Can't rename directories"
