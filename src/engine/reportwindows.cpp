@@ -28,17 +28,6 @@ QString &lastErrorText()
     return text;
 }
 
-// 0 when the report exports may go on, else the code to return.
-int readiness()
-{
-    TZemvEngine &engine = TZemvEngine::instance();
-    if (engine.status() != 0)
-        return engine.status();
-    if (!engine.dataSource())
-        return ZEMV_ERR_NOT_INITIALISED;
-    return 0;
-}
-
 // The report's definition file name, or empty when the name is unusable.
 QString definitionFileName(const QString &reportName, QString *error)
 {
@@ -62,6 +51,16 @@ void copySubject(const QString &text)
 }
 
 } // namespace
+
+int readiness()
+{
+    TZemvEngine &engine = TZemvEngine::instance();
+    if (engine.status() != 0)
+        return engine.status();
+    if (!engine.dataSource())
+        return ZEMV_ERR_NOT_INITIALISED;
+    return 0;
+}
 
 int open(Mode mode, const QString &reportName, const QString &hostParams)
 {

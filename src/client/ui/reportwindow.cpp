@@ -2,7 +2,7 @@
 
 #include "clientdialogs.h"
 #include "helpfile.h"
-#include "renameview.h"
+#include "client/renameview.h"
 #include "reportexportflow.h"
 #include "reportviewpanel.h"
 #include "windowdocker.h"
