@@ -167,6 +167,12 @@ public:
             *error = QStringLiteral("Not connected to the database");
             return false;
         }
+        // A read-only statement runs inside a read-only transaction, ended
+        // by a rollback whatever happens (MariaDB and PostgreSQL both take
+        // this form); other drivers rely on the text check alone.
+        ReadOnlyTransaction transaction(this);
+        if (!transaction.begin(error))
+            return false;
         bool ok;
         if (m_params > 0) {
             for (int i = 0; i < values.size(); ++i)
@@ -221,6 +227,38 @@ public:
     }
 
 private:
+    class ReadOnlyTransaction
+    {
+    public:
+        explicit ReadOnlyTransaction(QtSqlBackend *backend) : m_backend(backend) {}
+        ~ReadOnlyTransaction()
+        {
+            if (!m_open)
+                return;
+            if (m_backend->m_query)
+                m_backend->m_query->finish();
+            QSqlQuery end(m_backend->dsnPrivate()->database());
+            end.exec(QStringLiteral("ROLLBACK"));
+        }
+        bool begin(QString *error)
+        {
+            const AliasEntry::Driver driver = m_backend->m_dsn->driver();
+            if (!m_backend->m_readOnly || (driver != AliasEntry::MySQL && driver != AliasEntry::PostgreSQL))
+                return true;
+            QSqlQuery start(m_backend->dsnPrivate()->database());
+            if (!start.exec(QStringLiteral("START TRANSACTION READ ONLY"))) {
+                *error = errorText(start.lastError());
+                return false;
+            }
+            m_open = true;
+            return true;
+        }
+
+    private:
+        QtSqlBackend *m_backend;
+        bool m_open = false;
+    };
+
     std::unique_ptr<QSqlQuery> m_query;
     QString m_sql;
     int m_params = 0;

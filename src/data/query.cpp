@@ -3,6 +3,7 @@
 #include "dsn.h"
 #include "dsn_p.h"
 #include "query_p.h"
+#include "readonlysql.h"
 #include "sqlparamscanner.h"
 
 namespace Zemv {
@@ -62,6 +63,15 @@ void Query::bindValue(const QString &name, const QVariant &value, quint8 fieldTy
     m_params.set(name, value, fieldType);
 }
 
+void Query::setReadOnly(bool readOnly)
+{
+    if (readOnly == m_readOnly)
+        return;
+    close();
+    unprepare();
+    m_readOnly = readOnly;
+}
+
 void Query::unprepare()
 {
     m_backend.reset();
@@ -75,7 +85,13 @@ bool Query::prepare()
     m_prepared = false;
     if (!m_dsn || !m_dsn->d->isOpen())
         return fail(QStringLiteral("Not connected to the database"));
+    if (m_readOnly) {
+        QString error;
+        if (!ReadOnlySql::check(m_sql, m_dsn->backslashEscapes(), m_dsn->driver() == AliasEntry::MySQL, &error))
+            return fail(error);
+    }
     m_backend = QueryBackend::create(m_dsn);
+    m_backend->setReadOnly(m_readOnly);
     const QList<SqlParamScanner::Param> found = SqlParamScanner::scan(m_sql, m_dsn->backslashEscapes());
     QString sql = m_sql;
     int count = 0;

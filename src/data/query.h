@@ -52,6 +52,13 @@ public:
     const QueryParams &params() const { return m_params; }
     void bindValue(const QString &name, const QVariant &value, quint8 fieldType = FieldType::String);
 
+    // A read-only query runs only a statement that reads (one SELECT, WITH or
+    // VALUES, checked before anything reaches the database), on the servers
+    // inside a read-only transaction, on SQLite only when the compiled
+    // statement cannot write. Report data sets are read-only.
+    void setReadOnly(bool readOnly);
+    bool isReadOnly() const { return m_readOnly; }
+
     // Compiles the statement; open/exec prepare on their own when needed.
     bool prepare();
     bool isPrepared() const { return m_prepared; }
@@ -128,6 +135,7 @@ private:
     bool m_active = false;
     bool m_requestLive = false;
     bool m_inserting = false;
+    bool m_readOnly = false;
 };
 
 } // namespace Zemv

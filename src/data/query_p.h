@@ -43,9 +43,14 @@ public:
         m_dsn = nullptr;
     }
 
+    // A read-only statement: refused unless it only reads, and run inside a
+    // read-only transaction where the server has one.
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+
 protected:
     DSNPrivate *dsnPrivate() const;
     DSN *m_dsn;
+    bool m_readOnly = false;
 };
 
 } // namespace Zemv

@@ -68,6 +68,11 @@ public:
                 break;
             tail = rest;
         }
+        if (m_readOnly && !sqlite3_stmt_readonly(m_stmt)) {
+            *error = QStringLiteral("Only a query that reads data can be run here");
+            release();
+            return false;
+        }
         if (sqlite3_bind_parameter_count(m_stmt) > paramCount) {
             *error = QStringLiteral("The statement has parameters without values");
             release();

@@ -47,47 +47,77 @@ int skipDollarQuoted(const QString &s, int i)
 
 } // namespace
 
-QList<SqlParamScanner::Param> SqlParamScanner::scan(const QString &sql, bool backslashEscapes)
+QString SqlParamScanner::codeOnly(const QString &sql, bool backslashEscapes, bool mysqlComments)
 {
-    QList<Param> out;
+    QString out = sql;
     const int n = int(sql.size());
+    auto blank = [&out](int from, int to) {
+        for (int k = from; k < to; ++k)
+            if (out.at(k) != QLatin1Char('\n'))
+                out[k] = QLatin1Char(' ');
+    };
     int i = 0;
     while (i < n) {
         const QChar c = sql.at(i);
         const QChar next = i + 1 < n ? sql.at(i + 1) : QChar();
         const QChar prev = i > 0 ? sql.at(i - 1) : QChar();
+        int end = -1;
         if (c == QLatin1Char('\'')) {
             // E'...' (PostgreSQL escape string): backslashes escape
             const bool eString = (prev == QLatin1Char('E') || prev == QLatin1Char('e'))
                                  && (i < 2 || !isNameChar(sql.at(i - 2)));
-            i = skipQuoted(sql, i, c, backslashEscapes || eString);
+            end = skipQuoted(sql, i, c, backslashEscapes || eString);
         } else if (c == QLatin1Char('"') || c == QLatin1Char('`')) {
-            i = skipQuoted(sql, i, c, backslashEscapes && c == QLatin1Char('"'));
-        } else if (c == QLatin1Char('-') && next == QLatin1Char('-')) {
+            end = skipQuoted(sql, i, c, backslashEscapes && c == QLatin1Char('"'));
+        } else if ((c == QLatin1Char('-') && next == QLatin1Char('-'))
+                   || (mysqlComments && c == QLatin1Char('#'))) {
             const int eol = sql.indexOf(QLatin1Char('\n'), i);
-            i = eol < 0 ? n : eol + 1;
+            end = eol < 0 ? n : eol + 1;
         } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
-            const int end = sql.indexOf(QLatin1String("*/"), i + 2);
-            i = end < 0 ? n : end + 2;
-        } else if (c == QLatin1Char('$') && !isNameChar(prev)) {
-            const int end = skipDollarQuoted(sql, i);
-            i = end < 0 ? i + 1 : end;
-        } else if (c == QLatin1Char(':')) {
-            if (next == QLatin1Char(':')) { // PostgreSQL cast ::type
+            // MySQL runs the text of /*! ... */ and /*M! ... */: it is code there.
+            if (mysqlComments && i + 2 < n
+                && (sql.at(i + 2) == QLatin1Char('!') || sql.at(i + 2) == QLatin1Char('M'))) {
+                blank(i, i + 2);
                 i += 2;
-                while (i < n && sql.at(i) == QLatin1Char(':'))
-                    ++i;
                 continue;
             }
-            if (isNameStart(next) && !isNameChar(prev)) {
-                int j = i + 1;
-                while (j < n && isNameChar(sql.at(j)))
-                    ++j;
-                out.append({sql.mid(i + 1, j - i - 1), i, j - i});
-                i = j;
-                continue;
-            }
+            const int close = sql.indexOf(QLatin1String("*/"), i + 2);
+            end = close < 0 ? n : close + 2;
+        } else if (c == QLatin1Char('$') && !isNameChar(prev)) {
+            end = skipDollarQuoted(sql, i);
+        }
+        if (end < 0) {
             ++i;
+            continue;
+        }
+        blank(i, end);
+        i = end;
+    }
+    return out;
+}
+
+QList<SqlParamScanner::Param> SqlParamScanner::scan(const QString &sql, bool backslashEscapes)
+{
+    QList<Param> out;
+    const QString code = codeOnly(sql, backslashEscapes);
+    const int n = int(code.size());
+    int i = 0;
+    while (i < n) {
+        const QChar c = code.at(i);
+        const QChar next = i + 1 < n ? code.at(i + 1) : QChar();
+        const QChar prev = i > 0 ? code.at(i - 1) : QChar();
+        if (c != QLatin1Char(':')) {
+            ++i;
+        } else if (next == QLatin1Char(':')) { // PostgreSQL cast ::type
+            i += 2;
+            while (i < n && code.at(i) == QLatin1Char(':'))
+                ++i;
+        } else if (isNameStart(next) && !isNameChar(prev)) {
+            int j = i + 1;
+            while (j < n && isNameChar(code.at(j)))
+                ++j;
+            out.append({sql.mid(i + 1, j - i - 1), i, j - i});
+            i = j;
         } else {
             ++i;
         }

@@ -28,6 +28,10 @@ public:
     static QList<Param> scan(const QString &sql, bool backslashEscapes = false);
     // The distinct names in order of first appearance (compared without regard to case).
     static QStringList names(const QString &sql, bool backslashEscapes = false);
+    // The statement with quoted texts and comments blanked out (same length,
+    // line breaks kept): what is left is what the server parses as code.
+    // mysqlComments: "#" starts a line comment, and /*! ... */ is code.
+    static QString codeOnly(const QString &sql, bool backslashEscapes = false, bool mysqlComments = false);
     // The statement with occurrence i replaced by placeholder(i's distinct-name index).
     template<typename F>
     static QString substitute(const QString &sql, const QList<Param> &params, F placeholder)

@@ -74,6 +74,8 @@ Query *TblDesc::openQuery(const QString &selectFields, const QString &where, con
     auto query = std::make_unique<Query>(m_dsn);
     query->setObjectName(m_tableName);
     query->setStatement(sql);
+    // Report data only reads: a definition file's statement can never change data.
+    query->setReadOnly(true);
     // Step 9: the statement's parameters take their values from params by name.
     const QStringList names = query->parameterNames();
     if (!names.isEmpty() && m_params && !m_params->isEmpty()) {

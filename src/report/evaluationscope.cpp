@@ -109,7 +109,9 @@ Value EvaluationScope::variable(int index)
             return Value::fromVariant(val);
         return Value();
     }
-    if (v.busy)
+    // A variable that names itself, directly or round a cycle, is Null; so is
+    // one at the end of a chain of variables deep enough to exhaust the stack.
+    if (v.busy || m_variableDepth >= MaxVariableDepth)
         return Value();
     if (!v.compiled) {
         v.compiled = true;
@@ -118,7 +120,9 @@ Value EvaluationScope::variable(int index)
             m_warnings.append(QStringLiteral("variable %1: %2").arg(v.name, err));
     }
     v.busy = true;
+    ++m_variableDepth;
     const Value r = v.expr.evaluate(*this);
+    --m_variableDepth;
     v.busy = false;
     return r;
 }

@@ -95,6 +95,8 @@ public:
 private:
     Report *m_report;
     QStringList &m_warnings;
+    static constexpr int MaxVariableDepth = 256;
+    int m_variableDepth = 0;
     BandTree *m_tree = nullptr;
     const PageCursor *m_cursor = nullptr;
 };

@@ -3,13 +3,34 @@
 #include "exprfunctions_p.h"
 #include "exprparser_p.h"
 
+#include <limits>
+
 namespace Zemv {
 
 ExprScope::~ExprScope() = default;
 ExprEnv::~ExprEnv() = default;
 
+namespace {
+
+// Each tree is bounded in height when compiled, but variables evaluate other
+// trees from inside a tree: the depth over all of them is bounded here, so
+// that no chain of variables and aggregates can exhaust the stack. Beyond it
+// a node is Null.
+constexpr int MaxEvaluationDepth = 3000;
+thread_local int evaluationDepth = 0;
+
+struct EvaluationLevel {
+    EvaluationLevel() { ++evaluationDepth; }
+    ~EvaluationLevel() { --evaluationDepth; }
+};
+
+} // namespace
+
 Value Expression::evaluateNode(const ExprNode *n, ExprEnv &env)
 {
+    const EvaluationLevel level;
+    if (evaluationDepth > MaxEvaluationDepth)
+        return Value();
     switch (n->kind) {
     case ExprNode::Const: return n->constant;
     case ExprNode::Field: return env.field(n->ref, n->field);
@@ -20,7 +41,7 @@ Value Expression::evaluateNode(const ExprNode *n, ExprEnv &env)
         const Value a = evaluateNode(n->args[0].get(), env);
         if (n->op == Not)
             return Value::fromBool(!a.toBool());
-        if (a.type == Value::Int)
+        if (a.type == Value::Int && a.i != std::numeric_limits<qint64>::min())
             return Value::fromInt(-a.i);
         return Value::fromFloat(-a.toDouble());
     }

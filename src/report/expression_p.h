@@ -30,6 +30,7 @@ struct ExprNode {
     quint8 op = 0;   // operator or function id
     int ref = -1;    // field binding, variable index, system variable, aggregate index
     int field = -1;  // field index within the binding
+    int height = 1;  // levels of the tree below and including this node
     Value constant;
     std::vector<std::unique_ptr<ExprNode>> args;
 };

@@ -2,7 +2,9 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Zemv {
 
@@ -95,16 +97,28 @@ Value arith(quint8 op, const Value &a, const Value &b)
     if (a.isNull() && b.isNull())
         return Value();
     if (op == IntDiv || op == Mod) {
-        const qint64 y = b.toInt();
+        // Division by zero gives Null; the one quotient that does not fit
+        // (the smallest integer div -1) becomes a float instead of a trap.
+        const qint64 x = a.toInt(), y = b.toInt();
         if (y == 0)
             return Value();
-        return Value::fromInt(op == IntDiv ? a.toInt() / y : a.toInt() % y);
+        if (y == -1)
+            return op == Mod ? Value::fromInt(0)
+                             : x == std::numeric_limits<qint64>::min() ? Value::fromFloat(-double(x))
+                                                                       : Value::fromInt(-x);
+        return Value::fromInt(op == IntDiv ? x / y : x % y);
     }
     const bool ints = (a.type == Value::Int || a.isNull() || a.type == Value::Bool)
                       && (b.type == Value::Int || b.isNull() || b.type == Value::Bool);
     if (ints && op != Div) {
+        // Integers that overflow carry on as floats.
         const qint64 x = a.toInt(), y = b.toInt();
-        return Value::fromInt(op == Add ? x + y : op == Sub ? x - y : x * y);
+        qint64 r = 0;
+        const bool over = op == Add ? __builtin_add_overflow(x, y, &r)
+                          : op == Sub ? __builtin_sub_overflow(x, y, &r)
+                                      : __builtin_mul_overflow(x, y, &r);
+        if (!over)
+            return Value::fromInt(r);
     }
     const double x = a.toDouble(), y = b.toDouble();
     double r = 0;
@@ -169,9 +183,9 @@ Value callFunc(const ExprNode *n, ExprEnv &env)
             const double p = std::pow(10.0, double(arg(1).toInt()));
             return Value::fromFloat(roundHalfAway(arg(0).toDouble() * p) / p);
         }
-        return Value::fromInt(qint64(roundHalfAway(arg(0).toDouble())));
+        return Value::fromInt(saturatedInt(roundHalfAway(arg(0).toDouble())));
     }
-    case F_Trunc: return Value::fromInt(qint64(std::trunc(arg(0).toDouble())));
+    case F_Trunc: return Value::fromInt(saturatedInt(std::trunc(arg(0).toDouble())));
     case F_Int: return Value::fromFloat(std::trunc(arg(0).toDouble()));
     case F_Frac: { const double d = arg(0).toDouble(); return Value::fromFloat(d - std::trunc(d)); }
     case F_Abs: { const Value v = arg(0); return v.type == Value::Int ? Value::fromInt(std::llabs(v.i)) : Value::fromFloat(std::fabs(v.toDouble())); }

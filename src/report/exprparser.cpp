@@ -7,6 +7,12 @@ namespace Zemv {
 
 namespace {
 
+// Report text decides how deep the parser recurses and how tall the tree the
+// evaluator walks gets: both are bounded so that no layout can exhaust the
+// stack. Real expressions stay far below either figure.
+constexpr int MaxNesting = 200;   // parentheses, signs, "not", call arguments
+constexpr int MaxHeight = 1000;   // operators in one chain included
+
 class Parser
 {
 public:
@@ -52,17 +58,59 @@ private:
         return true;
     }
 
-    static std::unique_ptr<ExprNode> binary(quint8 op, std::unique_ptr<ExprNode> a, std::unique_ptr<ExprNode> b)
+    // A new inner node over its arguments; null (error set) when the tree
+    // grows taller than the evaluator may walk.
+    std::unique_ptr<ExprNode> node(ExprNode::Kind kind, quint8 op, std::unique_ptr<ExprNode> a,
+                                   std::unique_ptr<ExprNode> b = nullptr)
     {
         auto n = std::make_unique<ExprNode>();
-        n->kind = ExprNode::Binary;
+        n->kind = kind;
         n->op = op;
         n->args.push_back(std::move(a));
-        n->args.push_back(std::move(b));
+        if (b)
+            n->args.push_back(std::move(b));
+        return grown(std::move(n));
+    }
+    std::unique_ptr<ExprNode> grown(std::unique_ptr<ExprNode> n)
+    {
+        for (const auto &a : n->args)
+            n->height = std::max(n->height, a->height + 1);
+        if (n->height > MaxHeight) {
+            fail(QStringLiteral("expression too long or nested too deeply"));
+            return nullptr;
+        }
         return n;
     }
+    std::unique_ptr<ExprNode> binary(quint8 op, std::unique_ptr<ExprNode> a, std::unique_ptr<ExprNode> b)
+    {
+        return node(ExprNode::Binary, op, std::move(a), std::move(b));
+    }
 
-    std::unique_ptr<ExprNode> expr() { return orExpr(); }
+    // Counts one level of recursion for as long as it lives.
+    class Nesting
+    {
+    public:
+        explicit Nesting(Parser *p) : m_p(p) { ++m_p->m_nesting; }
+        ~Nesting() { --m_p->m_nesting; }
+        bool tooDeep() const
+        {
+            if (m_p->m_nesting <= MaxNesting)
+                return false;
+            m_p->fail(QStringLiteral("expression nested too deeply"));
+            return true;
+        }
+
+    private:
+        Parser *m_p;
+    };
+
+    std::unique_ptr<ExprNode> expr()
+    {
+        const Nesting level(this);
+        if (level.tooDeep())
+            return nullptr;
+        return orExpr();
+    }
 
     std::unique_ptr<ExprNode> orExpr()
     {
@@ -90,14 +138,13 @@ private:
     std::unique_ptr<ExprNode> notExpr()
     {
         if (isWord("not")) {
+            const Nesting level(this);
+            if (level.tooDeep())
+                return nullptr;
             advance();
             auto a = notExpr();
             if (!a) return nullptr;
-            auto n = std::make_unique<ExprNode>();
-            n->kind = ExprNode::Unary;
-            n->op = Not;
-            n->args.push_back(std::move(a));
-            return n;
+            return node(ExprNode::Unary, Not, std::move(a));
         }
         return relExpr();
     }
@@ -142,16 +189,15 @@ private:
     std::unique_ptr<ExprNode> unary()
     {
         if (isOp("-") || isOp("+")) {
+            const Nesting level(this);
+            if (level.tooDeep())
+                return nullptr;
             const bool neg = isOp("-");
             advance();
             auto a = unary();
             if (!a) return nullptr;
             if (!neg) return a;
-            auto n = std::make_unique<ExprNode>();
-            n->kind = ExprNode::Unary;
-            n->op = Neg;
-            n->args.push_back(std::move(a));
-            return n;
+            return node(ExprNode::Unary, Neg, std::move(a));
         }
         return primary();
     }
@@ -318,7 +364,7 @@ private:
             fail(QStringLiteral("%1 takes %2 argument(s)").arg(name).arg(def->minArgs));
             return nullptr;
         }
-        return n;
+        return grown(std::move(n));
     }
 
     std::unique_ptr<ExprNode> aggregate(AggregateKind kind)
@@ -369,6 +415,7 @@ private:
     ExprScope &m_scope;
     Token m_tok;
     QString m_error;
+    int m_nesting = 0;
 };
 
 } // namespace

@@ -6,7 +6,9 @@
 #include <QDateTime>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Zemv {
 
@@ -25,6 +27,19 @@ void append2(QString &out, int v)
 }
 } // namespace
 
+qint64 saturatedInt(double v)
+{
+    // Casting a double outside the 64-bit range is undefined: data and report
+    // text can hold any number, so the result saturates (NaN gives 0).
+    if (std::isnan(v))
+        return 0;
+    if (v >= 9223372036854775807.0)
+        return std::numeric_limits<qint64>::max();
+    if (v <= -9223372036854775808.0)
+        return std::numeric_limits<qint64>::min();
+    return qint64(v);
+}
+
 double daysFromDate(const QDate &d) { return double(d.toJulianDay() - baseJulian); }
 double daysFromTime(const QTime &t) { return t.msecsSinceStartOfDay() / 86400000.0; }
 double daysFromDateTime(const QDateTime &dt)
@@ -34,8 +49,11 @@ double daysFromDateTime(const QDateTime &dt)
 
 QDateTime dateTimeFromDays(double days)
 {
-    const double whole = std::floor(days);
-    qint64 ms = qint64(std::llround((days - whole) * 86400000.0));
+    // QDate's own range ends far inside this: beyond it the date is invalid.
+    const double whole = std::floor(std::clamp(std::isnan(days) ? 0.0 : days, -1e12, 1e12));
+    qint64 ms = saturatedInt(std::round((days - whole) * 86400000.0));
+    if (ms < 0 || ms > 86400000)
+        ms = 0;
     qint64 jd = baseJulian + qint64(whole);
     if (ms >= 86400000) {
         ms -= 86400000;
@@ -102,9 +120,9 @@ qint64 Value::toInt() const
     case String: {
         bool ok = false;
         const qint64 v = s.trimmed().toLongLong(&ok);
-        return ok ? v : qint64(std::llround(toDouble()));
+        return ok ? v : saturatedInt(std::round(toDouble()));
     }
-    default: return qint64(std::llround(toDouble()));
+    default: return saturatedInt(std::round(toDouble()));
     }
 }
 

@@ -43,6 +43,8 @@ struct Value {
 };
 
 // Conversions between day numbers and Qt dates.
+// A double as a 64-bit integer, saturated at the ends of the range (NaN: 0).
+qint64 saturatedInt(double v);
 double daysFromDate(const QDate &d);
 double daysFromDateTime(const QDateTime &dt);
 double daysFromTime(const QTime &t);

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+namespace Zemv::ReadOnlySql {
+
+// Whether a statement is exactly one query that only reads: one statement
+// (a trailing ";" and comments may follow), starting with SELECT, WITH or
+// VALUES, with no keyword that writes anywhere in its code (quoted texts and
+// comments do not count). Refused statements never reach the server.
+// mysql: the MySQL/MariaDB comment rules ("#", executable /*! ... */).
+bool check(const QString &sql, bool backslashEscapes, bool mysql, QString *error);
+
+} // namespace Zemv::ReadOnlySql

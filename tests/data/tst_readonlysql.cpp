@@ -1,0 +1,152 @@
+// Custom SQL is one query that reads: the text check on its own, then the
+// same hostile statements against every available database, which must
+// refuse them before anything runs and keep the data.
+
+#include "zemvtest.h"
+#include "dbtest.h"
+
+#include "data/dsn.h"
+#include "data/query.h"
+#include "data/readonlysql.h"
+#include "data/tbldesc.h"
+
+using namespace Zemv;
+
+class tst_ReadOnlySql : public QObject
+{
+    Q_OBJECT
+private slots:
+    void textCheck_data();
+    void textCheck();
+    void hostileCustomSql_data() { ZemvDbTest::addDatabaseRows(); }
+    void hostileCustomSql();
+    void readOnlyTransaction_data() { ZemvDbTest::addDatabaseRows(); }
+    void readOnlyTransaction();
+};
+
+void tst_ReadOnlySql::textCheck_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("mysql");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("select") << "select * from T where A = 'x;drop table T'" << false << true;
+    QTest::newRow("trailing semicolon") << "select 1;  ;\n-- done\n" << false << true;
+    QTest::newRow("with") << "WITH a AS (select 1) select * from a" << false << true;
+    QTest::newRow("parenthesised") << "(select 1) union (select 2)" << false << true;
+    QTest::newRow("quoted keyword") << "select \"update\", `into` from T -- delete\n/* drop */" << false << true;
+    QTest::newRow("qualified keyword") << "select T.update from T" << false << true;
+    QTest::newRow("dollar quoted") << "select $$; drop table T$$" << false << true;
+    QTest::newRow("two statements") << "select 1; drop table T" << false << false;
+    QTest::newRow("two after comment") << "select 1 /* x */; delete from T" << false << false;
+    QTest::newRow("create") << "create table X (a int)" << false << false;
+    QTest::newRow("update") << "update T set A = 1" << false << false;
+    QTest::newRow("writing with") << "with d as (delete from T returning *) select * from d" << false << false;
+    QTest::newRow("select into") << "select * into X from T" << false << false;
+    QTest::newRow("into outfile") << "select * from T into outfile '/tmp/x'" << true << false;
+    QTest::newRow("for update") << "select * from T for update" << false << false;
+    QTest::newRow("executable comment") << "select 1 /*!; drop table T */" << true << false;
+    QTest::newRow("hash comment hides nothing") << "select 1 # ; drop table T\n" << true << true;
+    QTest::newRow("hash is code elsewhere") << "select 1 # ; drop table T\n" << false << false;
+    QTest::newRow("pragma") << "pragma writable_schema = 1" << false << false;
+    QTest::newRow("empty") << " -- nothing\n" << false << false;
+    QTest::newRow("unterminated quote") << "select 'a; drop table T" << false << true;
+}
+
+void tst_ReadOnlySql::textCheck()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, mysql);
+    QFETCH(bool, accepted);
+    QString error;
+    QCOMPARE(ReadOnlySql::check(sql, mysql, mysql, &error), accepted);
+    QCOMPARE(error.isEmpty(), accepted);
+}
+
+// A definition's custom statement goes through TblDesc like a report's.
+void tst_ReadOnlySql::hostileCustomSql()
+{
+    ZEMV_FRESH_DSN_WITH(dsn, ZemvDbTest::sampleTableList());
+    QVERIFY(ZemvDbTest::execAll(*dsn, ZemvDbTest::sampleSchema(dsnDb)));
+    const QStringList hostile{
+        QStringLiteral("select 1; drop table Sched"),
+        QStringLiteral("select 1; create table Pwned (a int)"),
+        QStringLiteral("select 1;\ndelete from Sched"),
+        QStringLiteral("delete from Sched"),
+        QStringLiteral("drop table Sched"),
+        QStringLiteral("update Sched set Status = 'x'"),
+        QStringLiteral("insert into Sched (ItemID) values (99)"),
+        QStringLiteral("select * into Pwned from Sched"),
+        QStringLiteral("with d as (delete from Sched returning *) select * from d"),
+        QStringLiteral("select 1 /*!; drop table Sched */"),
+    };
+    for (const QString &sql : hostile) {
+        TblDesc desc(dsn.get(), 50);
+        std::unique_ptr<Query> q(desc.openQuery(sql, QString(), QString()));
+        QVERIFY2(!q, qPrintable(sql));
+        QVERIFY2(!desc.lastError().isEmpty(), qPrintable(sql));
+    }
+    Query count(dsn.get());
+    count.setStatement(QStringLiteral("select count(*) from Sched"));
+    QVERIFY2(count.open(), qPrintable(count.lastError()));
+    QCOMPARE(count.value(0).toLongLong(), 6);
+    Query pwned(dsn.get());
+    pwned.setStatement(QStringLiteral("select count(*) from Pwned"));
+    QVERIFY(!pwned.open());
+
+    // a plain query still reads
+    TblDesc desc(dsn.get(), 50);
+    std::unique_ptr<Query> q(desc.openQuery(QStringLiteral("select ItemID from Sched;"), QString(), QString()));
+    QVERIFY2(q, qPrintable(desc.lastError()));
+    QCOMPARE(q->recordCount(), 6);
+}
+
+// What the text check cannot see (a function that writes) is stopped by
+// the read-only transaction on the servers and by the compiled statement on SQLite.
+void tst_ReadOnlySql::readOnlyTransaction()
+{
+    ZEMV_FRESH_DSN_WITH(dsn, ZemvDbTest::sampleTableList());
+    QVERIFY(ZemvDbTest::execAll(*dsn, ZemvDbTest::sampleSchema(dsnDb)));
+    QString writing;
+    if (db == QLatin1String("pgsql")) {
+        QVERIFY(ZemvDbTest::execAll(*dsn, {QStringLiteral("create sequence Counter")}));
+        writing = QStringLiteral("select nextval('Counter')");
+    } else if (db == QLatin1String("mysql")) {
+        QVERIFY(ZemvDbTest::execAll(*dsn, {QStringLiteral("create table Counter (n int)")}));
+        QVERIFY(ZemvDbTest::execAll(
+            *dsn, {QStringLiteral("create function Bump() returns int modifies sql data "
+                                  "begin insert into Counter values (1); return 1; end")}));
+        writing = QStringLiteral("select Bump()");
+    } else {
+        QVERIFY(ZemvDbTest::execAll(*dsn, {QStringLiteral("create table Counter (n int)")}));
+        // a statement the text check passes but which writes when compiled
+        Query raw(dsn.get());
+        raw.setReadOnly(true);
+        raw.setStatement(QStringLiteral("select 1"));
+        QVERIFY2(raw.open(), qPrintable(raw.lastError()));
+        raw.setStatement(QStringLiteral("with a as (select 1) replace into Counter values (1)"));
+        QVERIFY(!raw.open());
+        QVERIFY(!raw.lastError().isEmpty());
+        writing = QStringLiteral("values (1)");
+    }
+    TblDesc desc(dsn.get(), 50);
+    std::unique_ptr<Query> q(desc.openQuery(writing, QString(), QString()));
+    if (db == QLatin1String("sqlite")) {
+        QVERIFY2(q, qPrintable(desc.lastError()));
+    } else {
+        QVERIFY(!q);
+        QVERIFY(desc.lastError().contains(QLatin1String("read-only"), Qt::CaseInsensitive)
+                || desc.lastError().contains(QLatin1String("READ ONLY"), Qt::CaseInsensitive));
+    }
+    Query count(dsn.get());
+    count.setStatement(db == QLatin1String("pgsql") ? QStringLiteral("select last_value from Counter")
+                                                     : QStringLiteral("select count(*) from Counter"));
+    QVERIFY2(count.open(), qPrintable(count.lastError()));
+    QCOMPARE(count.value(0).toLongLong(), db == QLatin1String("pgsql") ? 1 : 0);
+    // the connection is usable after the refused statement
+    TblDesc again(dsn.get(), 50);
+    std::unique_ptr<Query> ok(again.openQuery(QStringLiteral("select ItemID from Sched"), QString(), QString()));
+    QVERIFY2(ok, qPrintable(again.lastError()));
+}
+
+ZEMV_TEST_MAIN(tst_ReadOnlySql)
+#include "tst_readonlysql.moc"
