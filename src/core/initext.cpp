@@ -43,6 +43,14 @@ void IniText::clear()
 {
     m_preamble.clear();
     m_sections.clear();
+    m_index.clear();
+}
+
+void IniText::reindex()
+{
+    m_index.clear();
+    for (qsizetype i = 0; i < m_sections.size(); ++i)
+        m_index.insert(m_sections.at(i).name.toCaseFolded(), int(i));
 }
 
 void IniText::setText(const QString &text)
@@ -62,6 +70,7 @@ void IniText::setText(const QString &text)
             if (existing >= 0) {
                 current = &m_sections[existing]; // a repeated header continues its section
             } else {
+                m_index.insert(name.toCaseFolded(), int(m_sections.size()));
                 m_sections.append(Section{name, {}});
                 current = &m_sections.last();
             }
@@ -108,11 +117,7 @@ QString IniText::text() const
 
 int IniText::findSection(const QString &name) const
 {
-    for (qsizetype i = 0; i < m_sections.size(); ++i) {
-        if (m_sections.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
-            return int(i);
-    }
-    return -1;
+    return m_index.value(name.toCaseFolded(), -1);
 }
 
 int IniText::findKey(const Section &section, const QString &key)
@@ -130,6 +135,7 @@ IniText::Section &IniText::ensureSection(const QString &name)
     const int i = findSection(name);
     if (i >= 0)
         return m_sections[i];
+    m_index.insert(name.toCaseFolded(), int(m_sections.size()));
     m_sections.append(Section{name, {}});
     return m_sections.last();
 }
@@ -265,8 +271,10 @@ void IniText::removeKey(const QString &section, const QString &key)
 void IniText::removeSection(const QString &section)
 {
     const int i = findSection(section);
-    if (i >= 0)
+    if (i >= 0) {
         m_sections.removeAt(i);
+        reindex();
+    }
 }
 
 } // namespace Zemv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -76,6 +77,10 @@ private:
 
     QList<Line> m_preamble; // lines before the first section header
     QList<Section> m_sections;
+    // Case-folded section name -> index in m_sections: lookups stay constant
+    // time however many sections a file has.
+    QHash<QString, int> m_index;
+    void reindex();
     mutable QString m_error; // set by the const save()
 };
 

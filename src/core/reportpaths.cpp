@@ -50,6 +50,12 @@ QString ReportPaths::resolveUnder(const QString &root, const QString &name, QStr
         return fail(error, QStringLiteral("No reports folder is set"));
     if (name.contains(QChar(0)))
         return fail(error, QStringLiteral("The name \"%1\" contains a NUL character").arg(name.left(name.indexOf(QChar(0)))));
+    // No file system takes a path longer than PATH_MAX or a part longer than
+    // NAME_MAX: such a name is refused before any part of it is looked up.
+    constexpr qsizetype maxPath = 4096, maxPart = 255;
+    if (name.size() > maxPath)
+        return fail(error, QStringLiteral("The name \"%1...\" is too long (%2 characters; at most %3)")
+                               .arg(name.left(40)).arg(name.size()).arg(maxPath));
     if (name.startsWith(u'/') || (name.size() >= 2 && name.at(1) == u':') || name.startsWith(QLatin1String("\\\\")))
         return fail(error, QStringLiteral("The name \"%1\" is absolute; names are relative to the reports folder").arg(name));
 
@@ -61,6 +67,9 @@ QString ReportPaths::resolveUnder(const QString &root, const QString &name, QStr
             continue;
         if (part == QLatin1String(".."))
             return fail(error, QStringLiteral("The name \"%1\" leaves the reports folder").arg(name));
+        if (part.toUtf8().size() > maxPart)
+            return fail(error, QStringLiteral("The name \"%1...\" has a part longer than %2 bytes")
+                                   .arg(name.left(40)).arg(maxPart));
         const QString entry = existing ? matchEntry(path, part) : part;
         path += u'/' + entry;
         existing = existing && QFileInfo::exists(path);

@@ -3,6 +3,7 @@
 #include <QCollator>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include <algorithm>
 
@@ -10,12 +11,18 @@ namespace Zemv {
 
 namespace {
 
-void collect(const QString &folder, const QString &prefix, QStringList *names, int depth)
+void collect(const QString &folder, const QString &prefix, QStringList *names, int depth, QSet<QString> *seen)
 {
-    // A symlink loop must not recurse forever; real report trees are shallow.
+    // Each real folder is listed once, whatever links lead to it: links that
+    // loop, or several links to one folder, keep the walk linear. The depth
+    // bound stays for folders whose real path cannot be read.
     if (depth > 64)
         return;
     const QString dir = prefix.isEmpty() ? folder : folder + u'/' + QString(prefix).replace(u'\\', u'/');
+    const QString real = QFileInfo(dir).canonicalFilePath();
+    if (real.isEmpty() || seen->contains(real))
+        return;
+    seen->insert(real);
     const QFileInfoList entries =
         QDir(dir).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo &entry : entries) {
@@ -25,7 +32,7 @@ void collect(const QString &folder, const QString &prefix, QStringList *names, i
             continue;
         const QString relative = prefix.isEmpty() ? name : prefix + u'\\' + name;
         if (entry.isDir())
-            collect(folder, relative, names, depth + 1);
+            collect(folder, relative, names, depth + 1, seen);
         else if (lower.endsWith(QLatin1String(".rpt")))
             names->append(relative.left(relative.size() - 4));
     }
@@ -38,7 +45,8 @@ QStringList collectReportNames(const QString &reportsFolder)
     QStringList names;
     if (reportsFolder.isEmpty())
         return names;
-    collect(reportsFolder, QString(), &names, 0);
+    QSet<QString> seen;
+    collect(reportsFolder, QString(), &names, 0, &seen);
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     std::sort(names.begin(), names.end(),

@@ -82,14 +82,23 @@ bool Condition::fromText(const QString &text, QString *error)
         }
     }
 
+    // The level is how many parentheses open before the condition: the SQL
+    // and the grid write one per level, so a level from a damaged or hostile
+    // text is refused before it can size anything.
+    const int level = pieces.size() > 6 ? leadingInt(pieces.at(6)) : 0;
+    if (level < 0 || level > MaxLevel) {
+        if (error)
+            *error = QStringLiteral("The condition \"%1\" has a level out of range (0 to %2).").arg(text).arg(MaxLevel);
+        return false;
+    }
+
     m_fieldName = pieces.at(0);
     m_negated = pieces.at(1) != u"0";
     m_operatorCode = leadingInt(pieces.at(2));
     m_value = ConditionText::unescapeValue(pieces.at(3));
     m_caseSensitive = pieces.at(4) == u"1";
     m_fieldType = pieces.size() > 5 ? quint8(leadingInt(pieces.at(5))) : TextType;
-    if (pieces.size() > 6)
-        m_level = leadingInt(pieces.at(6));
+    m_level = level;
     if (pieces.size() > 7)
         m_connector = leadingInt(pieces.at(7));
     m_skip = false;

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <algorithm>
+
 namespace Zemv {
 
 // One filter condition: a field does (or does not) equal, contain, start with,
@@ -48,7 +50,9 @@ public:
     int connector() const { return m_connector; }
     void setConnector(int connector) { m_connector = connector; }
     int level() const { return m_level; }
-    void setLevel(int level) { m_level = level; }
+    void setLevel(int level) { m_level = std::clamp(level, 0, MaxLevel); }
+    // The deepest nesting a condition list may have.
+    static constexpr int MaxLevel = 100;
 
     // A value starting with "?" asks the user when the report runs; the rest
     // of the value is the question.

@@ -5,6 +5,7 @@
 #include "evaluationscope_p.h"
 #include "lineobject.h"
 #include "pictureobject.h"
+#include "regularfile.h"
 #include "report.h"
 #include "reportpage.h"
 #include "textobject.h"
@@ -15,6 +16,9 @@
 namespace Zemv {
 
 namespace {
+
+// A picture file named by the layout is read whole: larger files are refused.
+constexpr qint64 MaxLinkedPictureBytes = 64 * 1024 * 1024;
 
 bool isBandBefore(const Band *a, const Band *b) { return a->top() < b->top(); }
 
@@ -138,8 +142,14 @@ void BandTree::compileObject(CObject &co, BandNode *bn)
     } else if (c->kind() == ObjectKind::Picture) {
         auto *p = static_cast<PictureObject *>(c);
         QImage img = p->picture();
-        if (img.isNull() && !p->fileLink().isEmpty())
-            img = QImage(p->fileLink());
+        if (img.isNull() && !p->fileLink().isEmpty()) {
+            QByteArray data;
+            QString error;
+            if (readRegularFile(p->fileLink(), MaxLinkedPictureBytes, &data, &error))
+                img = QImage::fromData(data);
+            else
+                errs.append(error);
+        }
         co.picture = img.isNull() ? PreparedPage::noPicture : m_out->addPicture(img);
         if (p->autoSize() && !img.isNull()) {
             co.w = img.width() * 96.0 / std::max(1.0, img.dotsPerMeterX() * 0.0254);

@@ -10,6 +10,8 @@
 #include <QHash>
 #include <QXmlStreamReader>
 
+#include <cmath>
+
 namespace Zemv {
 
 namespace {
@@ -73,6 +75,10 @@ const std::pair<const char *, DisplayFormat::Kind> formatKinds[] = {
 class Reader
 {
 public:
+    static constexpr int MaxDepth = 100;
+    static constexpr double MaxMagnitude = 1e6;  // layout units: about 260 m
+    static constexpr int MaxRowCount = 10000;    // rows of a band without data
+
     Reader(Report *report, QStringList *warnings) : m_report(report), m_warnings(warnings) {}
 
     bool run(const QString &text, QString *error)
@@ -144,6 +150,17 @@ private:
 
     void readChildren(QXmlStreamReader &xml, ReportComponent *parent)
     {
+        // Every walk over the component tree (preparing, writing, copying,
+        // freeing) recurses along its depth: a file is refused where it nests
+        // deeper than any layout does, before it can exhaust the stack.
+        if (++m_depth > MaxDepth) {
+            xml.raiseError(QStringLiteral("elements nested more than %1 deep").arg(MaxDepth));
+            return;
+        }
+        const struct Leave {
+            int &depth;
+            ~Leave() { --depth; }
+        } leave{m_depth};
         const bool foreign = parent->kind() == ObjectKind::Foreign;
         QString text;
         while (!xml.atEnd()) {
@@ -214,8 +231,14 @@ private:
 
     bool num(const QString &v, double *d, const QXmlStreamReader &xml, const QString &name)
     {
-        if (Fr3Reader::parseNumber(v, d))
-            return true;
+        // Positions, sizes and the like size what is prepared and exported:
+        // a number past any paper (or not finite) is refused like a non-number.
+        if (Fr3Reader::parseNumber(v, d)) {
+            if (std::isfinite(*d) && std::fabs(*d) <= MaxMagnitude)
+                return true;
+            warn(xml, QStringLiteral("attribute %1: %2 is out of range (kept as it is)").arg(name, v));
+            return false;
+        }
         warn(xml, QStringLiteral("attribute %1: \"%2\" is not a number (kept as it is)").arg(name, v));
         return false;
     }
@@ -306,7 +329,13 @@ private:
         if (name == QLatin1String("OutlineText")) { b->setOutlineText(v); return true; }
         if (name == QLatin1String("Condition")) { b->setCondition(v); return true; }
         if (name == QLatin1String("Child")) { b->setChildName(v); return true; }
-        if (name == QLatin1String("RowCount")) { int n = v.toInt(&ok); if (ok) b->setRowCount(n); return ok; }
+        if (name == QLatin1String("RowCount")) {
+            const int n = v.toInt(&ok);
+            ok = ok && n >= 0 && n <= MaxRowCount;
+            if (ok)
+                b->setRowCount(n);
+            return ok;
+        }
         bool val = parseBool(v, &ok);
         if (!ok)
             return false;
@@ -512,6 +541,7 @@ private:
     QHash<ReportPage *, bool> m_orientation;
     QHash<ReportPage *, int> m_paperCode;
     QHash<ReportPage *, double> m_paperW, m_paperH;
+    int m_depth = 0;
 };
 
 } // namespace

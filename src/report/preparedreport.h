@@ -192,13 +192,16 @@ public:
     const QList<OutlineItem> &outline() const { return m_outline; }
     QList<OutlineItem> &outline() { return m_outline; }
 
-    // Document information (PDF title, author, subject).
+    // Document information (PDF title, author, subject). Each is a line or
+    // two that viewers show in a properties box: longer texts (a report's
+    // description can be any size) are cut to MaxInfoLength characters.
+    static constexpr qsizetype MaxInfoLength = 2000;
     QString title() const { return m_title; }
-    void setTitle(const QString &t) { m_title = t; }
+    void setTitle(const QString &t) { m_title = t.left(MaxInfoLength); }
     QString author() const { return m_author; }
-    void setAuthor(const QString &a) { m_author = a; }
+    void setAuthor(const QString &a) { m_author = a.left(MaxInfoLength); }
     QString subject() const { return m_subject; }
-    void setSubject(const QString &s) { m_subject = s; }
+    void setSubject(const QString &s) { m_subject = s.left(MaxInfoLength); }
 
     // Paints page n (0-based) in layout units with its top-left corner at the
     // painter's origin; the caller scales the painter to its device

@@ -175,6 +175,9 @@ void TestCondition::fromTextRejectsDamagedText_data()
     QTest::newRow("lone backslash in the value") << "T.F,0,0,a\\b,0,1,0,0" << "stray backslash";
     QTest::newRow("backslash at the end of the value") << "T.F,0,0,a,0,1,0,0\\" << "stray backslash";
     QTest::newRow("backslash in the field name") << "T\\.F,0,0,a,0,1,0,0" << "stray backslash";
+    QTest::newRow("level 2147483647") << "T.F,0,0,a,0,1,2147483647,0" << "level out of range";
+    QTest::newRow("level past the deepest") << "T.F,0,0,a,0,1,101,0" << "level out of range";
+    QTest::newRow("negative level") << "T.F,0,0,a,0,1,-1,0" << "level out of range";
 }
 
 void TestCondition::fromTextRejectsDamagedText()

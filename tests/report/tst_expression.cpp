@@ -145,6 +145,64 @@ private slots:
         QCOMPARE(warnings.size(), 1);
     }
 
+    // Report text decides the depth of the parser and of the tree: deep or
+    // long input is refused with a warning instead of exhausting the stack.
+    void tooDeep_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("7,000 parentheses") << QString(7000, QLatin1Char('(')) + QLatin1Char('1') + QString(7000, QLatin1Char(')'));
+        QTest::newRow("100,000 minus signs") << QString(100000, QLatin1Char('-')) + QLatin1Char('1');
+        QTest::newRow("100,000 not") << QStringLiteral("not ").repeated(100000) + QStringLiteral("True");
+        QTest::newRow("50,000 sums") << QStringLiteral("1+").repeated(50000) + QLatin1Char('1');
+        QTest::newRow("50,000 strings") << QStringLiteral("'x'+").repeated(50000) + QStringLiteral("'x'");
+        QTest::newRow("50,000 and") << QStringLiteral("True and ").repeated(50000) + QStringLiteral("True");
+        QTest::newRow("nested calls") << QStringLiteral("Trim(").repeated(5000) + QStringLiteral("'x'") + QString(5000, QLatin1Char(')'));
+    }
+    void tooDeep()
+    {
+        QFETCH(QString, text);
+        QStringList warnings;
+        QCOMPARE(evalText(QLatin1Char('[') + text + QLatin1Char(']'), &warnings), QString());
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.first().contains(QLatin1String("too deeply")), qPrintable(warnings.first()));
+    }
+
+    // Integer arithmetic never traps: the one quotient that does not fit and
+    // sums past the range become floats, division by zero is Null.
+    void arithmeticEdges_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("min div -1") << "[(-9223372036854775807 - 1) div -1]" << "9.22337203685478e+18";
+        QTest::newRow("min mod -1") << "[(-9223372036854775807 - 1) mod -1]" << "0";
+        QTest::newRow("negated min") << "[-(-9223372036854775807 - 1)]" << "9.22337203685478e+18";
+        QTest::newRow("div by zero") << "[7 div 0]|[7 mod 0]|[7 / 0]" << "||";
+        QTest::newRow("sum overflow") << "[9223372036854775807 + 1]" << "9.22337203685478e+18";
+        QTest::newRow("product overflow") << "[9223372036854775807 * -2]" << "-1.84467440737096e+19";
+        QTest::newRow("huge float to integer") << "[Trunc(1e300)] [Round(-1e300)]"
+                                               << "9223372036854775807 -9223372036854775808";
+        QTest::newRow("modest chain still works") << "[" + QStringLiteral("1+").repeated(300) + "1]" << "301";
+    }
+    void arithmeticEdges()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QStringList warnings;
+        QCOMPARE(evalText(text, &warnings), expected);
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+
+    // Variables naming each other in a long chain end in Null, not a crash.
+    void variableChain()
+    {
+        QList<Report::Variable> vars;
+        for (int i = 0; i < 20000; ++i)
+            vars.append({QStringLiteral("V%1").arg(i), i + 1 < 20000 ? QStringLiteral("V%1 + 1").arg(i + 1) : QStringLiteral("1")});
+        QStringList warnings;
+        const QString text = evalText(QStringLiteral("[V0]|[V19990]"), &warnings, nullptr, vars);
+        QVERIFY2(text.endsWith(QLatin1String("|10")), qPrintable(text));
+    }
+
     void variables()
     {
         Events ev;

@@ -14,6 +14,8 @@ namespace Zemv {
 
 namespace {
 
+constexpr int MaxGapLines = 200;
+
 struct GridMetrics {
     double charWidth = 7;
     double lineHeight = 16;
@@ -77,7 +79,9 @@ bool TextExporter::write(const PreparedReport &report, const QString &path)
         for (const PageRow &row : rowBuilder.build(page, p, pages)) {
             const TextGrid::RowLines rl = grid.layoutRow(page, row);
             if (m_options.emptyLines && y >= 0) {
-                const int gap = int(std::floor((row.top - y) / metrics.lineHeight + 0.5));
+                // A gap from positions far past the paper stays a page's worth of lines.
+                const double lines = std::floor((row.top - y) / metrics.lineHeight + 0.5);
+                const int gap = lines > 0 ? int(std::min(lines, double(MaxGapLines))) : 0;
                 if (gap > 0) {
                     if (!pendingRule.isEmpty()) {
                         out += pendingRule + eol;

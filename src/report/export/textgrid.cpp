@@ -53,7 +53,12 @@ TextGrid::TextGrid(double charWidth, double originX, bool frames)
 
 int TextGrid::columnOf(double x) const
 {
-    return std::max(0, int(std::lround((x - m_originX) / m_charWidth)));
+    // Positions come from the layout file: a column far past any paper is
+    // held at the last one, so the grid never grows with a number.
+    const double col = std::round((x - m_originX) / m_charWidth);
+    if (!(col > 0))
+        return 0;
+    return col >= MaxColumn ? MaxColumn : int(col);
 }
 
 QStringList TextGrid::wrap(const QString &line, int width)

@@ -15,6 +15,10 @@ namespace Zemv {
 class TextGrid
 {
 public:
+    // The rightmost column an object may start or end at: wider than any
+    // paper at any character width the exporter offers.
+    static constexpr int MaxColumn = 2000;
+
     // charWidth: layout units per character; originX: the left edge that is column 0.
     TextGrid(double charWidth, double originX, bool frames);
 
