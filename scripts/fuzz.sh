@@ -1,0 +1,39 @@
+#!/usr/bin/env bash
+# Runs one libFuzzer target (or "all" of them in turn) for SECONDS each.
+#   scripts/fuzz.sh TARGET SECONDS [extra libFuzzer options]
+#   scripts/fuzz.sh all 20
+# Targets: layout expression initext commatext condition params definition.
+# Builds into build-fuzz/ (FUZZ_BUILD_DIR overrides) with clang under ASan and
+# UBSan. Seeds come from fuzz/corpus/fuzz_TARGET; new inputs collect in
+# build-fuzz/fuzz/work/fuzz_TARGET; a crash is written to build-fuzz/fuzz/artifacts/.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
+targets=(layout expression initext commatext condition params definition)
+if (($# < 2)); then
+  echo "usage: $0 TARGET|all SECONDS [libFuzzer options]" >&2
+  echo "targets: ${targets[*]}" >&2
+  exit 2
+fi
+which=$1 seconds=$2
+shift 2
+if [[ $which == all ]]; then
+  for t in "${targets[@]}"; do "$0" "$t" "$seconds" "$@"; done
+  exit 0
+fi
+name=fuzz_${which#fuzz_}
+if [[ ! -f "$build/build.ninja" ]]; then
+  launcher=()
+  command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DZEMV_FUZZ=ON "${launcher[@]}"
+fi
+cmake --build "$build" -j "${JOBS:-$(nproc)}" --target "$name"
+work=$build/fuzz/work/$name
+artifacts=$build/fuzz/artifacts/
+mkdir -p "$work" "$artifacts"
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+exec "$build/fuzz/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -max_len=65536 \
+  -artifact_prefix="$artifacts" -print_final_stats=1 "$@" "$work" "$root/fuzz/corpus/$name"
