@@ -1,6 +1,7 @@
 #include "reportrunner.h"
 
 #include "exportnaming.h"
+#include "exportpath.h"
 #include "rowsetdataset.h"
 #include "reportclient.h"
 #include "sourcetables.h"
@@ -169,11 +170,16 @@ ReportRunner::Status ReportRunner::run(const QString &reportName, const QString 
     m_pageCount = prepared.pageCount();
     progress(QStringLiteral("%1 pages").arg(m_pageCount));
 
-    // A relative file name goes into the exports folder, as the window's exports do.
+    // A relative file name goes into the exports folder, as the window's
+    // exports do, and cannot leave it.
     const QString folder = ExportNaming::exportsFolder(m_baseFolder);
-    if (QFileInfo(outputFile).isRelative() && !ExportNaming::ensureExportsFolder(m_baseFolder, &error))
+    if (!outputFile.startsWith(u'/') && !ExportNaming::ensureExportsFolder(m_baseFolder, &error))
         return fail(OutputFailed, error);
-    if (!ReportRender::exportTo(prepared, format, outputFile, folder, &error, &m_writtenFile))
+    QString target;
+    if (!ExportPath::resolve(folder, outputFile, &target, &error))
+        return fail(OutputFailed, error);
+    ExportPath::protectSources(m_dsn, m_baseFolder, client->reportsFolder());
+    if (!ReportRender::exportTo(prepared, format, target, folder, &error, &m_writtenFile))
         return fail(OutputFailed, ExportNaming::failedMessage(format) + QLatin1Char(' ') + error);
     progress(QStringLiteral("written %1").arg(m_writtenFile));
     return Ok;

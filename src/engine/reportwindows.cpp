@@ -157,7 +157,7 @@ int runToFile(const QString &reportName, const QString &hostParams, const QStrin
     ReportRunner runner(engine.dataSource(), engine.baseFolder());
     runner.setPrompter(&prompter);
     const ReportRunner::Status status =
-        runner.run(reportName, hostParams, formatName, QFileInfo(outFile).absoluteFilePath());
+        runner.run(reportName, hostParams, formatName, outFile); // relative: under the exports folder
     UserDialogs::setInstance(previous);
 
     if (status == ReportRunner::Ok)

@@ -1,9 +1,11 @@
 #include "reportwriters.h"
 
+#include "outputtarget.h"
 #include "pagepainter.h"
 #include "pdfinfoupdate_p.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPainter>
@@ -100,8 +102,10 @@ bool PdfPageWriter::finish(const QList<OutlineItem> &outline)
         d->error = err;
         return false;
     }
+    if (!OutputTarget::check(d->path, &d->error))
+        return false;
     QSaveFile f(d->path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(d->data) != d->data.size() || !f.commit()) {
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || f.write(d->data) != d->data.size() || !f.commit()) {
         d->error = QStringLiteral("Cannot write %1: %2").arg(d->path, f.errorString());
         return false;
     }
@@ -160,6 +164,17 @@ QString imagePathForPage(const QString &path, int n)
     return QStringLiteral("%1-%2.%3").arg(base).arg(n).arg(suffix.isEmpty() ? QStringLiteral("png") : suffix);
 }
 
+void removeImagePagesAfter(const QString &path, int pages)
+{
+    // The pages of an earlier, longer run would read as part of this one.
+    for (int n = pages + 1;; ++n) {
+        const QString stale = imagePathForPage(path, n);
+        const QFileInfo info(stale);
+        if (!info.isFile() || info.isSymLink() || !QFile::remove(stale))
+            break;
+    }
+}
+
 bool writeImages(const PreparedReport &report, const QString &path, double dpi, QStringList *written, QString *error)
 {
     QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
@@ -173,6 +188,8 @@ bool writeImages(const PreparedReport &report, const QString &path, double dpi, 
     for (int i = 0; i < report.pageCount(); ++i) {
         const QString out = imagePathForPage(path, i + 1);
         const QImage img = renderPage(report, i, dpi);
+        if (!OutputTarget::check(out, error))
+            return false;
         QSaveFile f(out);
         if (!f.open(QIODevice::WriteOnly)) {
             if (error) *error = QStringLiteral("Cannot write %1: %2").arg(out, f.errorString());
@@ -188,6 +205,7 @@ bool writeImages(const PreparedReport &report, const QString &path, double dpi, 
         if (written)
             written->append(out);
     }
+    removeImagePagesAfter(path, report.pageCount());
     return true;
 }
 

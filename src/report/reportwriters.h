@@ -52,6 +52,9 @@ QImage renderPage(const PreparedReport &report, int n, double dpi = 96);
 bool writeImages(const PreparedReport &report, const QString &path, double dpi = 96,
                  QStringList *written = nullptr, QString *error = nullptr);
 QString imagePathForPage(const QString &path, int n); // n 1-based
+// Removes the page images numbered after `pages` (pages of an earlier, longer
+// run into the same name), stopping at the first number that is not there.
+void removeImagePagesAfter(const QString &path, int pages);
 
 } // namespace ReportWriters
 } // namespace Zemv

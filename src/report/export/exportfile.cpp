@@ -1,5 +1,7 @@
 #include "exportfile.h"
 
+#include "report/outputtarget.h"
+
 #include "core/textdecoding.h"
 
 #include <QDir>
@@ -41,8 +43,12 @@ ExportFile::~ExportFile()
 
 bool ExportFile::open(const QString &path)
 {
+    if (!OutputTarget::check(path, &m_error))
+        return false;
     m_file.setFileName(path);
-    if (!m_file.open(QIODevice::WriteOnly)) {
+    // Unbuffered: this class buffers itself, and a failed write (a full disk)
+    // then reports its own reason instead of surfacing later without one.
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         m_error = QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(path), m_file.errorString());
         return false;
     }

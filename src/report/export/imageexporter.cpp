@@ -59,6 +59,7 @@ bool ImageExporter::write(const PreparedReport &report, const QString &path)
     }
     for (const QString &f : files.targets())
         addWrittenFile(f);
+    ReportWriters::removeImagePagesAfter(path, pages);
     return true;
 }
 

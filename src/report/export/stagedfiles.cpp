@@ -1,5 +1,7 @@
 #include "stagedfiles.h"
 
+#include "report/outputtarget.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,6 +20,8 @@ StagedFiles::~StagedFiles()
 QString StagedFiles::stage(const QString &target, QString *error)
 {
     const QFileInfo info(target);
+    if (!OutputTarget::check(target, error))
+        return {};
     QTemporaryFile temp(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
     temp.setAutoRemove(false);
     if (!temp.open()) {

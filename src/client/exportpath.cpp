@@ -1,0 +1,73 @@
+#include "exportpath.h"
+
+#include "data/dsn.h"
+#include "report/outputtarget.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace Zemv::ExportPath {
+
+bool resolve(const QString &exportsFolder, const QString &name, QString *path, QString *error)
+{
+    if (name.trimmed().isEmpty()) {
+        *error = QStringLiteral("No output file given.");
+        return false;
+    }
+    if (name.contains(QChar(0))) {
+        *error = QStringLiteral("The output file name contains a NUL character.");
+        return false;
+    }
+    if (name.startsWith(u'/')) {
+        *path = QDir::cleanPath(name);
+        return true;
+    }
+    if (name.startsWith(u'\\') || (name.size() >= 2 && name.at(1) == u':')) {
+        *error = QStringLiteral("The output file \"%1\" is an absolute form; give a name inside the exports folder "
+                                "or a full path").arg(name);
+        return false;
+    }
+    const QStringList parts = QString(name).replace(u'\\', u'/').split(u'/', Qt::SkipEmptyParts);
+    for (const QString &part : parts) {
+        if (part == QLatin1String("..")) {
+            *error = QStringLiteral("The output file \"%1\" leaves the exports folder").arg(name);
+            return false;
+        }
+    }
+    const QString root = QDir::cleanPath(exportsFolder);
+    const QString joined = QDir::cleanPath(root + u'/' + parts.join(u'/'));
+    // A link inside the exports folder may lead elsewhere: the deepest
+    // existing folder of the target must really be inside.
+    const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
+    if (!canonicalRoot.isEmpty()) {
+        QString probe = QFileInfo(joined).path();
+        while (probe.size() > root.size() && !QFileInfo::exists(probe))
+            probe = QFileInfo(probe).path();
+        const QString real = QFileInfo(probe).canonicalFilePath();
+        const QFileInfo target(joined);
+        const QString realTarget = target.isSymLink() ? target.canonicalFilePath() : QString();
+        auto inside = [&](const QString &p) { return p == canonicalRoot || p.startsWith(canonicalRoot + u'/'); };
+        if ((!real.isEmpty() && !inside(real)) || (!realTarget.isEmpty() && !inside(realTarget))) {
+            *error = QStringLiteral("The output file \"%1\" leads outside the exports folder").arg(name);
+            return false;
+        }
+    }
+    *path = joined;
+    return true;
+}
+
+void protectSources(const DSN *dataSource, const QString &baseFolder, const QString &reportsFolder)
+{
+    const QStringList sources{QStringLiteral("rpt"), QStringLiteral("fr3"), QStringLiteral("ini")};
+    if (!baseFolder.isEmpty())
+        OutputTarget::protectFolder(baseFolder, sources);
+    if (!reportsFolder.isEmpty())
+        OutputTarget::protectFolder(reportsFolder, sources);
+    if (dataSource && dataSource->driver() == AliasEntry::SQLite) {
+        const AliasEntry &entry = dataSource->connection();
+        const QString folder = entry.file.isEmpty() ? baseFolder : QFileInfo(entry.file).absolutePath();
+        OutputTarget::protectFile(QDir(folder).absoluteFilePath(entry.database));
+    }
+}
+
+} // namespace Zemv::ExportPath
