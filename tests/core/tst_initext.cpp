@@ -20,7 +20,30 @@ private slots:
     void saveIsWholeAndAtomic();
     void missingAndUnreadableFiles();
     void windows1252File();
+    void manySections();
 };
+
+// 100,000 sections read, looked up and removed in linear time (the test
+// would take minutes with a scan per lookup).
+void TestIniText::manySections()
+{
+    QString text;
+    for (int i = 0; i < 100000; ++i)
+        text += QStringLiteral("[S%1]\nK=%1\n").arg(i);
+    text += QStringLiteral("[s5]\nExtra=1\n");
+    IniText ini;
+    ini.setText(text);
+    QCOMPARE(ini.sections().size(), 100000);
+    for (int i = 0; i < 100000; i += 7)
+        QCOMPARE(ini.intValue(QStringLiteral("s%1").arg(i), QStringLiteral("k"), -1), i);
+    QCOMPARE(ini.value(QStringLiteral("S5"), QStringLiteral("Extra")), QStringLiteral("1"));
+    ini.removeSection(QStringLiteral("S3"));
+    QVERIFY(!ini.hasSection(QStringLiteral("S3")));
+    QCOMPARE(ini.intValue(QStringLiteral("S99999"), QStringLiteral("K"), -1), 99999);
+    ini.setValue(QStringLiteral("New"), QStringLiteral("A"), QStringLiteral("b"));
+    QCOMPARE(ini.sections().last(), QStringLiteral("New"));
+    QCOMPARE(ini.value(QStringLiteral("new"), QStringLiteral("a")), QStringLiteral("b"));
+}
 
 void TestIniText::keepsOrderAndForeignContent()
 {

@@ -49,6 +49,9 @@ void TestReportPaths::resolve_data()
     QTest::newRow("drive letter") << "C:\\Windows\\x.rpt" << "";
     QTest::newRow("unc") << "\\\\server\\share\\x.rpt" << "";
     QTest::newRow("nul") << QStringLiteral("Sched\\a") + QChar(0) + "b.rpt" << "";
+    QTest::newRow("32,768 characters") << QString(32768, QLatin1Char('a')) << "";
+    QTest::newRow("part past NAME_MAX") << QStringLiteral("Sched\\") + QString(256, QLatin1Char('b')) << "";
+    QTest::newRow("many short parts") << QStringLiteral("a\\").repeated(3000) + "x.rpt" << "";
 }
 
 void TestReportPaths::resolve()
