@@ -64,6 +64,12 @@ void BandPrinter::evalText(CObject &co)
 {
     scratch.clear();
     co.text.evaluate(m_scope, scratch, co.formatter ? &co.formatter : nullptr);
+    // One object prints at most this much (several hundred pages of text):
+    // a huge field value would otherwise be shaped and laid out whole, at
+    // many times its size in memory.
+    constexpr qsizetype MaxObjectText = 1000000;
+    if (scratch.size() > MaxObjectText)
+        scratch.truncate(MaxObjectText);
 }
 
 double BandPrinter::stretchedHeight(BandNode *n)

@@ -90,8 +90,15 @@ int compareValues(const Value &a, const Value &b)
 Value arith(quint8 op, const Value &a, const Value &b)
 {
     if (op == Add && (a.type == Value::String || b.type == Value::String)) {
+        // Concatenation doubles a text per step (a variable adding itself to
+        // itself): results are cut at a size no printout needs.
+        constexpr qsizetype MaxText = 16 * 1024 * 1024;
         QString s = a.toString();
+        if (s.size() >= MaxText)
+            return Value::fromString(s.left(MaxText));
         b.appendTo(s);
+        if (s.size() > MaxText)
+            s.truncate(MaxText);
         return Value::fromString(s);
     }
     if (a.isNull() && b.isNull())

@@ -96,6 +96,9 @@ void protectFolder(const QString &folder, const QStringList &suffixes)
         return;
     Protection &p = protection();
     const QMutexLocker lock(&p.mutex);
+    for (const auto &[folder, known] : p.folders)
+        if (folder == canonical && known == suffixes)
+            return; // every run records its folders again
     p.folders.emplace_back(canonical, suffixes);
 }
 

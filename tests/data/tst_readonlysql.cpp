@@ -67,7 +67,7 @@ void tst_ReadOnlySql::hostileCustomSql()
 {
     ZEMV_FRESH_DSN_WITH(dsn, ZemvDbTest::sampleTableList());
     QVERIFY(ZemvDbTest::execAll(*dsn, ZemvDbTest::sampleSchema(dsnDb)));
-    const QStringList hostile{
+    QStringList hostile{
         QStringLiteral("select 1; drop table Sched"),
         QStringLiteral("select 1; create table Pwned (a int)"),
         QStringLiteral("select 1;\ndelete from Sched"),
@@ -77,8 +77,10 @@ void tst_ReadOnlySql::hostileCustomSql()
         QStringLiteral("insert into Sched (ItemID) values (99)"),
         QStringLiteral("select * into Pwned from Sched"),
         QStringLiteral("with d as (delete from Sched returning *) select * from d"),
-        QStringLiteral("select 1 /*!; drop table Sched */"),
     };
+    // MariaDB runs the text of /*! ... */; elsewhere it is a comment
+    if (db == QLatin1String("mysql"))
+        hostile.append(QStringLiteral("select 1 /*!; drop table Sched */"));
     for (const QString &sql : hostile) {
         TblDesc desc(dsn.get(), 50);
         std::unique_ptr<Query> q(desc.openQuery(sql, QString(), QString()));
@@ -117,16 +119,15 @@ void tst_ReadOnlySql::readOnlyTransaction()
                                   "begin insert into Counter values (1); return 1; end")}));
         writing = QStringLiteral("select Bump()");
     } else {
+        // SQLite has no function that writes: what reads runs, what writes
+        // is refused before it is compiled or by the compiled statement
         QVERIFY(ZemvDbTest::execAll(*dsn, {QStringLiteral("create table Counter (n int)")}));
-        // a statement the text check passes but which writes when compiled
         Query raw(dsn.get());
         raw.setReadOnly(true);
-        raw.setStatement(QStringLiteral("select 1"));
-        QVERIFY2(raw.open(), qPrintable(raw.lastError()));
         raw.setStatement(QStringLiteral("with a as (select 1) replace into Counter values (1)"));
         QVERIFY(!raw.open());
         QVERIFY(!raw.lastError().isEmpty());
-        writing = QStringLiteral("values (1)");
+        writing = QStringLiteral("select count(*) from Counter");
     }
     TblDesc desc(dsn.get(), 50);
     std::unique_ptr<Query> q(desc.openQuery(writing, QString(), QString()));
