@@ -4,6 +4,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Zemv;
 
@@ -21,7 +26,44 @@ private slots:
     void missingAndUnreadableFiles();
     void windows1252File();
     void manySections();
+    void killedSavesLeaveOldOrNew();
 };
+
+// kill -9 at random moments while a child saves two versions of a file in
+// turn: the file is always one of them, whole, and a save after the kills
+// still works. QSaveFile's unique temporary names mean a left-over temporary
+// never stands in a later save's way.
+void TestIniText::killedSavesLeaveOldOrNew()
+{
+    const QString dir = ZemvTest::makeTempFolder();
+    const QString path = dir + QStringLiteral("/Daily.rpt");
+    IniText a, b;
+    for (int i = 0; i < 4000; ++i) {
+        a.setValue(QStringLiteral("S%1").arg(i % 50), QStringLiteral("K%1").arg(i), QStringLiteral("old value %1").arg(i));
+        b.setValue(QStringLiteral("S%1").arg(i % 50), QStringLiteral("K%1").arg(i), QStringLiteral("new value %1").arg(i));
+    }
+    QVERIFY(a.save(path));
+    const QByteArray oldText = a.text().toUtf8(), newText = b.text().toUtf8();
+    constexpr int kills = 200;
+    for (int k = 0; k < kills; ++k) {
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            for (int n = 0;; ++n)
+                (n % 2 ? a : b).save(path);
+        }
+        ::usleep(useconds_t(QRandomGenerator::global()->bounded(200, 3000)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        const QByteArray now = ZemvTest::readFile(path);
+        QVERIFY2(now == oldText || now == newText, qPrintable(QStringLiteral("torn after kill %1").arg(k)));
+    }
+    QVERIFY(b.save(path));
+    QCOMPARE(ZemvTest::readFile(path), newText);
+    qInfo("%d kills; %lld temporary files left by killed saves",
+          kills, qlonglong(QDir(dir).entryList(QDir::Files | QDir::Hidden).size() - 1));
+}
 
 // 100,000 sections read, looked up and removed in linear time (the test
 // would take minutes with a scan per lookup).
