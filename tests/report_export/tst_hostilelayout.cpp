@@ -5,6 +5,7 @@
 
 #include "report/band.h"
 #include "report/export/textexporter.h"
+#include "report/export/textgrid.h"
 #include "report/preparedreport.h"
 #include "report/report.h"
 #include "report/reportpage.h"
@@ -39,7 +40,18 @@ private slots:
     void textGridBounded_data();
     void textGridBounded();
     void fileLinkToFifo();
+    void longUnbrokenTextWraps();
 };
+
+// 2 million characters without a blank wrap in one pass over the text.
+void tst_HostileLayout::longUnbrokenTextWraps()
+{
+    const QString text = QString(2000000, QLatin1Char('x')) + QStringLiteral(" end");
+    const QStringList lines = TextGrid::wrap(text, 7);
+    QCOMPARE(lines.size(), 285715);
+    QCOMPARE(lines.first(), QStringLiteral("xxxxxxx"));
+    QCOMPARE(lines.last(), QStringLiteral("xx end"));
+}
 
 void tst_HostileLayout::deepNestingRefused()
 {

@@ -65,19 +65,22 @@ QStringList TextGrid::wrap(const QString &line, int width)
 {
     if (width <= 0 || line.size() <= width)
         return {line};
+    // Walks the line once: each cut looks back only within its own width,
+    // so a long text without blanks stays linear.
     QStringList out;
-    QString rest = line;
-    while (rest.size() > width) {
-        qsizetype cut = rest.lastIndexOf(QLatin1Char(' '), width);
-        if (cut <= 0)
-            cut = width; // one word longer than the line
-        out.append(rightTrimmed(rest.left(cut)));
-        rest = rest.mid(cut);
-        while (rest.startsWith(QLatin1Char(' ')))
-            rest.remove(0, 1);
+    const QStringView all(line);
+    const qsizetype n = all.size();
+    qsizetype pos = 0;
+    while (n - pos > width) {
+        qsizetype cut = all.mid(pos, width + 1).lastIndexOf(QLatin1Char(' '));
+        cut = cut <= 0 ? pos + width : pos + cut; // no blank: one word longer than the line
+        out.append(rightTrimmed(all.mid(pos, cut - pos).toString()));
+        pos = cut;
+        while (pos < n && all.at(pos) == QLatin1Char(' '))
+            ++pos;
     }
-    if (!rest.isEmpty())
-        out.append(rest);
+    if (pos < n)
+        out.append(all.mid(pos).toString());
     return out;
 }
 
