@@ -86,9 +86,9 @@ bool Condition::fromText(const QString &text, QString *error)
     // and the grid write one per level, so a level from a damaged or hostile
     // text is refused before it can size anything.
     const int level = pieces.size() > 6 ? leadingInt(pieces.at(6)) : 0;
-    if (level < 0 || level > MaxLevel) {
+    if (level > MaxLevel) {
         if (error)
-            *error = QStringLiteral("The condition \"%1\" has a level out of range (0 to %2).").arg(text).arg(MaxLevel);
+            *error = QStringLiteral("The condition \"%1\" has a level out of range (at most %2).").arg(text).arg(MaxLevel);
         return false;
     }
 

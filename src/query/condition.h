@@ -50,7 +50,7 @@ public:
     int connector() const { return m_connector; }
     void setConnector(int connector) { m_connector = connector; }
     int level() const { return m_level; }
-    void setLevel(int level) { m_level = std::clamp(level, 0, MaxLevel); }
+    void setLevel(int level) { m_level = std::min(level, MaxLevel); }
     // The deepest nesting a condition list may have.
     static constexpr int MaxLevel = 100;
 

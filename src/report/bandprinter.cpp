@@ -323,7 +323,7 @@ bool BandPrinter::runPass()
         if (p->resetPageNumbers())
             m_cursor.pageNo = 0;
         m_scope.aggs.clear();
-        m_scope.vars.clear();
+        m_scope.clearVariables();
         m_scope.bindings.clear();
         reprint.clear();
         m_tree.buildPage(p);

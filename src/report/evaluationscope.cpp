@@ -33,24 +33,30 @@ bool EvaluationScope::resolveField(const QString &dataSet, const QString &field,
 
 int EvaluationScope::resolveVariable(const QString &name, bool external)
 {
-    for (size_t i = 0; i < vars.size(); ++i)
-        if (vars[i].external == external && vars[i].name.compare(name, Qt::CaseInsensitive) == 0)
-            return int(i);
-    if (!external) {
-        for (const Report::Variable &v : m_report->variables())
-            if (!v.name.startsWith(QLatin1Char(' ')) && v.name.compare(name, Qt::CaseInsensitive) == 0) {
-                Var var;
-                var.name = v.name;
-                var.text = v.value;
-                vars.push_back(std::move(var));
-                return int(vars.size() - 1);
-            }
-        return -1;
-    }
+    const QString key = name.toCaseFolded();
+    const int known = m_varIndex[external].value(key, -1);
+    if (known >= 0)
+        return known;
     Var var;
     var.name = name;
-    var.external = true;
+    var.external = external;
+    if (!external) {
+        if (!m_reportVariablesRead) {
+            m_reportVariablesRead = true;
+            for (const Report::Variable &v : m_report->variables()) {
+                const QString folded = v.name.toCaseFolded();
+                if (!v.name.startsWith(QLatin1Char(' ')) && !m_reportVariables.contains(folded))
+                    m_reportVariables.insert(folded, {v.name, v.value});
+            }
+        }
+        const auto found = m_reportVariables.constFind(key);
+        if (found == m_reportVariables.constEnd())
+            return -1;
+        var.name = found.value().first;
+        var.text = found.value().second;
+    }
     vars.push_back(std::move(var));
+    m_varIndex[external].insert(key, int(vars.size() - 1));
     return int(vars.size() - 1);
 }
 

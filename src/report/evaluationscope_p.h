@@ -10,6 +10,9 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <QHash>
+
+#include <deque>
 #include <vector>
 
 namespace Zemv {
@@ -84,7 +87,15 @@ public:
     void captureSnapshot(BandNode *n);
 
     std::vector<Binding> bindings;
-    std::vector<Var> vars;
+    // A deque: compiling a variable's text (while it is being evaluated)
+    // adds the variables it names, and references into it must stay valid.
+    std::deque<Var> vars;
+    void clearVariables()
+    {
+        vars.clear();
+        m_varIndex[0].clear();
+        m_varIndex[1].clear();
+    }
     std::vector<Agg> aggs;
     BandNode *compilingBand = nullptr; // the band whose objects are being compiled
     // System variable values.
@@ -97,6 +108,11 @@ private:
     QStringList &m_warnings;
     static constexpr int MaxVariableDepth = 256;
     int m_variableDepth = 0;
+    // Lookups by case-folded name: a layout with many variables resolves in
+    // linear time. Report variables first match wins, as in the layout.
+    QHash<QString, int> m_varIndex[2]; // [external]
+    QHash<QString, std::pair<QString, QString>> m_reportVariables; // name, expression text
+    bool m_reportVariablesRead = false;
     BandTree *m_tree = nullptr;
     const PageCursor *m_cursor = nullptr;
 };
