@@ -16,8 +16,6 @@ public:
     // A number drawn from a generator seeded by the system, so that two
     // processes queueing in the same second do not draw the same sequence.
     static int drawNumber();
-    // Whether a text has the form of an id (folder names in the outbox).
-    static bool isWellFormed(const QString &text);
 };
 
 } // namespace Zemv

@@ -92,18 +92,17 @@ void tst_MailQueue::header_data()
     QTest::addColumn<QString>("bcc");
     QTest::addColumn<bool>("html");
     QTest::addColumn<bool>("pdf");
-    QTest::addColumn<QString>("expected"); // %1: the message folder
+    QTest::addColumn<QString>("expected"); // FOLDER: the message folder
     QTest::addColumn<QStringList>("files");
 
-    const QString sections = QStringLiteral("[Address]\nTo=%2\nFrom=Dispatch <dispatch@example.com>\nCC=%3\nBCC=%4\n\n"
-                                            "[Message]\nSubject=ZemvReport: Sched\\Daily.fr3\n"
-                                            "FromName=Dispatch <dispatch@example.com>\nStatus=Send\n"
-                                            "ID=ZV1_070305143012_41\n\n");
-    auto header = [&](const QString &to, const QString &cc, const QString &bcc, const QString &attachments) {
-        return QString(sections).arg(QStringLiteral("%1"), to, cc, bcc) + attachments;
+    auto header = [](const QString &to, const QString &cc, const QString &bcc, const QString &attachments) {
+        return "[Address]\nTo=" + to + "\nFrom=Dispatch <dispatch@example.com>\nCC=" + cc + "\nBCC=" + bcc
+               + "\n\n[Message]\nSubject=ZemvReport: Sched\\Daily.fr3\nFromName=Dispatch <dispatch@example.com>\n"
+                 "Status=Send\nID=ZV1_070305143012_41\n\n"
+               + attachments;
     };
-    const QString html = QStringLiteral("%1/Rept.html=\n");
-    const QString pdf = QStringLiteral("%1/Rept.pdf=\n");
+    const QString html = QStringLiteral("FOLDER/Rept.html=\n");
+    const QString pdf = QStringLiteral("FOLDER/Rept.pdf=\n");
     const QString a = QStringLiteral("crew@example.com; boss@example.com");
 
     QTest::newRow("HTML and PDF: HTML listed first")
@@ -146,7 +145,7 @@ void tst_MailQueue::header()
     const QString folder = base + QStringLiteral("/EMail/Outbox/ZV1_070305143012_41");
     QCOMPARE(queue.messageFolder(), folder);
     QCOMPARE(MailTest::entries(folder), files);
-    QCOMPARE(QString::fromUtf8(ZemvTest::readFile(folder + "/Header.zvMail")), expected.arg(folder));
+    QCOMPARE(QString::fromUtf8(ZemvTest::readFile(folder + "/Header.zvMail")), expected.replace("FOLDER", folder));
     QVERIFY(queue.attachmentErrors().isEmpty());
     QCOMPARE(MailTest::incompleteReason(folder, MailMessage::bodyText(m.bodyLines)), QString());
     QCOMPARE(Outbox(base).lines(), QStringList{"Ready        ZV1_070305143012_41"});

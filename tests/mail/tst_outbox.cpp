@@ -101,8 +101,6 @@ void tst_Outbox::messageId()
     QFETCH(int, number);
     QFETCH(QString, id);
     QCOMPARE(MessageId::make(time, number), id);
-    QVERIFY(MessageId::isWellFormed(id));
-    QVERIFY(!MessageId::isWellFormed(id + "0"));
     for (int i = 0; i < 1000; ++i) {
         const int n = MessageId::drawNumber();
         QVERIFY(n >= 0 && n < MessageId::numberRange);
@@ -151,10 +149,10 @@ void tst_Outbox::hugeLogShowsItsEnd()
     const QString path = ZemvTest::makeTempFolder() + "/ZemvMailer.log";
     QByteArray bytes;
     int n = 0;
-    while (bytes.size() < 10 * 1024 * 1024)
+    for (; bytes.size() < 10 * 1024 * 1024; ++n)
         bytes += QStringLiteral("2026-12-16 19:%1 error sending ZV1_261216190000_%2: 550 mailbox unavailable\n")
                      .arg(n % 60, 2, 10, QLatin1Char('0'))
-                     .arg(n++)
+                     .arg(n)
                      .toUtf8();
     QVERIFY(ZemvTest::writeFile(path, bytes));
 
