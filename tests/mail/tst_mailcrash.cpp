@@ -26,6 +26,13 @@ QString bodyFor(const QString &tag)
 
 bool startChild(QProcess &child, const QString &base, const QString &tag)
 {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (!env.contains(QStringLiteral("XDG_RUNTIME_DIR"))) {
+        static const QString runtime = ZemvTest::makeTempFolder();
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    }
+    child.setProcessEnvironment(env);
     child.start(QStringLiteral(MAILCRASHCHILD_BIN), {base, tag});
     if (!child.waitForStarted(30000))
         return false;
