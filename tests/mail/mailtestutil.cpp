@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
+#include <QRegularExpression>
 
 using namespace Zemv;
 
@@ -64,13 +65,13 @@ QString checkAttachment(const QString &path)
     } else if (path.endsWith(QLatin1String(".html"))) {
         if (!bytes.trimmed().endsWith("</html>"))
             return QStringLiteral("%1 is not a whole HTML page").arg(path);
-        // Its pictures must be there too.
-        const QStringList pictures = QDir(QFileInfo(path).path()).entryList({QStringLiteral("*.jpg")});
-        if (pictures.isEmpty())
-            return QStringLiteral("the pictures of %1 are missing").arg(path);
-        for (const QString &pic : pictures) {
-            if (QImage(QFileInfo(path).dir().filePath(pic)).isNull())
-                return QStringLiteral("picture %1 does not read").arg(pic);
+        // The pictures it refers to must be there too.
+        const QDir dir = QFileInfo(path).dir();
+        static const QRegularExpression picture(QStringLiteral("src=\"([^\"]+\\.jpg)\""));
+        for (auto it = picture.globalMatch(QString::fromUtf8(bytes)); it.hasNext();) {
+            const QString name = it.next().captured(1);
+            if (QImage(dir.filePath(name)).isNull())
+                return QStringLiteral("picture %1 of %2 does not read").arg(name, path);
         }
     }
     return {};
