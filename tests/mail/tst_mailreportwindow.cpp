@@ -228,9 +228,15 @@ void tst_MailReportWindow::panelFollowsTheHost()
 void tst_MailReportWindow::sendQueuesAndShowsTheReport()
 {
     QWidget *w = reportWindow();
+    ZemvDefaults *block = api.defaults();
+    put(block->mailFrom, "Dispatch <dispatch@example.com>");
+    put(block->mailTo, "crew@example.com");
+    put(block->mailCC, "");
+    put(block->mailBCC, "");
     auto *panel = child<QWidget>(w, "MailPanel");
-    if (!panel->isVisible())
+    if (panel->isVisible())
         QTest::mouseClick(child<QAbstractButton>(w, "EMailBtn"), Qt::LeftButton);
+    QTest::mouseClick(child<QAbstractButton>(w, "EMailBtn"), Qt::LeftButton);
     child<QPlainTextEdit>(w, "BodyBox")->setPlainText("Hello\nBye");
     w->resize(900, 680);
     shoot(w, "reportwindow-mailpanel.png");
@@ -267,6 +273,8 @@ void tst_MailReportWindow::noRecipientKeepsThePanel()
     QWidget *w = reportWindow();
     ZemvDefaults *block = api.defaults();
     put(block->mailTo, "");
+    put(block->mailCC, "");
+    put(block->mailBCC, "");
     auto *panel = child<QWidget>(w, "MailPanel");
     if (panel->isVisible())
         QTest::mouseClick(child<QAbstractButton>(w, "EMailBtn"), Qt::LeftButton);
@@ -299,7 +307,13 @@ void tst_MailReportWindow::logsButton()
     });
     QTest::mouseClick(child<QAbstractButton>(w, "BitBtn3"), Qt::LeftButton);
     QCOMPARE(seen, QStringLiteral("TMailLogForm"));
-    QCOMPARE(shown, "Ready        " + outbox().value(0));
+    QStringList lines = shown.split('\n');
+    lines.sort();
+    QStringList expected;
+    for (const QString &id : outbox())
+        expected << "Ready        " + id;
+    expected.sort();
+    QCOMPARE(lines, expected);
 }
 
 ZEMV_TEST_MAIN(tst_MailReportWindow)

@@ -4,6 +4,7 @@
 #include "helpfile.h"
 #include "renameview.h"
 #include "reportexportflow.h"
+#include "reportmailing.h"
 #include "rowsetmodel.h"
 #include "windowdocker.h"
 
@@ -92,8 +93,8 @@ TRptClientForm::TRptClientForm(DSN *dataSource, const QString &baseFolder, const
     m_ui.BitBtn1->setToolTip(QStringLiteral("The table link window is not part of this version."));
     m_ui.NewViewBtn->setEnabled(false);
     m_ui.NewViewBtn->setToolTip(QStringLiteral("The layout wizard is not part of this version."));
-    m_ui.EMailBtn->setEnabled(false);
-    m_ui.EMailBtn->setToolTip(QStringLiteral("Sending reports by e-mail is not part of this version."));
+    m_mailing = new ReportMailing(*m_client, this, m_ui.EMailBtn, [this] { return gridHasOpenDataSet() || runSearch(); },
+                                  [this] { showReportAgain(); });
 
     resize(ReportDefinition::DefaultWidth, ReportDefinition::DefaultHeight);
     setWindowTitle(m_client->caption());
@@ -247,6 +248,11 @@ void TRptClientForm::setModified()
 void TRptClientForm::setHostParams(const QString &text)
 {
     m_client->setHostParams(text);
+}
+
+void TRptClientForm::setMailHost(MailPanel::DefaultsSource defaults, MailPanel::AddressLookup lookup)
+{
+    m_mailing->setHost(std::move(defaults), std::move(lookup));
 }
 
 void TRptClientForm::setMailSubjectAccess(std::function<QString()> get, std::function<void(const QString &)> set)

@@ -2,6 +2,8 @@
 
 #include "rptclientcontrols.h"
 
+#include "mail/ui/mailpanel.h"
+
 #include "report/ui/previewwidget.h"
 #include "report/ui/previewwindow.h"
 
@@ -18,6 +20,7 @@ namespace Zemv {
 
 class DSN;
 class ReportClient;
+class ReportMailing;
 class RowSetModel;
 class WindowDocker;
 struct PreviewObject;
@@ -58,6 +61,8 @@ public:
     using DrillDownHandler = std::function<void(const QString &first, const QString &second, int kind)>;
     void setDrillDownHandler(DrillDownHandler handler) { m_drillDown = std::move(handler); }
     void setMailSubjectAccess(std::function<QString()> get, std::function<void(const QString &)> set);
+    // The host's mail defaults and address book for the mail panel.
+    void setMailHost(MailPanel::DefaultsSource defaults, MailPanel::AddressLookup lookup);
 
     WindowDocker *docker() const { return m_docker; }
 
@@ -140,6 +145,7 @@ private:
     QPointer<PreviewWindow> m_ownPreview;
     QMenu *m_drillDownMenu;
     WindowDocker *m_docker = nullptr;
+    ReportMailing *m_mailing = nullptr;
     DrillDownHandler m_drillDown;
     std::function<QString()> m_getSubject;
     std::function<void(const QString &)> m_setSubject;

@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 
 namespace Zemv {
 
@@ -52,18 +53,23 @@ MailPanel::MailPanel(QWidget *parent) : QWidget(parent)
     m_from->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_body = named(new QPlainTextEdit(this), "BodyBox");
     m_body->setTabChangesFocus(true);
-    m_body->setMinimumHeight(fontMetrics().lineSpacing() * 4);
+    // Room for a few lines; the report below keeps the rest of the window.
+    m_body->setFixedHeight(fontMetrics().lineSpacing() * 5 + 2 * m_body->frameWidth() + 8);
 
+    // A check list of two columns, one row: HTML, PDF.
     m_attach = named(new QListWidget(this), "EMailAttachFormat");
     m_attach->setFlow(QListView::LeftToRight);
-    m_attach->setWrapping(true);
+    m_attach->setWrapping(false);
     m_attach->setSelectionMode(QAbstractItemView::NoSelection);
-    m_attach->setGridSize(QSize(fontMetrics().horizontalAdvance(QStringLiteral("XHTMLXX")) + 24,
-                                fontMetrics().height() + 8));
+    m_attach->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_attach->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int indicator = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, m_attach);
+    const QSize cell(indicator + fontMetrics().horizontalAdvance(QStringLiteral("HTML")) + 24,
+                     qMax(indicator, fontMetrics().height()) + 8);
+    m_attach->setGridSize(cell);
     m_html = checkEntry(m_attach, QStringLiteral("HTML"));
     m_pdf = checkEntry(m_attach, QStringLiteral("PDF"));
-    m_attach->setFixedHeight(m_attach->gridSize().height() + 2 * m_attach->frameWidth() + 2);
-    m_attach->setFixedWidth(m_attach->gridSize().width() * 2 + 2 * m_attach->frameWidth() + 4);
+    m_attach->setFixedSize(cell.width() * 2 + 2 * m_attach->frameWidth() + 4, cell.height() + 2 * m_attach->frameWidth() + 2);
     m_attach->setToolTip(QStringLiteral("Attach the report in these formats"));
 
     m_send = named(new QPushButton(QStringLiteral("&Send"), this), "BitBtn2");
@@ -100,7 +106,7 @@ MailPanel::MailPanel(QWidget *parent) : QWidget(parent)
     side->setRowStretch(4, 1);
     grid->addLayout(side, 0, 2, 5, 1);
     grid->setColumnStretch(1, 1);
-    grid->setRowStretch(5, 1);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 
     connect(m_toButton, &QPushButton::clicked, this, &MailPanel::lookUpTo);
     connect(m_ccButton, &QPushButton::clicked, this, &MailPanel::lookUpCC);
