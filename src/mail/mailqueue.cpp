@@ -81,6 +81,10 @@ QString MailQueue::headerText(const MailMessage &message, const QString &message
 bool MailQueue::createMessageFolder()
 {
     const QString outbox = m_outbox.folder();
+    if (outbox.isEmpty()) {
+        m_error = QStringLiteral("No base folder is set: the outbox has no place.");
+        return false;
+    }
     if (const QString reason = unusablePathReason(outbox); !reason.isEmpty()) {
         m_error = reason;
         return false;

@@ -12,29 +12,36 @@ Outbox::Outbox(const QString &baseFolder) : m_baseFolder(baseFolder)
 {
 }
 
+// Without a base folder there is no mail folder: the paths stay empty
+// rather than point at the file system's root.
+QString Outbox::underBase(const QString &backslashTail) const
+{
+    return m_baseFolder.isEmpty() ? QString() : joinLocal(m_baseFolder, backslashTail);
+}
+
 QString Outbox::mailFolder() const
 {
-    return joinLocal(m_baseFolder, QStringLiteral("\\EMail"));
+    return underBase(QStringLiteral("\\EMail"));
 }
 
 QString Outbox::folder() const
 {
-    return joinLocal(m_baseFolder, QStringLiteral("\\EMail\\Outbox"));
+    return underBase(QStringLiteral("\\EMail\\Outbox"));
 }
 
 QString Outbox::messageFolder(const QString &messageId) const
 {
-    return QDir(folder()).filePath(messageId);
+    return underBase(QStringLiteral("\\EMail\\Outbox\\") + messageId);
 }
 
 QString Outbox::sentLogPath() const
 {
-    return joinLocal(m_baseFolder, QStringLiteral("\\ZemvMailerSent.log"));
+    return underBase(QStringLiteral("\\ZemvMailerSent.log"));
 }
 
 QString Outbox::errorLogPath() const
 {
-    return joinLocal(m_baseFolder, QStringLiteral("\\ZemvMailer.log"));
+    return underBase(QStringLiteral("\\ZemvMailer.log"));
 }
 
 bool Outbox::isReadyToSend(const QString &messageFolder)
@@ -49,6 +56,8 @@ bool Outbox::isReadyToSend(const QString &messageFolder)
 QStringList Outbox::lines() const
 {
     QStringList out;
+    if (folder().isEmpty())
+        return out;
     const QDir outbox(folder());
     const QFileInfoList entries =
         outbox.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);

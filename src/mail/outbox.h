@@ -22,6 +22,7 @@ public:
     static constexpr const char *pdfFileName = "Rept.pdf";
     static constexpr const char *htmlFileName = "Rept.html";
 
+    // An empty base folder has no outbox: the paths are empty, nothing is listed.
     explicit Outbox(const QString &baseFolder);
 
     QString baseFolder() const { return m_baseFolder; }
@@ -49,6 +50,8 @@ public:
     bool isIdTaken(const QString &messageId) const;
 
 private:
+    QString underBase(const QString &backslashTail) const;
+
     QString m_baseFolder;
 };
 

@@ -367,6 +367,7 @@ void tst_MailQueue::writeFailuresLeaveNothing_data()
     QTest::newRow("body cannot be written") << "Body.html" << "Unable to write";
     QTest::newRow("header cannot be written") << "Header.zvMail" << "Unable to write";
     QTest::newRow("base path holds =") << "=" << "its path must not contain";
+    QTest::newRow("no base folder") << "" << "No base folder is set";
 }
 
 void tst_MailQueue::writeFailuresLeaveNothing()
@@ -381,6 +382,8 @@ void tst_MailQueue::writeFailuresLeaveNothing()
         // A file where the mail folder should be (root may write anywhere,
         // so permissions would not stop this test's writes).
         QVERIFY(ZemvTest::writeFile(base + "/EMail", "not a folder"));
+    } else if (blocked.isEmpty()) {
+        queue = MailQueue(QString());
     } else if (blocked == "=") {
         base += "/a=b";
         QVERIFY(QDir().mkpath(base));

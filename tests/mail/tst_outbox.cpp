@@ -81,6 +81,13 @@ void tst_Outbox::missingOutboxListsNothing()
 {
     QCOMPARE(Outbox(ZemvTest::makeTempFolder()).lines(), QStringList());
     QCOMPARE(Outbox(ZemvTest::makeTempFolder() + "/no such base").lines(), QStringList());
+    // No base folder at all: no paths, never the file system's root or the
+    // current folder.
+    const Outbox none{QString()};
+    QCOMPARE(none.lines(), QStringList());
+    QCOMPARE(none.folder(), QString());
+    QCOMPARE(none.sentLogPath(), QString());
+    QCOMPARE(none.errorLogPath(), QString());
 }
 
 void tst_Outbox::messageId_data()
