@@ -64,6 +64,7 @@ private slots:
     void sendRefuses_data();
     void sendRefuses();
     void reportThatFailsToPrepare();
+    void cancelledPromptQueuesNothing();
     void logsOpensLogWindow();
 
 private:
@@ -196,7 +197,7 @@ void tst_MailPanel::sendQueues()
     panel.setReportSource([&](PreparedReport *out, QString *) {
         ++prepared;
         MailTest::buildReport(out);
-        return true;
+        return MailPanel::ReportResult::Prepared;
     });
     QSignalSpy queued(&panel, &MailPanel::queued);
     panel.show();
@@ -260,7 +261,10 @@ void tst_MailPanel::sendRefuses()
     m_host.attach(panel);
     panel.setBaseFolder(m_base);
     bool prepared = false;
-    panel.setReportSource([&](PreparedReport *, QString *) { return prepared = true; });
+    panel.setReportSource([&](PreparedReport *, QString *) {
+        prepared = true;
+        return MailPanel::ReportResult::Prepared;
+    });
     QSignalSpy queued(&panel, &MailPanel::queued);
     panel.show();
     panel.openFresh();
@@ -281,7 +285,7 @@ void tst_MailPanel::reportThatFailsToPrepare()
     panel.setBaseFolder(m_base);
     panel.setReportSource([](PreparedReport *, QString *error) {
         *error = QStringLiteral("Unable to open table: Sched");
-        return false;
+        return MailPanel::ReportResult::Failed;
     });
     QSignalSpy queued(&panel, &MailPanel::queued);
     panel.show();
@@ -292,6 +296,22 @@ void tst_MailPanel::reportThatFailsToPrepare()
     const QString folder = Outbox(m_base).messageFolder(queued.at(0).at(0).toString());
     QCOMPARE(ZemvTest::readFile(folder + "/Body.html"),
              QByteArray("Your Report is attached.\n<br>Error generating PDF attachment: Unable to open table: Sched"));
+}
+
+void tst_MailPanel::cancelledPromptQueuesNothing()
+{
+    MailPanel panel;
+    m_host.attach(panel);
+    panel.setBaseFolder(m_base);
+    panel.setReportSource([](PreparedReport *, QString *) { return MailPanel::ReportResult::Cancelled; });
+    QSignalSpy queued(&panel, &MailPanel::queued);
+    panel.show();
+    panel.openFresh();
+    QVERIFY(!panel.send());
+    QCOMPARE(queued.size(), 0);
+    QCOMPARE(m_dialogs.messages(), QStringList());
+    QVERIFY(MailTest::entries(m_base).isEmpty());
+    QVERIFY(panel.isVisible());
 }
 
 void tst_MailPanel::logsOpensLogWindow()

@@ -54,27 +54,31 @@ void ReportMailing::toggle()
     m_panel->openFresh();
 }
 
-bool ReportMailing::prepare(PreparedReport *out, QString *error)
+MailPanel::ReportResult ReportMailing::prepare(PreparedReport *out, QString *error)
 {
+    using Result = MailPanel::ReportResult;
     if (!m_client.hasSelection()) {
         *error = QStringLiteral("No source table is selected.");
-        return false;
+        return Result::Failed;
     }
     const QString viewName = m_client.definition().viewName();
     if (viewName.isEmpty()) {
         *error = QStringLiteral("The report has no view layout.");
-        return false;
+        return Result::Failed;
     }
     if (m_search && !m_search()) {
+        // A prompt the user cancelled cancels the message too.
+        if (m_client.lastSearchResult() == ReportSearch::Cancelled)
+            return Result::Cancelled;
         const QString reason = m_client.search().lastError();
         *error = reason.isEmpty() ? QStringLiteral("The search found nothing to report.") : reason;
-        return false;
+        return Result::Failed;
     }
     ReportRender &render = m_client.render();
     if (!render.loadView(viewName, error))
-        return false;
+        return Result::Failed;
     render.setDataSets(m_client.search().allDataSets());
-    return render.prepare(out, error);
+    return render.prepare(out, error) ? Result::Prepared : Result::Failed;
 }
 
 } // namespace Zemv

@@ -38,7 +38,7 @@ public slots:
     void toggle();
 
 private:
-    bool prepare(PreparedReport *out, QString *error);
+    MailPanel::ReportResult prepare(PreparedReport *out, QString *error);
 
     ReportClient &m_client;
     MailPanel *m_panel;

@@ -180,16 +180,24 @@ bool MailPanel::send()
         m_to->setFocus();
         return false;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The search may ask the user (prompts): no wait cursor until it is done.
     PreparedReport prepared;
     const PreparedReport *report = nullptr;
     QString reportError;
     if ((message.pdf || message.html) && message.fieldWithLineBreak().isEmpty()) {
-        if (!m_report)
-            reportError = QStringLiteral("There is no report to attach.");
-        else if (m_report(&prepared, &reportError))
+        switch (m_report ? m_report(&prepared, &reportError) : ReportResult::Failed) {
+        case ReportResult::Prepared:
             report = &prepared;
+            break;
+        case ReportResult::Failed:
+            if (!m_report)
+                reportError = QStringLiteral("There is no report to attach.");
+            break;
+        case ReportResult::Cancelled:
+            return false;
+        }
     }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     MailQueue queue(m_baseFolder);
     const MailQueue::Status status = queue.queue(message, report, reportError);
     QApplication::restoreOverrideCursor();

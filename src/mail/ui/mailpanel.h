@@ -34,8 +34,11 @@ class MailPanel : public QWidget
 public:
     using DefaultsSource = std::function<MailDefaults()>;
     using AddressLookup = std::function<void(int which)>;
-    // Prepares the report for the attachments; false with *error.
-    using ReportSource = std::function<bool(PreparedReport *out, QString *error)>;
+    // Prepares the report for the attachments. Failed (with *error) still
+    // queues the message, with a note in the body; Cancelled (the user
+    // cancelled a prompt of the search) queues nothing.
+    enum class ReportResult { Prepared, Failed, Cancelled };
+    using ReportSource = std::function<ReportResult(PreparedReport *out, QString *error)>;
 
     explicit MailPanel(QWidget *parent = nullptr);
 
