@@ -133,6 +133,9 @@ void tst_MailPanel::opensFromDefaults()
     QVERIFY(!panel.isHtmlMarked());
     QVERIFY(panel.isPdfMarked());
     QTRY_COMPARE(QApplication::focusWidget(), child<QLineEdit>(&panel, "ToAdd"));
+    // Tab walks the boxes before the address-book buttons.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), child<QLineEdit>(&panel, "CCAdd"));
     QVERIFY(m_host.calls.isEmpty());
 }
 

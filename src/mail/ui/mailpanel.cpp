@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include <iterator>
+
 namespace Zemv {
 
 namespace {
@@ -107,6 +109,11 @@ MailPanel::MailPanel(QWidget *parent) : QWidget(parent)
     grid->addLayout(side, 0, 2, 5, 1);
     grid->setColumnStretch(1, 1);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+
+    // Tab goes through the boxes first; the address-book buttons come last.
+    QWidget *order[] = {m_to, m_cc, m_bcc, m_subject, m_body, m_attach, m_send, m_logs, m_toButton, m_ccButton, m_bccButton};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
 
     connect(m_toButton, &QPushButton::clicked, this, &MailPanel::lookUpTo);
     connect(m_ccButton, &QPushButton::clicked, this, &MailPanel::lookUpCC);
