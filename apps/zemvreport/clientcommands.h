@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <QStringList>
 
 namespace Zemv {
@@ -17,8 +18,27 @@ int runList(const QStringList &args);
 int runRun(const QStringList &args);
 int runSql(const QStringList &args);
 
-// The start-up of Zemv_Init through the engine itself: table list, alias
-// registry, data source, message table. Null with the exit code in *code.
-Zemv::DSN *startEngine(const ClientOptions &o, QString *baseFolder, int *code);
+// The engine for one report command. Nobody can answer a window here, so
+// every message goes to stderr; the start-up is Zemv_Init's (table list,
+// alias registry, data source, message table), and the data source closes
+// with the session, as a host calls Zemv_Close, while Qt SQL still stands.
+class EngineSession
+{
+public:
+    explicit EngineSession(const ClientOptions &options);
+    ~EngineSession();
+    EngineSession(const EngineSession &) = delete;
+    EngineSession &operator=(const EngineSession &) = delete;
+
+    // Null when the start-up failed (exitCode() says how).
+    Zemv::DSN *dataSource() const { return m_dsn; }
+    QString baseFolder() const { return m_baseFolder; }
+    int exitCode() const { return m_code; }
+
+private:
+    Zemv::DSN *m_dsn = nullptr;
+    QString m_baseFolder;
+    int m_code = 0;
+};
 
 } // namespace ZemvReportApp

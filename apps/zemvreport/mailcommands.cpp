@@ -8,8 +8,6 @@
 #include "client/reportclient.h"
 #include "core/commatext.h"
 #include "core/textdecoding.h"
-#include "core/userdialogs.h"
-#include "engine/zemvengine.h"
 #include "mail/mailqueue.h"
 #include "mail/outbox.h"
 #include "report/preparedreport.h"
@@ -286,17 +284,12 @@ int runMail(const QStringList &args)
         return Usage;
     }
 
-    static ConsoleUserDialogs console;
-    UserDialogs::setInstance(&console);
-    QString baseFolder;
-    int code = Ok;
-    DSN *dsn = startEngine(o, &baseFolder, &code);
+    EngineSession session(o);
+    DSN *dsn = session.dataSource();
     if (!dsn)
-        return code;
-    struct CloseEngine {
-        ~CloseEngine() { TZemvEngine::instance().close(); }
-    } closeEngine;
-
+        return session.exitCode();
+    const QString baseFolder = session.baseFolder();
+    int code = Ok;
     std::unique_ptr<ReportClient> client = openReport(dsn, baseFolder, o.reportName, &code);
     if (!client)
         return code;

@@ -108,6 +108,8 @@ private slots:
 
 private:
     QWidget *reportWindow();
+    // The block holds this To address and no CC or BCC; the panel opens afresh.
+    QWidget *openPanelWith(const char *to);
     QStringList outbox() const { return QDir(m_base + "/EMail/Outbox").entryList(QDir::Dirs | QDir::NoDotAndDotDot); }
 
     void *m_library = nullptr;
@@ -174,6 +176,21 @@ QWidget *tst_MailReportWindow::reportWindow()
     return m_window;
 }
 
+QWidget *tst_MailReportWindow::openPanelWith(const char *to)
+{
+    QWidget *w = reportWindow();
+    ZemvDefaults *block = api.defaults();
+    put(block->mailFrom, "Dispatch <dispatch@example.com>");
+    put(block->mailTo, to);
+    put(block->mailCC, "");
+    put(block->mailBCC, "");
+    auto *panel = child<QWidget>(w, "MailPanel");
+    if (panel->isVisible())
+        QTest::mouseClick(child<QAbstractButton>(w, "EMailBtn"), Qt::LeftButton);
+    QTest::mouseClick(child<QAbstractButton>(w, "EMailBtn"), Qt::LeftButton);
+    return panel;
+}
+
 void tst_MailReportWindow::panelFollowsTheHost()
 {
     QWidget *w = reportWindow();
@@ -228,15 +245,7 @@ void tst_MailReportWindow::panelFollowsTheHost()
 void tst_MailReportWindow::sendQueuesAndShowsTheReport()
 {
     QWidget *w = reportWindow();
-    ZemvDefaults *block = api.defaults();
-    put(block->mailFrom, "Dispatch <dispatch@example.com>");
-    put(block->mailTo, "crew@example.com");
-    put(block->mailCC, "");
-    put(block->mailBCC, "");
-    auto *panel = child<QWidget>(w, "MailPanel");
-    if (panel->isVisible())
-        QTest::mouseClick(child<QAbstractButton>(w, "EMailBtn"), Qt::LeftButton);
-    QTest::mouseClick(child<QAbstractButton>(w, "EMailBtn"), Qt::LeftButton);
+    QWidget *panel = openPanelWith("crew@example.com");
     child<QPlainTextEdit>(w, "BodyBox")->setPlainText("Hello\nBye");
     w->resize(900, 680);
     shoot(w, "reportwindow-mailpanel.png");
@@ -271,21 +280,14 @@ void tst_MailReportWindow::sendQueuesAndShowsTheReport()
 void tst_MailReportWindow::noRecipientKeepsThePanel()
 {
     QWidget *w = reportWindow();
-    ZemvDefaults *block = api.defaults();
-    put(block->mailTo, "");
-    put(block->mailCC, "");
-    put(block->mailBCC, "");
-    auto *panel = child<QWidget>(w, "MailPanel");
-    if (panel->isVisible())
-        QTest::mouseClick(child<QAbstractButton>(w, "EMailBtn"), Qt::LeftButton);
-    QTest::mouseClick(child<QAbstractButton>(w, "EMailBtn"), Qt::LeftButton);
+    QWidget *panel = openPanelWith("");
     QCOMPARE(child<QLineEdit>(w, "ToAdd")->text(), QString());
     const QStringList before = outbox();
     const QString said = stderrOf([&] { QTest::mouseClick(child<QAbstractButton>(w, "BitBtn2"), Qt::LeftButton); });
     QVERIFY2(said.contains("zemvora warning: You must specify at least one recipient"), qPrintable(said));
     QVERIFY(panel->isVisible());
     QCOMPARE(outbox(), before);
-    put(block->mailTo, "crew@example.com");
+    put(api.defaults()->mailTo, "crew@example.com");
 }
 
 void tst_MailReportWindow::logsButton()
