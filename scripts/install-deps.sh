@@ -9,7 +9,7 @@ pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-d
       libsqlite3-dev sqlite3 libcurl4-openssl-dev fonts-dejavu-core)
 if [[ "${1:-}" == "--test" ]]; then
   pkgs+=(mariadb-server postgresql poppler-utils xvfb xauth python3-reportlab python3-reportlab-accel
-        libreoffice-writer libreoffice-calc chromium)
+        libreoffice-writer libreoffice-calc chromium python3-aiosmtpd openssl dpkg-dev)
 fi
 
 missing=()

@@ -97,7 +97,7 @@ void OutboxDrainer::waitServer(const QString &problem)
     m_serverWaitUntil = Clock::now() + std::chrono::milliseconds(qint64(delay * 1000));
     // The same problem again and again is logged once, with its growing delay.
     if (problem != m_lastServerProblem || m_serverFailures <= 1 || (m_serverFailures & (m_serverFailures - 1)) == 0)
-        m_log->error(QStringLiteral("%1; nothing is sent, next try in %2 s").arg(problem).arg(delay, 0, 'f', 0));
+        m_log->error(QStringLiteral("%1; nothing is sent, next try in %2 s").arg(problem).arg(QString::number(delay, 'g', 3)));
     m_lastServerProblem = problem;
 }
 
@@ -217,7 +217,7 @@ OutboxDrainer::PassResult OutboxDrainer::drain(bool once, const std::atomic<bool
                 m_log->error(QStringLiteral("%1: not sent yet (%2); attempt %3, next try in %4 s")
                                  .arg(message.id(), sent.detail)
                                  .arg(r.failures)
-                                 .arg(delay, 0, 'f', 0));
+                                 .arg(QString::number(delay, 'g', 3)));
             break;
         }
         case SmtpSender::Outcome::ServerProblem:

@@ -357,6 +357,8 @@ void TestSetupWindow::screenshots()
         m_manager.setState(state);
         shoot("zemvsetup-" + name);
     }
+    // Queued for the refresh at creation and the one at show.
+    m_manager.queueQueryError(ServiceError::AccessDenied);
     m_manager.queueQueryError(ServiceError::AccessDenied);
     shoot("zemvsetup-access-denied");
     m_manager.setAvailable(false, SystemdServiceManager().unavailableText());
