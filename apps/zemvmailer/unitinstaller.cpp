@@ -39,15 +39,16 @@ QString UnitInstaller::unitPath() const
     return QDir(dir).filePath(QString::fromLatin1(unitFileName));
 }
 
-QString UnitInstaller::quoteForUnit(const QString &text)
+QString UnitInstaller::quoteForUnit(const QString &text, bool inCommand)
 {
-    // Unit files expand "%" specifiers and "$" variables; both are doubled to
-    // stay literal, and the whole word is quoted C-style.
+    // Unit files expand "%" specifiers everywhere and "$" variables in
+    // command lines; both are doubled to stay literal, and the whole word is
+    // quoted C-style.
     QString out;
     for (const QChar c : text) {
         if (c == u'\\' || c == u'"')
             out += u'\\';
-        if (c == u'%' || c == u'$')
+        if (c == u'%' || (inCommand && c == u'$'))
             out += c;
         out += c;
     }
@@ -60,6 +61,7 @@ QString UnitInstaller::unitText() const
     templ.open(QIODevice::ReadOnly);
     QString text = QString::fromUtf8(templ.readAll());
     const QString base = quoteForUnit(m_baseFolder);
+    const QString basePath = quoteForUnit(m_baseFolder, false);
     QString systemOnly;
     if (m_systemWide) {
         // A system service runs as the owner of the base folder, never as
@@ -69,7 +71,7 @@ QString UnitInstaller::unitText() const
             if (const passwd *pw = ::getpwuid(st.st_uid))
                 systemOnly += QStringLiteral("User=%1\n").arg(QString::fromLocal8Bit(pw->pw_name));
         }
-        systemOnly += QStringLiteral("NoNewPrivileges=yes\nPrivateTmp=yes\nProtectSystem=strict\nReadWritePaths=%1\n").arg(base);
+        systemOnly += QStringLiteral("NoNewPrivileges=yes\nPrivateTmp=yes\nProtectSystem=strict\nReadWritePaths=%1\n").arg(basePath);
     }
     QString baseText = m_baseFolder;
     baseText.replace(u'%', QLatin1String("%%"));

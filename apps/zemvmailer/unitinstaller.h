@@ -30,8 +30,9 @@ public:
     QString unitPath() const;
     // The unit's text for this program and folder.
     QString unitText() const;
-    // A path or word as one argument of a unit's command line.
-    static QString quoteForUnit(const QString &text);
+    // A path or word as one quoted item of a unit file; inCommand: for the
+    // command line, where "$" starts a variable as well.
+    static QString quoteForUnit(const QString &text, bool inCommand = true);
 
 private:
     bool systemctl(const QStringList &arguments, bool mustSucceed);

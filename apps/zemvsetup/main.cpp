@@ -5,6 +5,9 @@
 #include "setup/mailbasefolder.h"
 #include "setup/systemdservicemanager.h"
 #include "setup/ui/setupwindow.h"
+#ifdef ZEMV_HAVE_MAIL_LOG_WINDOW
+#include "mail/ui/maillogwindow.h"
+#endif
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -44,8 +47,14 @@ int main(int argc, char *argv[])
     QDir().mkpath(command.base);
     Zemv::SystemdServiceManager manager;
     Zemv::SetupWindow window(&manager, command.base, QCoreApplication::applicationDirPath());
-    // The mail log window comes from the mail library; it is connected where
-    // both are linked (see setMailLogOpener).
+#ifdef ZEMV_HAVE_MAIL_LOG_WINDOW
+    // One mail log window for the program's run, shown modally on demand.
+    Zemv::MailLogWindow mailLog(command.base, &window);
+    window.setMailLogOpener([&mailLog](QWidget *, const QString &base) {
+        mailLog.setBaseFolder(base);
+        mailLog.exec();
+    });
+#endif
     window.show();
     return app.exec();
 }

@@ -92,7 +92,8 @@ bool TestMailerDelivery::startServer(const QStringList &extra, int port)
         m_spool = ZemvTest::makeTempFolder();
     const QString portFile = ZemvTest::makeTempFolder() + "/port";
     m_server = std::make_unique<QProcess>();
-    m_server->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The server's own complaints (a client dropping TLS on purpose) are not the test's output.
+    m_server->setStandardErrorFile(QProcess::nullDevice());
     QStringList args{QStringLiteral(ZEMV_SMTP_SERVER), "--spool", m_spool, "--port-file", portFile,
                      "--cert", m_tlsDir + "/cert.pem", "--key", m_tlsDir + "/key.pem",
                      "--user", "mailer", "--password", "secret", "--port", QString::number(port)};

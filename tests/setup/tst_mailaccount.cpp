@@ -170,18 +170,20 @@ void TestMailAccount::windowsFileReads()
 
 void TestMailAccount::failedSaveKeepsOldFile()
 {
-    if (::geteuid() == 0)
-        QSKIP("root writes into read-only folders");
     const QString folder = ZemvTest::makeTempFolder();
-    const QString path = MailAccount::pathIn(folder);
-    QVERIFY(ZemvTest::writeFile(path, "[MailAccount]\nHost=kept\n"));
-    QVERIFY(::chmod(QFile::encodeName(folder).constData(), 0500) == 0);
     MailAccount a;
     a.setHost("lost");
+    // A folder that does not exist.
+    QVERIFY(!a.save(folder + "/missing/ZemvMail.ini"));
+    QVERIFY(a.errorString().contains("missing"));
+    // A target that cannot be replaced (a folder of that name, with content):
+    // the save fails, the folder stays and no temporary file is left.
+    const QString path = MailAccount::pathIn(folder);
+    QVERIFY(ZemvTest::writeFile(path + "/inside", "kept"));
     QVERIFY(!a.save(path));
     QVERIFY(!a.errorString().isEmpty());
-    ::chmod(QFile::encodeName(folder).constData(), 0700);
-    QVERIFY(ZemvTest::readFile(path).contains("Host=kept"));
+    QCOMPARE(ZemvTest::readFile(path + "/inside"), QByteArray("kept"));
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 void TestMailAccount::killDuringSavesLeavesOldOrNew()
@@ -189,6 +191,7 @@ void TestMailAccount::killDuringSavesLeavesOldOrNew()
     const QString folder = ZemvTest::makeTempFolder();
     const QString path = MailAccount::pathIn(folder);
     QVERIFY(ZemvTest::writeFile(path, "[Foreign]\nKeep=1\n"));
+    QVERIFY(::chmod(QFile::encodeName(path).constData(), 0600) == 0);
     const QString saver = QStringLiteral(ZEMV_ACCOUNT_SAVER);
     for (int round = 0; round < 12; ++round) {
         QProcess p;

@@ -275,7 +275,9 @@ void TestSetupWindow::failedRequests()
 {
     SetupWindow w(&m_manager, m_base, m_base);
     w.show();
-    click(w, "StartBtn"); // not installed
+    // The button is off while the service is not installed; it may have gone
+    // since the last refresh, so the handler itself must cope.
+    w.startService();
     QVERIFY(m_dialogs.lastMessage().startsWith(QStringLiteral("Unable to open Service Handle\r\n")));
 
     m_manager.setInstalled(true);
