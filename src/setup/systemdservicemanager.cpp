@@ -27,8 +27,8 @@ bool SystemdServiceManager::isAvailable() const
 
 QString SystemdServiceManager::unavailableText() const
 {
-    return QStringLiteral("This computer is not running systemd, so the mail sender cannot be installed as a "
-                          "service here. Run \"zemvmailer --once\" from cron or start zemvmailer by hand.");
+    return QStringLiteral("systemd is not running on this computer, so the mail sender cannot be installed as a "
+                          "service. Run \"zemvmailer --once\" from cron instead.");
 }
 
 void SystemdServiceManager::reconnect()

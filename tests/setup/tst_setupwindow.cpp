@@ -281,13 +281,14 @@ void TestSetupWindow::failedRequests()
     QVERIFY(m_dialogs.lastMessage().startsWith(QStringLiteral("Unable to open Service Handle\r\n")));
 
     m_manager.setInstalled(true);
+    w.refreshService();
     m_dialogs.clear();
     m_manager.queueStartError(ServiceError::AccessDenied);
     click(w, "StartBtn");
     QCOMPARE(m_dialogs.messages(), QStringList{"Error Starting Service: 5"});
 
     m_dialogs.clear();
-    click(w, "StopBtn"); // stopped already
+    w.stopService(); // stopped already (the button is off; the handler copes all the same)
     QCOMPARE(m_dialogs.messages(), QStringList{"Error Stoping Service: 1062"});
 
     // A failed state query shows in the status line, without a message.

@@ -48,7 +48,6 @@ SetupWindow::SetupWindow(ServiceManager *manager, const QString &baseFolder, con
     setObjectName(QStringLiteral("TForm1"));
     setWindowTitle(QStringLiteral("Zemvora Configuration 1.0"));
     buildControls();
-    resize(390, 290);
 
     m_timer = new QTimer(this);
     m_timer->setObjectName(QStringLiteral("Timer1"));
@@ -67,6 +66,9 @@ SetupWindow::SetupWindow(ServiceManager *manager, const QString &baseFolder, con
         for (QPushButton *b : {m_installButton, m_uninstallButton, m_startButton, m_stopButton})
             b->setEnabled(false);
     }
+    // Taller than usual when the status explains a missing service manager.
+    const int width = qMax(390, sizeHint().width());
+    resize(width, qMax(290, heightForWidth(width)));
 }
 
 SetupWindow::~SetupWindow() = default;
