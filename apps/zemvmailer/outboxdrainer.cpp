@@ -10,6 +10,7 @@
 #include <cmath>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -59,6 +60,27 @@ bool OutboxDrainer::lock(QString *error)
         return false;
     }
     return true;
+}
+
+bool OutboxDrainer::isWaiting(const QString &name, const QString &folder)
+{
+    struct stat st {};
+    const QByteArray header = QFile::encodeName(folder + QLatin1Char('/') + QLatin1String(OutboxMessage::headerFileName));
+    if (::stat(header.constData(), &st) != 0) {
+        m_headers.remove(name);
+        return false;
+    }
+    HeaderStamp stamp;
+    stamp.modified = qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+    stamp.size = st.st_size;
+    stamp.inode = st.st_ino;
+    const auto known = m_headers.constFind(name);
+    if (known != m_headers.constEnd() && known->modified == stamp.modified && known->size == stamp.size
+        && known->inode == stamp.inode)
+        return known->waiting;
+    stamp.waiting = OutboxMessage::isReadyToSend(folder);
+    m_headers.insert(name, stamp);
+    return stamp.waiting;
 }
 
 double OutboxDrainer::delayFor(int failures) const
@@ -160,6 +182,8 @@ OutboxDrainer::PassResult OutboxDrainer::drain(bool once, const std::atomic<bool
     for (auto it = m_retries.begin(); it != m_retries.end();)
         it = present.contains(it.key()) ? std::next(it) : m_retries.erase(it);
     m_done.intersect(present);
+    for (auto it = m_headers.begin(); it != m_headers.end();)
+        it = present.contains(it.key()) ? std::next(it) : m_headers.erase(it);
 
     bool accountLoaded = false;
     const auto now = Clock::now();
@@ -174,7 +198,7 @@ OutboxDrainer::PassResult OutboxDrainer::drain(bool once, const std::atomic<bool
             continue;
         }
         const QString folder = outbox.filePath(name);
-        if (!OutboxMessage::isReadyToSend(folder))
+        if (!isWaiting(name, folder))
             continue;
         OutboxMessage message;
         if (!message.load(folder)) {

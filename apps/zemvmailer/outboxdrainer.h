@@ -65,6 +65,9 @@ private:
         Clock::time_point next;
     };
 
+    // Whether the folder waits to be sent; the header is read again only when
+    // it changed, so a large outbox of handled folders costs a stat each.
+    bool isWaiting(const QString &name, const QString &folder);
     bool loadAccount(MailAccount *account, QString *problem);
     double delayFor(int failures) const;
     void delivered(const QString &folder, const class OutboxMessage &message);
@@ -77,6 +80,13 @@ private:
     int m_lockFd = -1;
     QHash<QString, Retry> m_retries; // by folder name
     QSet<QString> m_done; // delivered or refused here, yet still in the outbox
+    struct HeaderStamp {
+        qint64 modified = 0; // ns
+        qint64 size = -1;
+        quint64 inode = 0;
+        bool waiting = false;
+    };
+    QHash<QString, HeaderStamp> m_headers; // by folder name
     int m_serverFailures = 0;
     Clock::time_point m_serverWaitUntil;
     QString m_lastServerProblem;

@@ -45,6 +45,7 @@ private slots:
     void serverProblemsKeepTheMessage();
     void incompleteFoldersAreNeverSent();
     void manyMessagesEachOnce();
+    void unwritableLogsLoseNoMail();
 
 private:
     bool startServer(const QStringList &extra = {}, int port = 0);
@@ -397,6 +398,21 @@ void TestMailerDelivery::manyMessagesEachOnce()
     QCOMPARE(subjects.size(), count);
     QCOMPARE(QDir(outbox(base)).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 0);
     QCOMPARE(ZemvTest::readFile(base + "/ZemvMailerSent.log").count('\n'), count);
+}
+
+void TestMailerDelivery::unwritableLogsLoseNoMail()
+{
+    QVERIFY(startServer());
+    const QString base = makeBase();
+    // Neither log can be written (as on a full disk): the mail goes all the same.
+    QVERIFY(QDir().mkpath(base + "/ZemvMailerSent.log"));
+    QVERIFY(QDir().mkpath(base + "/ZemvMailer.log"));
+    queue(base, "ZV1_1", "ann@example.org", "", "", "Unlogged");
+    QCOMPARE(runOnce(base), 0);
+    QCOMPARE(received().size(), 1);
+    QVERIFY(QFileInfo::exists(sent(base) + "/ZV1_1"));
+    QCOMPARE(runOnce(base), 0);
+    QCOMPARE(received().size(), 1);
 }
 
 ZEMV_TEST_MAIN(TestMailerDelivery)
