@@ -46,6 +46,7 @@ private slots:
     void incompleteFoldersAreNeverSent();
     void manyMessagesEachOnce();
     void unwritableLogsLoseNoMail();
+    void senderKilledAtAnyPoint();
 
 private:
     bool startServer(const QStringList &extra = {}, int port = 0);
@@ -413,6 +414,40 @@ void TestMailerDelivery::unwritableLogsLoseNoMail()
     QVERIFY(QFileInfo::exists(sent(base) + "/ZV1_1"));
     QCOMPARE(runOnce(base), 0);
     QCOMPARE(received().size(), 1);
+}
+
+void TestMailerDelivery::senderKilledAtAnyPoint()
+{
+    QVERIFY(startServer());
+    const QString base = makeBase();
+    const int count = 40;
+    for (int i = 0; i < count; ++i)
+        queue(base, QStringLiteral("ZV1_%1").arg(i, 3, 10, QLatin1Char('0')), "ann@example.org", "", "",
+              QStringLiteral("Message %1").arg(i), {{"Rept.pdf", QByteArray(20000, char('a' + i % 26))}});
+    // Killed three times somewhere in the middle, then left to finish.
+    for (int round = 0; round < 3; ++round) {
+        QProcess mailer;
+        mailer.start(QStringLiteral(ZEMV_MAILER), {"--base", base, "--timeout", "10"});
+        QVERIFY(mailer.waitForStarted());
+        QTest::qWait(int(QRandomGenerator::global()->bounded(150, 400)));
+        ::kill(pid_t(mailer.processId()), SIGKILL);
+        QVERIFY(mailer.waitForFinished());
+    }
+    qInfo("%lld of %d messages left for the run after the kills",
+          qlonglong(QDir(outbox(base)).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()), count);
+    QCOMPARE(runOnce(base), 0);
+    QHash<QString, int> copies;
+    for (const QJsonObject &m : received())
+        ++copies[m["subject"].toString()];
+    QCOMPARE(copies.size(), count);
+    int duplicated = 0;
+    for (auto it = copies.cbegin(); it != copies.cend(); ++it) {
+        QVERIFY2(it.value() <= 2, qPrintable(it.key()));
+        duplicated += it.value() - 1;
+    }
+    // At most the one message in flight at each kill.
+    QVERIFY2(duplicated <= 3, qPrintable(QString::number(duplicated)));
+    QCOMPARE(QDir(outbox(base)).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 0);
 }
 
 ZEMV_TEST_MAIN(TestMailerDelivery)
