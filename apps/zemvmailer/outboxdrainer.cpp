@@ -186,6 +186,7 @@ OutboxDrainer::PassResult OutboxDrainer::drain(bool once, const std::atomic<bool
         it = present.contains(it.key()) ? std::next(it) : m_headers.erase(it);
 
     bool accountLoaded = false;
+    MailAccount account;
     const auto now = Clock::now();
     for (const QString &name : names) {
         if (stop && stop->load())
@@ -200,14 +201,7 @@ OutboxDrainer::PassResult OutboxDrainer::drain(bool once, const std::atomic<bool
         const QString folder = outbox.filePath(name);
         if (!isWaiting(name, folder))
             continue;
-        OutboxMessage message;
-        if (!message.load(folder)) {
-            refused(folder, name, message.errorString());
-            ++result.failed;
-            continue;
-        }
         if (!accountLoaded) {
-            MailAccount account;
             QString problem;
             if (!loadAccount(&account, &problem)) {
                 waitServer(problem);
@@ -216,6 +210,15 @@ OutboxDrainer::PassResult OutboxDrainer::drain(bool once, const std::atomic<bool
             }
             m_sender->setAccount(account);
             accountLoaded = true;
+        }
+        OutboxMessage message;
+        // A message without a sender goes out as the account's user when that is an address.
+        const QString fallbackSender =
+            OutboxMessage::isValidAddress(account.username()) ? account.username() : QString();
+        if (!message.load(folder, fallbackSender)) {
+            refused(folder, name, message.errorString());
+            ++result.failed;
+            continue;
         }
         const SmtpSender::Result sent = m_sender->send(message);
         switch (sent.outcome) {
@@ -256,7 +259,18 @@ OutboxDrainer::PassResult OutboxDrainer::drain(bool once, const std::atomic<bool
 void OutboxDrainer::run(const std::atomic<bool> &stop)
 {
     m_log->error(QStringLiteral("Mail sender started for %1").arg(m_options.baseFolder));
+    const QByteArray accountPath = QFile::encodeName(MailAccount::pathIn(m_options.baseFolder));
     while (!stop.load()) {
+        // A changed account (zemvsetup saved it) is worth trying at once.
+        struct stat st {};
+        const qint64 stamp = ::stat(accountPath.constData(), &st) == 0
+                                 ? qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec + qint64(st.st_ino)
+                                 : 0;
+        if (stamp != m_accountStamp) {
+            m_accountStamp = stamp;
+            m_serverWaitUntil = Clock::now();
+            m_serverFailures = 0;
+        }
         if (Clock::now() >= m_serverWaitUntil)
             drain(false, &stop);
         // A second between passes: new folders are picked up quickly and an

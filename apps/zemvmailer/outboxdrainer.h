@@ -90,6 +90,7 @@ private:
     int m_serverFailures = 0;
     Clock::time_point m_serverWaitUntil;
     QString m_lastServerProblem;
+    qint64 m_accountStamp = 0; // the account file's last change seen, ns
 };
 
 } // namespace Zemv

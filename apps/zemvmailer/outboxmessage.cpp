@@ -95,7 +95,7 @@ bool OutboxMessage::isReadyToSend(const QString &folder)
     return header.value(messageSection, QStringLiteral("Status")).trimmed().toUpper() == QLatin1String("SEND");
 }
 
-bool OutboxMessage::load(const QString &folder)
+bool OutboxMessage::load(const QString &folder, const QString &fallbackSender)
 {
     m_folder = QDir(folder).absolutePath();
     m_id = QFileInfo(m_folder).fileName();
@@ -120,7 +120,9 @@ bool OutboxMessage::load(const QString &folder)
     m_subject = header.value(messageSection, QStringLiteral("Subject"));
 
     QList<Mailbox> from;
-    const QString fromText = header.value(addressSection, QStringLiteral("From"));
+    QString fromText = header.value(addressSection, QStringLiteral("From"));
+    if (fromText.trimmed().isEmpty())
+        fromText = fallbackSender;
     if (!parseAddressList(fromText, &from, &m_error) || from.size() != 1) {
         m_error = QStringLiteral("The sender \"%1\" is not one e-mail address").arg(fromText);
         return false;

@@ -31,8 +31,9 @@ public:
     static bool isReadyToSend(const QString &folder);
 
     // Reads the header and checks the folder: false with errorString() when
-    // the message cannot be sent as it stands.
-    bool load(const QString &folder);
+    // the message cannot be sent as it stands. fallbackSender is used when
+    // the header names no sender (a host that set none).
+    bool load(const QString &folder, const QString &fallbackSender = {});
     QString errorString() const { return m_error; }
 
     QString folder() const { return m_folder; }

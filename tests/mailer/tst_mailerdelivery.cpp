@@ -47,6 +47,7 @@ private slots:
     void manyMessagesEachOnce();
     void unwritableLogsLoseNoMail();
     void senderKilledAtAnyPoint();
+    void fixedAccountIsTriedAtOnce();
 
 private:
     bool startServer(const QStringList &extra = {}, int port = 0);
@@ -448,6 +449,27 @@ void TestMailerDelivery::senderKilledAtAnyPoint()
     // At most the one message in flight at each kill.
     QVERIFY2(duplicated <= 3, qPrintable(QString::number(duplicated)));
     QCOMPARE(QDir(outbox(base)).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 0);
+}
+
+void TestMailerDelivery::fixedAccountIsTriedAtOnce()
+{
+    QVERIFY(startServer());
+    const QString base = makeBase("wrong");
+    queue(base, "ZV1_1", "ann@example.org", "", "", "Waiting for the account");
+    QProcess mailer;
+    // The default delays: without the account change the retry would be minutes away.
+    mailer.start(QStringLiteral(ZEMV_MAILER), {"--base", base, "--timeout", "10"});
+    QVERIFY(mailer.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(ZemvTest::readFile(base + "/ZemvMailer.log").contains("535"), 10000);
+    QCOMPARE(received().size(), 0);
+    QTest::qWait(20); // a new modification time on coarse clocks
+    const QString fixedBase = makeBase("secret");
+    QVERIFY(QFile::remove(base + "/ZemvMail.ini"));
+    QVERIFY(QFile::copy(fixedBase + "/ZemvMail.ini", base + "/ZemvMail.ini"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(sent(base) + "/ZV1_1"), 10000);
+    QCOMPARE(received().size(), 1);
+    ::kill(pid_t(mailer.processId()), SIGTERM);
+    QVERIFY(mailer.waitForFinished(10000));
 }
 
 ZEMV_TEST_MAIN(TestMailerDelivery)

@@ -173,6 +173,12 @@ void TestOutboxMessage::envelopeHasEveryRecipientOnce()
     QCOMPARE(m.fromAddress(), QStringLiteral("r@x.org"));
     QCOMPARE(m.fromName(), QStringLiteral("Report Server"));
     QCOMPARE(m.id(), QStringLiteral("ZV1_1"));
+
+    // Without a sender in the header, the fallback (the account's address) is used.
+    ZemvTest::writeFile(folder + "/Header.zvMail", "[Address]\nTo=a@x.org\nFrom=\n[Message]\nStatus=Send\n");
+    QVERIFY(!m.load(folder));
+    QVERIFY2(m.load(folder, "account@x.org"), qPrintable(m.errorString()));
+    QCOMPARE(m.fromAddress(), QStringLiteral("account@x.org"));
 }
 
 void TestOutboxMessage::failedStatusIsWritten()
