@@ -36,6 +36,7 @@ private slots:
     void storedPassword_data();
     void storedPassword();
     void windowsFileReads();
+    void tornFileReadsWhatItCan();
     void failedSaveKeepsOldFile();
     void killDuringSavesLeavesOldOrNew();
 };
@@ -166,6 +167,25 @@ void TestMailAccount::windowsFileReads()
     // Unknown added keys fall back to the safe defaults.
     QCOMPARE(a.security(), MailAccount::Security::StartTls);
     QCOMPARE(a.port(), 0);
+}
+
+void TestMailAccount::tornFileReadsWhatItCan()
+{
+    const QString path = MailAccount::pathIn(ZemvTest::makeTempFolder());
+    QByteArray junk("[MailAccount]\nHost=partial.example\nPass");
+    junk += QByteArray("\x00\xff\xfe[\x01=\n\n=", 11);
+    QVERIFY(ZemvTest::writeFile(path, junk));
+    MailAccount a;
+    QVERIFY(a.load(path));
+    QCOMPARE(a.host(), QStringLiteral("partial.example"));
+    QCOMPARE(a.password(), QString());
+    // Saving it makes a whole file again.
+    a.setPassword("pw");
+    QVERIFY(a.save(path));
+    MailAccount b;
+    QVERIFY(b.load(path));
+    QCOMPARE(b.password(), QStringLiteral("pw"));
+    QCOMPARE(b.host(), QStringLiteral("partial.example"));
 }
 
 void TestMailAccount::failedSaveKeepsOldFile()
