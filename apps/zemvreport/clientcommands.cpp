@@ -74,8 +74,8 @@ QString lastLoggedError(const QString &baseFolder)
     return {};
 }
 
-// The start-up of Zemv_Init through the engine itself: table list, alias
-// registry, data source, message table. Null with the exit code in *code.
+} // namespace
+
 DSN *startEngine(const ClientOptions &o, QString *baseFolder, int *code)
 {
     QString error;
@@ -117,6 +117,8 @@ DSN *startEngine(const ClientOptions &o, QString *baseFolder, int *code)
     }
     return engine.dataSource();
 }
+
+namespace {
 
 int exitCode(ReportRunner::Status status)
 {
