@@ -48,6 +48,7 @@ private slots:
     void unwritableLogsLoseNoMail();
     void senderKilledAtAnyPoint();
     void fixedAccountIsTriedAtOnce();
+    void reportQueuedByZemvreportArrives();
 
 private:
     bool startServer(const QStringList &extra = {}, int port = 0);
@@ -470,6 +471,53 @@ void TestMailerDelivery::fixedAccountIsTriedAtOnce()
     QCOMPARE(received().size(), 1);
     ::kill(pid_t(mailer.processId()), SIGTERM);
     QVERIFY(mailer.waitForFinished(10000));
+}
+
+void TestMailerDelivery::reportQueuedByZemvreportArrives()
+{
+#ifndef ZEMV_REPORT_BIN
+    QSKIP("zemvreport is not part of this build");
+#else
+    if (QStandardPaths::findExecutable("sqlite3").isEmpty())
+        QSKIP("the demo needs the sqlite3 command");
+    QVERIFY(startServer());
+    const QString base = makeBase();
+    QProcess make;
+    make.start("sh", {QStringLiteral(ZEMV_DEMO_SCRIPT), base});
+    QVERIFY(make.waitForFinished(120000));
+    QCOMPARE(make.exitCode(), 0);
+    QProcess report;
+    report.start(QStringLiteral(ZEMV_REPORT_BIN),
+                 {"--base", base, "--alias", "ZemvDemo", "mail", "Sched\\Daily", "--to", "Crew <crew@example.org>",
+                  "--cc", "office@example.org", "--bcc", "boss@example.net", "--from", "dispatch@example.com",
+                  "--subject", QString::fromUtf8("Schedule – Monday"), "--attach", "pdf,html"});
+    QVERIFY(report.waitForFinished(120000));
+    QVERIFY2(report.exitCode() == 0, report.readAllStandardError().constData());
+    const QString id = QString::fromUtf8(report.readAllStandardOutput()).trimmed().section(u'\n', -1).trimmed();
+    QVERIFY2(QFileInfo::exists(outbox(base) + "/" + id + "/Header.zvMail"), qPrintable(id));
+
+    QCOMPARE(runOnce(base), 0);
+    const QList<QJsonObject> got = received();
+    QCOMPARE(got.size(), 1);
+    const QJsonObject m = got.first();
+    QStringList rcpts;
+    for (const QJsonValue &v : m["rcpt_tos"].toArray())
+        rcpts << v.toString();
+    QCOMPARE(rcpts, QStringList({"crew@example.org", "office@example.org", "boss@example.net"}));
+    QCOMPARE(m["mail_from"].toString(), QStringLiteral("dispatch@example.com"));
+    QCOMPARE(m["subject"].toString(), QString::fromUtf8("Schedule – Monday"));
+    QVERIFY(!QByteArray::fromBase64(m["raw"].toString().toLatin1()).contains("boss@example.net"));
+    QVERIFY(m["body"].toString().startsWith("Your Report is attached."));
+    // The attachments arrive byte for byte as the report wrote them.
+    const QString delivered = sent(base) + "/" + id;
+    QVERIFY(!QFileInfo::exists(outbox(base) + "/" + id));
+    const QJsonObject attachments = m["attachments"].toObject();
+    QCOMPARE(attachments.keys(), QStringList({"Rept.html", "Rept.pdf"}));
+    for (const QString &name : attachments.keys())
+        QVERIFY2(QByteArray::fromBase64(attachments[name].toString().toLatin1())
+                     == ZemvTest::readFile(delivered + "/" + name), qPrintable(name));
+    QVERIFY(ZemvTest::readFile(base + "/ZemvMailerSent.log").contains("Sent " + id.toUtf8()));
+#endif
 }
 
 ZEMV_TEST_MAIN(TestMailerDelivery)

@@ -229,14 +229,13 @@ void SetupWindow::refreshService()
 {
     if (!m_managerOpen)
         return;
+    // One request a second: the state query also tells a service that is not installed.
     int error = ServiceError::None;
-    if (!m_manager->isInstalled(&error)) {
-        applyStatus(ServiceStatusRules::forNotInstalled());
-        return;
-    }
     ServiceState state = ServiceState::Stopped;
     if (m_manager->queryState(&state, &error))
         applyStatus(ServiceStatusRules::forState(state));
+    else if (error == ServiceError::ServiceDoesNotExist)
+        applyStatus(ServiceStatusRules::forNotInstalled());
     else
         applyStatus(ServiceStatusRules::forError(error));
 }
