@@ -45,7 +45,7 @@ void MailerLog::append(const QString &path, const QString &line)
         (QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + u' ' + text + u'\n').toUtf8();
     // O_APPEND and a single write: a line is never interleaved with another
     // writer's and never torn by a crash between two writes.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0640);
     bool written = false;
     if (fd >= 0) {
         written = ::write(fd, bytes.constData(), size_t(bytes.size())) == ssize_t(bytes.size());

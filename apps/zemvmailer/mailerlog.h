@@ -8,7 +8,8 @@ namespace Zemv {
 // line per delivered message) and "ZemvMailer.log" (problems and retries).
 // Each line is appended with one write; a log that cannot be written (a full
 // disk) loses only that line, which then goes to standard error (the journal
-// when running as a service). Messages are never held back by a log.
+// when running as a service). Messages are never held back by a log. The
+// logs name recipients, so a new log is not readable by everyone.
 class MailerLog
 {
 public:

@@ -107,7 +107,8 @@ int main(int argc, char *argv[])
 
     options.baseFolder = base;
     Zemv::MailerLog log(base);
-    log.setEcho(verbose);
+    // Under systemd the lines also go to the journal.
+    log.setEcho(verbose || qEnvironmentVariableIsSet("JOURNAL_STREAM"));
     Zemv::OutboxDrainer drainer(options, &log);
     QString error;
     if (!drainer.lock(&error)) {

@@ -57,6 +57,15 @@ bool writePrivateFile(const QString &path, const QByteArray &bytes, QString *err
     };
     if (::fchmod(fd, 0600) != 0)
         return fail(QStringLiteral("Cannot restrict"));
+    // The file keeps its owner; a new one run as root belongs to the folder's
+    // owner, so that a service running as that user can still read it.
+    struct stat st {};
+    if (::stat(finalName.constData(), &st) == 0
+        || (::geteuid() == 0 && ::stat(QFile::encodeName(folder).constData(), &st) == 0)) {
+        if ((st.st_uid != ::geteuid() || st.st_gid != ::getegid()) && ::fchown(fd, st.st_uid, st.st_gid) != 0
+            && ::geteuid() == 0)
+            return fail(QStringLiteral("Cannot give the owner back to"));
+    }
     if (!writeAll(fd, bytes))
         return fail(QStringLiteral("Cannot write"));
     if (::fsync(fd) != 0)

@@ -37,6 +37,7 @@ private slots:
     void storedPassword();
     void windowsFileReads();
     void tornFileReadsWhatItCan();
+    void ownerKept();
     void failedSaveKeepsOldFile();
     void killDuringSavesLeavesOldOrNew();
 };
@@ -186,6 +187,28 @@ void TestMailAccount::tornFileReadsWhatItCan()
     QVERIFY(b.load(path));
     QCOMPARE(b.password(), QStringLiteral("pw"));
     QCOMPARE(b.host(), QStringLiteral("partial.example"));
+}
+
+void TestMailAccount::ownerKept()
+{
+    if (::geteuid() != 0)
+        QSKIP("only root saves files for other users");
+    // zemvsetup run as root for a base folder that a service user owns.
+    const QString folder = ZemvTest::makeTempFolder();
+    QVERIFY(::chown(QFile::encodeName(folder).constData(), 65534, 65534) == 0);
+    const QString path = MailAccount::pathIn(folder);
+    MailAccount a;
+    a.setHost("h");
+    QVERIFY2(a.save(path), qPrintable(a.errorString()));
+    struct stat st {};
+    QVERIFY(::stat(QFile::encodeName(path).constData(), &st) == 0);
+    QCOMPARE(st.st_uid, uid_t(65534));
+    // An existing file keeps its owner even when the folder's differs.
+    QVERIFY(::chown(QFile::encodeName(path).constData(), 12345, 12345) == 0);
+    QVERIFY(a.save(path));
+    QVERIFY(::stat(QFile::encodeName(path).constData(), &st) == 0);
+    QCOMPARE(st.st_uid, uid_t(12345));
+    QCOMPARE(st.st_mode & 0777, mode_t(0600));
 }
 
 void TestMailAccount::failedSaveKeepsOldFile()
