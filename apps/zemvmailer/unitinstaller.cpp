@@ -71,7 +71,10 @@ QString UnitInstaller::unitText() const
             if (const passwd *pw = ::getpwuid(st.st_uid))
                 systemOnly += QStringLiteral("User=%1\n").arg(QString::fromLocal8Bit(pw->pw_name));
         }
-        systemOnly += QStringLiteral("NoNewPrivileges=yes\nPrivateTmp=yes\nProtectSystem=strict\nReadWritePaths=%1\n").arg(basePath);
+        systemOnly += QStringLiteral("NoNewPrivileges=yes\nProtectSystem=strict\nReadWritePaths=%1\n").arg(basePath);
+        // A private /tmp would hide a base folder that lies there.
+        if (!m_baseFolder.startsWith(QLatin1String("/tmp/")) && !m_baseFolder.startsWith(QLatin1String("/var/tmp/")))
+            systemOnly += QStringLiteral("PrivateTmp=yes\n");
     }
     QString baseText = m_baseFolder;
     baseText.replace(u'%', QLatin1String("%%"));

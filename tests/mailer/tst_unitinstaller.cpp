@@ -93,6 +93,8 @@ void TestUnitInstaller::installWritesAndEnables()
     if (installer.systemWide()) {
         QVERIFY(unit.contains("WantedBy=multi-user.target"));
         QVERIFY(unit.contains("ProtectSystem=strict"));
+        // The test's base folder lies in /tmp, which a private /tmp would hide.
+        QCOMPARE(unit.contains("PrivateTmp=yes"), !m_base.startsWith("/tmp/"));
         QVERIFY(unit.contains("ReadWritePaths=\"" + m_dir + "/base 100%% $HOME\""));
         expected << "daemon-reload" << "enable ZemvMail.service";
     } else {
