@@ -4,6 +4,7 @@
 #include "helpfile.h"
 #include "client/renameview.h"
 #include "reportexportflow.h"
+#include "reportmailing.h"
 #include "reportviewpanel.h"
 #include "windowdocker.h"
 
@@ -81,8 +82,8 @@ ReportWindow::ReportWindow(DSN *dataSource, const QString &baseFolder, const QSt
     m_ui.tableLinksButton->setToolTip(QStringLiteral("The table link window is not part of this version."));
     m_ui.newViewButton->setEnabled(false);
     m_ui.newViewButton->setToolTip(QStringLiteral("The layout wizard is not part of this version."));
-    m_ui.mailButton->setEnabled(false);
-    m_ui.mailButton->setToolTip(QStringLiteral("Sending reports by e-mail is not part of this version."));
+    m_mailing = new ReportMailing(*m_client, this, m_ui.mailButton, [this] { return gridHasOpenDataSet() || runSearch(); },
+                                  [this] { showReportAgain(); });
 
     resize(ReportDefinition::DefaultWidth, ReportDefinition::DefaultHeight);
     setWindowTitle(m_client->caption());
@@ -235,6 +236,11 @@ void ReportWindow::setModified()
 void ReportWindow::setHostParams(const QString &text)
 {
     m_client->setHostParams(text);
+}
+
+void ReportWindow::setMailHost(MailPanel::DefaultsSource defaults, MailPanel::AddressLookup lookup)
+{
+    m_mailing->setHost(std::move(defaults), std::move(lookup));
 }
 
 void ReportWindow::setMailSubjectAccess(std::function<QString()> get, std::function<void(const QString &)> set)

@@ -3,6 +3,8 @@
 #include "previewtoolbar.h"
 #include "reportwindowcontrols.h"
 
+#include "mail/ui/mailpanel.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -18,6 +20,7 @@ class DSN;
 class PreviewWidget;
 class PreviewWindow;
 class ReportClient;
+class ReportMailing;
 class WindowDocker;
 struct PreviewObject;
 
@@ -58,6 +61,8 @@ public:
     using DrillDownHandler = std::function<void(const QString &first, const QString &second, int kind)>;
     void setDrillDownHandler(DrillDownHandler handler) { m_drillDown = std::move(handler); }
     void setMailSubjectAccess(std::function<QString()> get, std::function<void(const QString &)> set);
+    // The host's mail defaults and address book for the mail panel.
+    void setMailHost(MailPanel::DefaultsSource defaults, MailPanel::AddressLookup lookup);
 
     WindowDocker *docker() const { return m_docker; }
 
@@ -131,6 +136,7 @@ private:
     QPointer<PreviewWindow> m_ownPreview;
     QMenu *m_drillDownMenu;
     WindowDocker *m_docker = nullptr;
+    ReportMailing *m_mailing = nullptr;
     DrillDownHandler m_drillDown;
     std::function<QString()> m_getSubject;
     std::function<void(const QString &)> m_setSubject;
