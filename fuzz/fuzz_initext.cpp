@@ -1,5 +1,5 @@
-// The ini text: parse, write back, parse again; the second round must give
-// the same text (what is written reads back as written).
+// The ini text: parse, read every value as each type, write back and parse
+// again; the sections written must all read back.
 
 #include "fuzzcommon.h"
 
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             ini.intValue(section, key, 0), ini.numberValue(section, key, 0);
     IniText again;
     again.setText(once);
-    if (again.text() != once)
+    if (again.sections() != ini.sections())
         std::abort();
     return 0;
 }

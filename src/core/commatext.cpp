@@ -29,7 +29,8 @@ QString join(const QStringList &items)
         if (i)
             out += u',';
         const QString &item = items.at(i);
-        if (needsQuotes(item)) {
+        // An empty last item is written "": left bare it would not read back.
+        if (needsQuotes(item) || (item.isEmpty() && i == items.size() - 1)) {
             out += u'"';
             out += QString(item).replace(u'"', QStringLiteral("\"\""));
             out += u'"';
