@@ -1,6 +1,6 @@
 // The condition text and the SQL made of it, for every database type: no
 // crash, and no condition text may put a statement separator or a comment
-// into the SQL outside a quoted literal.
+// into the SQL outside a quoted literal or a [bracketed] name.
 
 #include "fuzzcommon.h"
 
@@ -8,6 +8,9 @@
 #include "query/conditionlist.h"
 #include "query/conditionsql.h"
 
+#include <QRegularExpression>
+
+#include <cstdio>
 #include <cstdlib>
 
 using namespace Zemv;
@@ -24,9 +27,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         QString where;
         if (!sql.toSql(list, QStringLiteral("T"), &where))
             continue;
-        const QString code = SqlParamScanner::codeOnly(where, sql.backslashEscapes(), dbType == 3);
-        if (code.contains(u';') || code.contains(QLatin1String("--")) || code.contains(QLatin1String("/*")))
+        QString code = SqlParamScanner::codeOnly(where, sql.backslashEscapes(), dbType == 3);
+        // [bracketed] names are quoted identifiers: what is inside is a name
+        static const QRegularExpression bracketed(QStringLiteral("\\[[^\\]]*\\]"));
+        code.replace(bracketed, QStringLiteral("[]"));
+        if (code.contains(u';') || code.contains(QLatin1String("--")) || code.contains(QLatin1String("/*"))) {
+            std::fprintf(stderr, "db type %d: %s\n", dbType, where.toUtf8().constData());
             std::abort();
+        }
     }
     return 0;
 }
