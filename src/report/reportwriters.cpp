@@ -198,8 +198,12 @@ bool writeImages(const PreparedReport &report, const QString &path, double dpi, 
         QImageWriter w(&f, format);
         if (format == "jpg")
             w.setQuality(90);
-        if (!w.write(img) || !f.commit()) {
+        if (!w.write(img)) {
             if (error) *error = QStringLiteral("Cannot write %1: %2").arg(out, w.errorString());
+            return false;
+        }
+        if (!f.commit()) { // a failed write (a full disk) surfaces here with its reason
+            if (error) *error = QStringLiteral("Cannot write %1: %2").arg(out, f.errorString());
             return false;
         }
         if (written)

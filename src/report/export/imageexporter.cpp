@@ -3,7 +3,9 @@
 #include "stagedfiles.h"
 #include "report/reportwriters.h"
 
+#include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QImageWriter>
 
 namespace Zemv {
@@ -41,7 +43,13 @@ bool ImageExporter::write(const PreparedReport &report, const QString &path)
             return false;
         }
         QImage image = ReportWriters::renderPage(report, p, m_dpi);
-        QImageWriter writer(temp, m_format == Png ? "png" : "jpeg");
+        // Encoded in memory, then written in one unbuffered call: a short
+        // write (a full disk) fails the export with the system's reason
+        // instead of leaving a truncated page behind a success.
+        QByteArray encoded;
+        QBuffer buffer(&encoded);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, m_format == Png ? "png" : "jpeg");
         if (m_format == Jpeg)
             writer.setQuality(m_quality);
         if (image.isNull() || !writer.write(image)) {
@@ -50,6 +58,13 @@ bool ImageExporter::write(const PreparedReport &report, const QString &path)
                               image.isNull() ? QStringLiteral("the page could not be drawn") : writer.errorString()));
             return false;
         }
+        QFile file(temp);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(encoded) != encoded.size()
+            || !file.flush()) {
+            setError(QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(target), file.errorString()));
+            return false;
+        }
+        file.close();
         if (!progress(p + 1, pages))
             return false;
     }
