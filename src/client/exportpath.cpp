@@ -40,14 +40,19 @@ bool resolve(const QString &exportsFolder, const QString &name, QString *path, Q
     // existing folder of the target must really be inside.
     const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
     if (!canonicalRoot.isEmpty()) {
-        QString probe = QFileInfo(joined).path();
-        while (probe.size() > root.size() && !QFileInfo::exists(probe))
-            probe = QFileInfo(probe).path();
-        const QString real = QFileInfo(probe).canonicalFilePath();
-        const QFileInfo target(joined);
-        const QString realTarget = target.isSymLink() ? target.canonicalFilePath() : QString();
+        // The real folder of a path: its deepest existing ancestor, links resolved.
+        auto realFolder = [](QString probe) {
+            while (probe.size() > 1 && !QFileInfo::exists(probe))
+                probe = QFileInfo(probe).path();
+            return QFileInfo(probe).canonicalFilePath();
+        };
         auto inside = [&](const QString &p) { return p == canonicalRoot || p.startsWith(canonicalRoot + u'/'); };
-        if ((!real.isEmpty() && !inside(real)) || (!realTarget.isEmpty() && !inside(realTarget))) {
+        const QString real = realFolder(QFileInfo(joined).path());
+        // A link as the file itself is written through (QSaveFile keeps
+        // links), even when it dangles: where it points must be inside too.
+        const QFileInfo target(joined);
+        const QString linked = target.isSymLink() ? realFolder(QFileInfo(target.symLinkTarget()).path()) : QString();
+        if ((!real.isEmpty() && !inside(real)) || (target.isSymLink() && !inside(linked))) {
             *error = QStringLiteral("The output file \"%1\" leads outside the exports folder").arg(name);
             return false;
         }

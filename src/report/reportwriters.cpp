@@ -105,7 +105,8 @@ bool PdfPageWriter::finish(const QList<OutlineItem> &outline)
     if (!OutputTarget::check(d->path, &d->error))
         return false;
     QSaveFile f(d->path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || f.write(d->data) != d->data.size() || !f.commit()) {
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
+        || !OutputTarget::writeAll(f, d->data.constData(), d->data.size()) || !f.commit()) {
         d->error = QStringLiteral("Cannot write %1: %2").arg(d->path, f.errorString());
         return false;
     }

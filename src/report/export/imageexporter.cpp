@@ -1,6 +1,7 @@
 #include "imageexporter.h"
 
 #include "stagedfiles.h"
+#include "report/outputtarget.h"
 #include "report/reportwriters.h"
 
 #include <QBuffer>
@@ -59,8 +60,8 @@ bool ImageExporter::write(const PreparedReport &report, const QString &path)
             return false;
         }
         QFile file(temp);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(encoded) != encoded.size()
-            || !file.flush()) {
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
+            || !OutputTarget::writeAll(file, encoded.constData(), encoded.size()) || !file.flush()) {
             setError(QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(target), file.errorString()));
             return false;
         }
