@@ -27,10 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         QString where;
         if (!sql.toSql(list, QStringLiteral("T"), &where))
             continue;
-        QString code = SqlParamScanner::codeOnly(where, sql.backslashEscapes(), dbType == 3);
         // [bracketed] names are quoted identifiers: what is inside is a name
         static const QRegularExpression bracketed(QStringLiteral("\\[[^\\]]*\\]"));
-        code.replace(bracketed, QStringLiteral("[]"));
+        const QString code = SqlParamScanner::codeOnly(QString(where).replace(bracketed, QStringLiteral("[]")),
+                                                       sql.backslashEscapes(), dbType == 3);
         if (code.contains(u';') || code.contains(QLatin1String("--")) || code.contains(QLatin1String("/*"))) {
             std::fprintf(stderr, "db type %d: %s\n", dbType, where.toUtf8().constData());
             std::abort();

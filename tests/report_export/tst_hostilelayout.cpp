@@ -20,11 +20,17 @@ using namespace Zemv;
 
 namespace {
 
+// A title band with one memo; memoAttributes replace the memo's defaults.
 QByteArray layout(const QByteArray &bandAttributes, const QByteArray &memoAttributes, const QByteArray &inner = {})
 {
+    QByteArray memo = memoAttributes;
+    for (const QByteArray &d : {QByteArray("Left=\"0\""), QByteArray("Top=\"0\""), QByteArray("Width=\"100\""),
+                                QByteArray("Height=\"20\"")})
+        if (!memoAttributes.contains(d.left(d.indexOf('=') + 1)))
+            memo += ' ' + d;
     return "<TfrxReport><TfrxReportPage Name=\"Page1\" PaperWidth=\"210\" PaperHeight=\"297\">"
            "<TfrxReportTitle Name=\"T\" Top=\"0\" Height=\"40\" " + bandAttributes + ">"
-           "<TfrxMemoView Name=\"M\" Left=\"0\" Top=\"0\" Width=\"100\" Height=\"20\" Text=\"x\" " + memoAttributes + "/>"
+           "<TfrxMemoView Name=\"M\" Text=\"x\" " + memo + "/>"
            + inner + "</TfrxReportTitle></TfrxReportPage></TfrxReport>";
 }
 
