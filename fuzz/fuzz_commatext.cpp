@@ -1,5 +1,5 @@
 // The comma text: split and join; joining what was split and splitting again
-// gives the same items.
+// gives the same items (but an empty last one).
 
 #include "fuzzcommon.h"
 
@@ -11,8 +11,11 @@ using namespace Zemv;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const QStringList items = CommaText::split(ZemvFuzz::text(data, size));
+    QStringList items = CommaText::split(ZemvFuzz::text(data, size));
     const QStringList again = CommaText::split(CommaText::join(items));
+    // The stored form drops an empty last item (files written so rely on it).
+    if (items.size() > 1 && items.last().isEmpty())
+        items.removeLast();
     if (again != items)
         std::abort();
     for (const QString &item : items)

@@ -29,8 +29,7 @@ QString join(const QStringList &items)
         if (i)
             out += u',';
         const QString &item = items.at(i);
-        // An empty last item is written "": left bare it would not read back.
-        if (needsQuotes(item) || (item.isEmpty() && i == items.size() - 1)) {
+        if (needsQuotes(item)) {
             out += u'"';
             out += QString(item).replace(u'"', QStringLiteral("\"\""));
             out += u'"';

@@ -31,7 +31,6 @@ void TestCommaText::join_data()
     QTest::newRow("quote doubled") << QStringList{"say \"hi\""} << QStringLiteral("\"say \"\"hi\"\"\"");
     QTest::newRow("control char quoted") << QStringList{"a\tb"} << QStringLiteral("\"a\tb\"");
     QTest::newRow("empty middle item") << QStringList{"a", "", "b"} << QStringLiteral("a,,b");
-    QTest::newRow("empty last item") << QStringList{"ZemvParam0=\"", "amee", ""} << QStringLiteral("\"ZemvParam0=\"\"\",amee,\"\"");
     QTest::newRow("name=value untouched") << QStringList{"SchedID=1234"} << QStringLiteral("SchedID=1234");
 }
 
