@@ -15,14 +15,15 @@ namespace ZemvFuzz {
 
 inline void initGui()
 {
-    static std::unique_ptr<QGuiApplication> app;
+    // Never destroyed: the process ends without tearing Qt down under the fuzzer.
+    static QGuiApplication *app = nullptr;
     if (app)
         return;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "zemvfuzz";
     static char *argv[] = {name, nullptr};
-    app = std::make_unique<QGuiApplication>(argc, argv);
+    app = new QGuiApplication(argc, argv);
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
 }
 
