@@ -3,6 +3,7 @@
 
 #include "zemvora.h"
 
+#include "dcreports.h"
 #include "reportwindows.h"
 #include "zemvengine.h"
 
@@ -74,6 +75,23 @@ ZEMV_API int Zemv_DeleteReport(const char *reportName)
 {
     return guarded("Zemv_DeleteReport", 0, [=] {
         return TZemvEngine::instance().deleteReport(QString::fromUtf8(reportName ? reportName : ""));
+    });
+}
+
+ZEMV_API uint8_t Zemv_StartDCReport(ZemvPageDrawCB pageDraw, const char *reportFile, uint8_t landscape)
+{
+    return guarded("Zemv_StartDCReport", uint8_t(1), [=] {
+        return uint8_t(Zemv::DCReports::start(pageDraw, QString::fromUtf8(reportFile ? reportFile : ""), landscape != 0));
+    });
+}
+
+ZEMV_API int Zemv_RunDCReportToFile(ZemvPageDrawCB pageDraw, const char *reportFile, uint8_t landscape,
+                                    const char *format, const char *outFile)
+{
+    return guarded("Zemv_RunDCReportToFile", int(ZEMV_ERR_EXPORT), [=] {
+        return Zemv::DCReports::runToFile(pageDraw, QString::fromUtf8(reportFile ? reportFile : ""), landscape != 0,
+                                          QString::fromUtf8(format ? format : ""),
+                                          QString::fromUtf8(outFile ? outFile : ""));
     });
 }
 

@@ -63,6 +63,22 @@ void copySubject(const QString &text)
 
 } // namespace
 
+TRptClientForm *createWindow(const QString &reportFileName)
+{
+    ensureApplication();
+    TZemvEngine &engine = TZemvEngine::instance();
+    auto *form = new TRptClientForm(engine.dataSource(), engine.baseFolder(), reportFileName);
+    // Nobody refers to a closed report window again: free it and its rows.
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    form->setDrillDownHandler([](const QString &first, const QString &second, int kind) {
+        if (ZemvDrillDownCB cb = TZemvEngine::instance().drillDownCB())
+            cb(first.toUtf8().constData(), second.toUtf8().constData(), kind);
+    });
+    form->setMailSubjectAccess(
+        [] { return fieldText(TZemvEngine::instance().defaults()->mailSubject, 512); }, copySubject);
+    return form;
+}
+
 int open(Mode mode, const QString &reportName, const QString &hostParams)
 {
     if (const int rc = readiness())
@@ -74,17 +90,7 @@ int open(Mode mode, const QString &reportName, const QString &hostParams)
         UserDialogs::instance()->message(error, UserDialogs::Error);
         return ZEMV_ERR_ARGUMENT;
     }
-    ensureApplication();
-    TZemvEngine &engine = TZemvEngine::instance();
-    auto *form = new TRptClientForm(engine.dataSource(), engine.baseFolder(), fileName);
-    // Nobody refers to a closed report window again: free it and its rows.
-    form->setAttribute(Qt::WA_DeleteOnClose);
-    form->setDrillDownHandler([](const QString &first, const QString &second, int kind) {
-        if (ZemvDrillDownCB cb = TZemvEngine::instance().drillDownCB())
-            cb(first.toUtf8().constData(), second.toUtf8().constData(), kind);
-    });
-    form->setMailSubjectAccess(
-        [] { return fieldText(TZemvEngine::instance().defaults()->mailSubject, 512); }, copySubject);
+    TRptClientForm *form = createWindow(fileName);
     switch (mode) {
     case Mode::Run:
         form->setHostParams(hostParams);
@@ -189,6 +195,11 @@ int runToFile(const QString &reportName, const QString &hostParams, const QStrin
 QString lastError()
 {
     return lastErrorText();
+}
+
+void setLastError(const QString &text)
+{
+    lastErrorText() = text;
 }
 
 } // namespace ReportWindows

@@ -4,6 +4,8 @@
 
 namespace Zemv {
 
+class TRptClientForm;
+
 // The exports that open report windows or run reports, over the engine's
 // data source: status checks first (the engine status while it is not 0, a
 // missing data source, a report name that would leave the reports folder),
@@ -15,6 +17,11 @@ enum class Mode { Run, Edit, New };
 // Opens a modeless report window and returns at once: 0 or an error code.
 int open(Mode mode, const QString &reportName, const QString &hostParams);
 
+// A new report window on the engine's data source for a checked file name,
+// wired to the host (drill-down, mail subject), not shown yet; it deletes
+// itself when closed.
+TRptClientForm *createWindow(const QString &reportFileName);
+
 // Handles pending events of the library's windows; returns how many report
 // windows are visible.
 int processEvents();
@@ -24,8 +31,9 @@ int processEvents();
 int runToFile(const QString &reportName, const QString &hostParams, const QString &format,
               const QString &outFile);
 
-// The reason of the last failed runToFile (empty after a success).
+// The reason of the last failed runToFile or DC report start (empty after a success).
 QString lastError();
+void setLastError(const QString &text);
 
 } // namespace ReportWindows
 } // namespace Zemv

@@ -1,5 +1,7 @@
 #include "zemvengine.h"
 
+#include "client/dcreport.h"
+
 #include "application.h"
 #include "messagetable.h"
 #include "reportnamecollector.h"
@@ -158,8 +160,21 @@ ZemvPageInfo *TZemvEngine::pageInfo()
 {
     if (!m_dcReportOpened)
         return nullptr;
-    m_pageInfo.pixelsPerInch = int(std::lround(96.0 * m_defaults.scale));
+    // A scale the host has since made unusable leaves the last good values.
+    if (DCReport::isValidScale(m_defaults.scale)) {
+        const DCPageInfo info = DCReport::pageInfoFor(m_dcLandscape, m_defaults.scale);
+        m_pageInfo.pixelsPerInch = info.pixelsPerInch;
+        m_pageInfo.pageWidth = info.pageWidth;
+        m_pageInfo.pageHeight = info.pageHeight;
+    }
     return &m_pageInfo;
+}
+
+void TZemvEngine::noteDCReportOpened(bool landscape)
+{
+    m_dcReportOpened = true;
+    m_dcLandscape = landscape;
+    pageInfo();
 }
 
 } // namespace Zemv

@@ -47,8 +47,11 @@ public:
     DSN *dataSource() const { return m_dsn.get(); }
 
     ZemvDefaults *defaults() { return &m_defaults; }
-    // Null until a DC report window has been opened.
+    // Null until a DC report has been started; afterwards the page of the
+    // last one started, at the defaults block's current scale (the values
+    // are kept: the report's window may be gone).
     ZemvPageInfo *pageInfo();
+    void noteDCReportOpened(bool landscape);
 
 private:
     TZemvEngine();
@@ -65,6 +68,7 @@ private:
     ZemvDefaults m_defaults;
     ZemvPageInfo m_pageInfo;
     bool m_dcReportOpened = false;
+    bool m_dcLandscape = false;
 };
 
 // Database type code for the init record's database kind: 1 -> 5, 2 -> 4,

@@ -21,8 +21,18 @@ void PictureObject::setPicture(const QImage &image)
 {
     m_image = image;
     m_decoded = true;
-    m_propData = image.isNull() ? QByteArray() : encodePng(image);
+    m_propData.clear();
+    m_encoded = image.isNull();
     changed();
+}
+
+QByteArray PictureObject::propData() const
+{
+    if (!m_encoded) {
+        m_propData = encodePng(m_image);
+        m_encoded = true;
+    }
+    return m_propData;
 }
 
 bool PictureObject::loadFromFile(const QString &path, QString *error)
@@ -42,6 +52,7 @@ bool PictureObject::loadFromFile(const QString &path, QString *error)
 void PictureObject::setPropData(const QByteArray &data)
 {
     m_propData = data;
+    m_encoded = true;
     m_image = QImage();
     m_decoded = data.isEmpty();
     changed();

@@ -24,7 +24,9 @@ public:
     bool loadFromFile(const QString &path, QString *error = nullptr);
 
     // The embedded stream as stored in .fr3 (class name + data), and its setter for the reader.
-    QByteArray propData() const { return m_propData; }
+    // A picture given by setPicture is encoded on first use, not on every
+    // replacement (the DC report replaces "Img" on every page).
+    QByteArray propData() const;
     void setPropData(const QByteArray &data);
 
     QString fileLink() const { return m_fileLink; }
@@ -46,7 +48,8 @@ public:
 private:
     mutable QImage m_image;
     mutable bool m_decoded = true;
-    QByteArray m_propData;
+    mutable QByteArray m_propData;
+    mutable bool m_encoded = true;
     QString m_fileLink;
     bool m_autoSize = false;
     bool m_stretched = true;

@@ -1,6 +1,7 @@
 #include "trptclientform.h"
 
 #include "clientdialogs.h"
+#include "dcreportactions.h"
 #include "helpfile.h"
 #include "renameview.h"
 #include "reportexportflow.h"
@@ -309,6 +310,40 @@ void TRptClientForm::enterRunMode()
     }
 }
 
+bool TRptClientForm::startDCReport(DCPageSource::DrawPage drawPage, const DCPageSettings &settings)
+{
+    m_ui.rptDesignPnl->hide();
+    m_ui.EditBtn->hide();
+    m_ui.SrcBtn->hide();
+    m_ui.ViewBtn->hide();
+    detachGrid();
+    ensurePreview();
+    m_ui.DataPanel->setCurrentWidget(m_preview);
+    m_ui.setZoomBoxVisible(true);
+
+    // The report's name is the name the host gave, as given.
+    const QString name = m_client->reportFileName();
+    m_dc = std::make_unique<DCReport>();
+    if (!m_dc->setUp(name, settings, std::move(drawPage))) {
+        UserDialogs::instance()->message(m_dc->errorString(), UserDialogs::Error, this);
+        return false;
+    }
+    setViewName(name);
+    updateMailSubject(name, true);
+    // Nothing of a DC report is saved: closing asks nothing.
+    m_client->definition().setModified(false);
+
+    const bool ok = m_preview->showReport(&m_dc->report());
+    if (m_preview)
+        m_preview->setOutlineVisible(m_ui.OutlineBtn->isChecked());
+    if (!ok && m_preview && !m_preview->errorString().isEmpty())
+        UserDialogs::instance()->message(m_preview->errorString(), UserDialogs::Error, this);
+    else if (!m_dc->pages().limitMessage().isEmpty())
+        UserDialogs::instance()->message(m_dc->pages().limitMessage(), UserDialogs::Warning, this);
+    UpdateStatus();
+    return ok;
+}
+
 // --- search and grid --------------------------------------------------------------
 
 void TRptClientForm::detachGrid()
@@ -606,6 +641,13 @@ void TRptClientForm::BitBtn9Click()
 {
     if (m_preview && m_preview->isPreparing())
         return;
+    if (m_dc) {
+        // The pages the host drew, as they are: printed, the window closes.
+        if (m_preview && m_preview->preparedReport()
+            && DCReportActions::print(*m_preview->preparedReport(), windowTitle(), this))
+            close();
+        return;
+    }
     if (m_client->definition().viewName().isEmpty() && !askCreateView())
         return;
     if (!m_client->hasSelection())
@@ -639,6 +681,14 @@ void TRptClientForm::BitBtn10Click()
 {
     if (m_preview && m_preview->isPreparing())
         return;
+    if (m_dc) {
+        // Pictures export as PDF only; once written, the window closes.
+        if (m_preview && m_preview->preparedReport()
+            && DCReportActions::exportPdf(*m_preview->preparedReport(), m_client->definition().viewName(),
+                                          m_client->baseFolder(), this))
+            close();
+        return;
+    }
     ReportExportFlow flow(*m_client, this, [this] { return gridHasOpenDataSet() || runSearch(); });
     if (flow.run())
         showReportAgain();

@@ -2,6 +2,8 @@
 
 #include "rptclientcontrols.h"
 
+#include "client/dcreport.h"
+
 #include "report/ui/previewwidget.h"
 #include "report/ui/previewwindow.h"
 
@@ -51,6 +53,12 @@ public:
     void enterRunMode();
     // The definition panel shown.
     void enterDesignMode();
+    // DC mode: a report of the pictures the host draws (dcreport.h). The
+    // definition controls, Search and View go; the pages are prepared in
+    // the preview as the host draws them; Print and Export work on them.
+    // False (the user told) when the settings are refused.
+    bool startDCReport(DCPageSource::DrawPage drawPage, const DCPageSettings &settings);
+    DCReport *dcReport() const { return m_dc.get(); }
 
     // What the window does with the host: drill-down (table or data set
     // name, key string or tag, kind 1 from the report, 2 from the grid) and
@@ -134,6 +142,7 @@ private:
     bool gridHasOpenDataSet() const;
 
     std::unique_ptr<ReportClient> m_client;
+    std::unique_ptr<DCReport> m_dc; // set: DC mode
     RptClientControls m_ui;
     RowSetModel *m_model;
     QPointer<PreviewWidget> m_preview;
