@@ -224,7 +224,9 @@ private slots:
             ++calls;
             return true;
         }));
-        delete dc.report().findComponent(QStringLiteral("Img"));
+        ReportComponent *img = dc.report().findComponent(QStringLiteral("Img"));
+        QVERIFY(img);
+        delete img->parent()->takeChild(img);
         PreparedReport out;
         QVERIFY(dc.prepare(&out));
         QCOMPARE(calls, 0);
