@@ -102,7 +102,7 @@ void TestDCReportWindow::startShowsTheHostsPages()
     // The pages show what the host drew on each.
     const auto prepared = form->preview()->preparedReport();
     QCOMPARE(prepared->pictures().size(), size_t(3));
-    QCOMPARE(prepared->pictures().at(1).pixelColor(2, 2), QColor::fromHsv(80, 200, 200));
+    QCOMPARE(prepared->pictures().at(1).pixelColor(2, 2).rgb(), QColor::fromHsv(80, 200, 200).rgb());
     // A DC report has nothing to save: closing asks nothing.
     QVERIFY(!form->isModified());
     QVERIFY(form->close());
