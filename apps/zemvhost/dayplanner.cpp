@@ -145,7 +145,7 @@ bool DayPlanner::drawPage(QImage &image, int pageNumber, double pixelsPerInch) c
     p.drawLine(QPointF(m, m + 60), QPointF(w - m, m + 60));
 
     // Footer.
-    p.setPen(QColor(0x7d, 0x86, 0x90));
+    p.setPen(QColor(0x8a, 0x93, 0x9e));
     p.setFont(font(10));
     p.drawText(QRectF(m, h - m - 14, w - 2 * m, 14), Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("Drawn by zemvhost through the page callback at %1 dpi").arg(qRound(pixelsPerInch)));
@@ -234,12 +234,17 @@ bool DayPlanner::drawPage(QImage &image, int pageNumber, double pixelsPerInch) c
         double ty = text.top() + fm.height();
         p.setFont(font(11));
         fm = QFontMetricsF(p.font());
-        for (const QString &line : {v.customer, v.status + (v.notes.isEmpty() ? QString() : QStringLiteral(" - ") + v.notes)}) {
-            if (ty + fm.height() > text.bottom() + 2)
-                break;
-            p.drawText(QPointF(text.left(), ty + fm.ascent()), fm.elidedText(line, Qt::ElideRight, text.width()));
+        if (ty + fm.height() <= text.bottom() + 2) {
+            p.drawText(QPointF(text.left(), ty + fm.ascent()), fm.elidedText(v.customer, Qt::ElideRight, text.width()));
             ty += fm.height();
         }
+        // Status and notes take the rest of the block, wrapped.
+        const QString detail = v.status + (v.notes.isEmpty() ? QString() : QStringLiteral(" - ") + v.notes);
+        const int lines = int((text.bottom() + 2 - ty) / fm.height());
+        if (lines == 1)
+            p.drawText(QPointF(text.left(), ty + fm.ascent()), fm.elidedText(detail, Qt::ElideRight, text.width()));
+        else if (lines > 1)
+            p.drawText(QRectF(text.left(), ty, text.width(), lines * fm.height()), Qt::TextWordWrap, detail);
         p.restore();
     }
     return more;

@@ -9,6 +9,8 @@
 #include "hostwindow.h"
 #include "zemvlibrary.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QDate>
 #include <QDir>
@@ -67,6 +69,10 @@ int main(int argc, char *argv[])
     host.show();
     if (!host.initialise())
         return 1;
+    // The host's Reports menu as the user sees it.
+    for (QAction *a : host.findChildren<QAction *>())
+        if (a->text().contains(QLatin1String("DC Report")))
+            std::printf("menu: %s (%s)\n", qPrintable(a->text()), a->isEnabled() ? "enabled" : "disabled");
     ZemvDefaults *defaults = library.GetDefaults();
     defaults->scale = 2.0;
     if (host.startDayPlanner(QStringLiteral("DayPlanner"), QDate(2026, 3, 16), 7, false) != 0)
@@ -75,6 +81,13 @@ int main(int argc, char *argv[])
     if (QWidget *w = reportWindow(QStringLiteral("DayPlanner"))) {
         w->resize(1000, 820);
         save(w, out + QStringLiteral("/dc-report-portrait.png"));
+        // Whole pages, then the last one.
+        if (auto *b = w->findChild<QAbstractButton *>(QStringLiteral("TwoPageBtn")))
+            b->click();
+        save(w, out + QStringLiteral("/dc-report-two-pages.png"));
+        if (auto *b = w->findChild<QAbstractButton *>(QStringLiteral("LastBtn")))
+            b->click();
+        save(w, out + QStringLiteral("/dc-report-last-page.png"));
     }
     defaults->scale = 1.0;
     defaults->marginLeft = defaults->marginRight = defaults->marginTop = defaults->marginBottom = 12.7;

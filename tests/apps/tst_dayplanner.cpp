@@ -11,6 +11,20 @@
 
 namespace {
 
+// The rectangle holding the pixels of exactly that colour.
+QRect extentOf(const QImage &image, QColor colour)
+{
+    const QRgb want = colour.rgb();
+    QRect r;
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if ((line[x] | 0xff000000u) == want)
+                r |= QRect(x, y, 1, 1);
+    }
+    return r;
+}
+
 // Pixels of exactly that colour.
 int countColour(const QImage &image, QColor colour)
 {
@@ -92,13 +106,20 @@ private slots:
         high.fill(Qt::white);
         planner.drawPage(low, 1, 96);
         planner.drawPage(high, 1, 192);
+        // The completed visit's block sits at the same place on both.
         const QColor completed = DayPlanner::statusColour(QStringLiteral("Completed"));
-        const int lowCount = countColour(low, completed);
-        const int highCount = countColour(high, completed);
-        QVERIFY(lowCount > 100);
-        QVERIFY2(highCount > 3.5 * lowCount && highCount < 4.5 * lowCount,
-                 qPrintable(QStringLiteral("%1 vs %2").arg(highCount).arg(lowCount)));
-        QCOMPARE(countColour(low, DayPlanner::statusColour(QStringLiteral("Open"))) > 100, true);
+        const QRect lowBlock = extentOf(low, completed);
+        const QRect highBlock = extentOf(high, completed);
+        QVERIFY(lowBlock.height() > 40);
+        QVERIFY2(qAbs(highBlock.top() - 2 * lowBlock.top()) <= 6 && qAbs(highBlock.bottom() - 2 * lowBlock.bottom()) <= 6
+                     && qAbs(highBlock.left() - 2 * lowBlock.left()) <= 6,
+                 qPrintable(QStringLiteral("%1,%2 %3x%4 vs %5,%6 %7x%8")
+                                .arg(highBlock.x()).arg(highBlock.y()).arg(highBlock.width()).arg(highBlock.height())
+                                .arg(lowBlock.x()).arg(lowBlock.y()).arg(lowBlock.width()).arg(lowBlock.height())));
+        // Two hours tall from 08:30: the open visit at 13:00 lies below it.
+        const QRect open = extentOf(low, DayPlanner::statusColour(QStringLiteral("Open")));
+        QVERIFY(open.top() > lowBlock.bottom());
+        QVERIFY(open.left() > lowBlock.right()); // Tom Okafor's column after Maria Garcia's
     }
 
     void noScheduleDrawsOnePage()
