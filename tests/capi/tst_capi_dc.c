@@ -185,20 +185,6 @@ static int squaresOn(const Ppm *p)
     return n;
 }
 
-static const char *capture(const char *command)
-{
-    static char out[64 * 1024];
-    FILE *f = popen(command, "r");
-    size_t n = 0;
-    if (!f)
-        return NULL;
-    n = fread(out, 1, sizeof out - 1, f);
-    out[n] = '\0';
-    if (pclose(f) != 0)
-        return NULL;
-    return out;
-}
-
 /* --- the checks ----------------------------------------------------------- */
 
 static void checkBeforeInit(void)
@@ -414,7 +400,7 @@ int main(void)
     ZemvInitInfo info;
     memset(&info, 0, sizeof info);
     strcpy(info.alias, "ZemvDemo");
-    strncpy(info.baseFolder, base, 99);
+    pathf(info.baseFolder, sizeof info.baseFolder, "%s", base);
     info.dbKind = ZEMV_DBKIND_SQLITE;
     CHECK(pInit(&info) == 0);
     if (failures)

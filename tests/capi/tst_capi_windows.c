@@ -73,21 +73,6 @@ static void checkFailedStart(void)
     CHECK(pEvents() == 0);
 }
 
-/* Runs a shell command and returns its standard output (static buffer). */
-static const char *capture(const char *command)
-{
-    static char out[256 * 1024];
-    FILE *f = popen(command, "r");
-    size_t n = 0;
-    if (!f)
-        return NULL;
-    n = fread(out, 1, sizeof out - 1, f);
-    out[n] = '\0';
-    if (pclose(f) != 0)
-        return NULL;
-    return out;
-}
-
 /* The visit numbers of a pdftotext -layout text of the daily schedule: a
  * line starting with a number, blanks and a time hh:mm. */
 static int visitNumbers(const char *text, long *ids, int max)
