@@ -328,8 +328,13 @@ bool TRptClientForm::startDCReport(DCPageSource::DrawPage drawPage, const DCPage
         UserDialogs::instance()->message(m_dc->errorString(), UserDialogs::Error, this);
         return false;
     }
+    // The host's own subject stays; an empty one, or the one this window
+    // wrote for its former view, names the report.
+    const QString ownSubject = ReportDefinition::mailSubject(m_client->definition().viewName());
+    const bool replaceSubject = !m_getSubject || m_getSubject().isEmpty() || m_getSubject() == ownSubject;
     setViewName(name);
-    updateMailSubject(name, true);
+    if (replaceSubject)
+        updateMailSubject(name, false);
     // Nothing of a DC report is saved: closing asks nothing.
     m_client->definition().setModified(false);
 
