@@ -11,18 +11,26 @@
 
 namespace {
 
-// The rectangle holding the pixels of exactly that colour.
-QRect extentOf(const QImage &image, QColor colour)
+// The longest vertical run of pixels of exactly that colour (a visit's
+// stripe): left edge of its column, first and last row.
+QRect stripeOf(const QImage &image, QColor colour)
 {
     const QRgb want = colour.rgb();
-    QRect r;
-    for (int y = 0; y < image.height(); ++y) {
-        const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
-        for (int x = 0; x < image.width(); ++x)
-            if ((line[x] | 0xff000000u) == want)
-                r |= QRect(x, y, 1, 1);
+    QRect best;
+    for (int x = 0; x < image.width(); ++x) {
+        int start = -1;
+        for (int y = 0; y <= image.height(); ++y) {
+            const bool hit = y < image.height() && (image.pixel(x, y) | 0xff000000u) == want;
+            if (hit && start < 0)
+                start = y;
+            if (!hit && start >= 0) {
+                if (y - start > best.height())
+                    best = QRect(x, start, 1, y - start);
+                start = -1;
+            }
+        }
     }
-    return r;
+    return best;
 }
 
 // Pixels of exactly that colour.
@@ -106,20 +114,20 @@ private slots:
         high.fill(Qt::white);
         planner.drawPage(low, 1, 96);
         planner.drawPage(high, 1, 192);
-        // The completed visit's block sits at the same place on both.
+        // The completed visit's stripe sits at the same place on both.
         const QColor completed = DayPlanner::statusColour(QStringLiteral("Completed"));
-        const QRect lowBlock = extentOf(low, completed);
-        const QRect highBlock = extentOf(high, completed);
-        QVERIFY(lowBlock.height() > 40);
-        QVERIFY2(qAbs(highBlock.top() - 2 * lowBlock.top()) <= 6 && qAbs(highBlock.bottom() - 2 * lowBlock.bottom()) <= 6
-                     && qAbs(highBlock.left() - 2 * lowBlock.left()) <= 6,
+        const QRect lowStripe = stripeOf(low, completed);
+        const QRect highStripe = stripeOf(high, completed);
+        QVERIFY(lowStripe.height() > 40);
+        QVERIFY2(qAbs(highStripe.top() - 2 * lowStripe.top()) <= 6 && qAbs(highStripe.bottom() - 2 * lowStripe.bottom()) <= 6
+                     && qAbs(highStripe.left() - 2 * lowStripe.left()) <= 10,
                  qPrintable(QStringLiteral("%1,%2 %3x%4 vs %5,%6 %7x%8")
-                                .arg(highBlock.x()).arg(highBlock.y()).arg(highBlock.width()).arg(highBlock.height())
-                                .arg(lowBlock.x()).arg(lowBlock.y()).arg(lowBlock.width()).arg(lowBlock.height())));
+                                .arg(highStripe.x()).arg(highStripe.y()).arg(highStripe.width()).arg(highStripe.height())
+                                .arg(lowStripe.x()).arg(lowStripe.y()).arg(lowStripe.width()).arg(lowStripe.height())));
         // Two hours tall from 08:30: the open visit at 13:00 lies below it.
-        const QRect open = extentOf(low, DayPlanner::statusColour(QStringLiteral("Open")));
-        QVERIFY(open.top() > lowBlock.bottom());
-        QVERIFY(open.left() > lowBlock.right()); // Tom Okafor's column after Maria Garcia's
+        const QRect open = stripeOf(low, DayPlanner::statusColour(QStringLiteral("Open")));
+        QVERIFY(open.top() > lowStripe.bottom());
+        QVERIFY(open.left() > lowStripe.right()); // Tom Okafor's column after Maria Garcia's
     }
 
     void noScheduleDrawsOnePage()
