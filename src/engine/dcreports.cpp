@@ -6,7 +6,7 @@
 
 #include "client/exportnaming.h"
 #include "client/reportrender.h"
-#include "client/ui/trptclientform.h"
+#include "client/ui/reportwindow.h"
 #include "core/logs.h"
 #include "core/reportpaths.h"
 #include "core/userdialogs.h"
@@ -32,10 +32,9 @@ struct Refusal {
 Refusal check(ZemvPageDrawCB pageDraw, const QString &reportFile, bool landscape)
 {
     TZemvEngine &engine = TZemvEngine::instance();
-    if (engine.status() != 0)
-        return {engine.status(), QStringLiteral("The library failed to initialise.")};
-    if (!engine.dataSource())
-        return {ZEMV_ERR_NOT_INITIALISED, QStringLiteral("The library has no data source (Zemv_Init).")};
+    if (const int rc = ReportWindows::readiness())
+        return {rc, rc == ZEMV_ERR_NOT_INITIALISED ? QStringLiteral("The library has no data source (Zemv_Init).")
+                                                   : QStringLiteral("The library failed to initialise.")};
     if (hostDrawing > 0)
         return {ZEMV_ERR_ARGUMENT, QStringLiteral("A DC report cannot start while the host draws a page of another "
                                                   "one.")};
@@ -109,7 +108,7 @@ int start(ZemvPageDrawCB pageDraw, const QString &reportFile, bool landscape)
     ensureApplication();
     TZemvEngine::instance().noteDCReportOpened(landscape);
     // The window prepares the pages, calling the host, before this returns.
-    TRptClientForm *form = ReportWindows::createWindow(reportFile);
+    ReportWindow *form = ReportWindows::createWindow(reportFile);
     form->show();
     form->startDCReport(drawPageFor(pageDraw), settingsFromDefaults(landscape));
     return 0;

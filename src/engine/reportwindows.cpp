@@ -5,7 +5,7 @@
 
 #include "client/answerprompter.h"
 #include "client/reportrunner.h"
-#include "client/ui/trptclientform.h"
+#include "client/ui/reportwindow.h"
 #include "core/commatext.h"
 #include "core/logs.h"
 #include "core/reportpaths.h"
@@ -26,17 +26,6 @@ QString &lastErrorText()
 {
     static QString text;
     return text;
-}
-
-// 0 when the report exports may go on, else the code to return.
-int readiness()
-{
-    TZemvEngine &engine = TZemvEngine::instance();
-    if (engine.status() != 0)
-        return engine.status();
-    if (!engine.dataSource())
-        return ZEMV_ERR_NOT_INITIALISED;
-    return 0;
 }
 
 // The report's definition file name, or empty when the name is unusable.
@@ -63,11 +52,21 @@ void copySubject(const QString &text)
 
 } // namespace
 
-TRptClientForm *createWindow(const QString &reportFileName)
+int readiness()
+{
+    TZemvEngine &engine = TZemvEngine::instance();
+    if (engine.status() != 0)
+        return engine.status();
+    if (!engine.dataSource())
+        return ZEMV_ERR_NOT_INITIALISED;
+    return 0;
+}
+
+ReportWindow *createWindow(const QString &reportFileName)
 {
     ensureApplication();
     TZemvEngine &engine = TZemvEngine::instance();
-    auto *form = new TRptClientForm(engine.dataSource(), engine.baseFolder(), reportFileName);
+    auto *form = new ReportWindow(engine.dataSource(), engine.baseFolder(), reportFileName);
     // Nobody refers to a closed report window again: free it and its rows.
     form->setAttribute(Qt::WA_DeleteOnClose);
     form->setDrillDownHandler([](const QString &first, const QString &second, int kind) {
@@ -90,7 +89,7 @@ int open(Mode mode, const QString &reportName, const QString &hostParams)
         UserDialogs::instance()->message(error, UserDialogs::Error);
         return ZEMV_ERR_ARGUMENT;
     }
-    TRptClientForm *form = createWindow(fileName);
+    ReportWindow *form = createWindow(fileName);
     switch (mode) {
     case Mode::Run:
         form->setHostParams(hostParams);
@@ -117,7 +116,7 @@ int processEvents()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     int visible = 0;
     for (QWidget *w : QApplication::allWidgets()) {
-        if (qobject_cast<TRptClientForm *>(w) && w->isVisible())
+        if (qobject_cast<ReportWindow *>(w) && w->isVisible())
             ++visible;
     }
     return visible;

@@ -4,7 +4,7 @@
 
 namespace Zemv {
 
-class TRptClientForm;
+class ReportWindow;
 
 // The exports that open report windows or run reports, over the engine's
 // data source: status checks first (the engine status while it is not 0, a
@@ -14,13 +14,17 @@ namespace ReportWindows {
 
 enum class Mode { Run, Edit, New };
 
+// 0 when the library's windows may open: else the engine status while it is
+// not 0, or ZEMV_ERR_NOT_INITIALISED without a data source.
+int readiness();
+
 // Opens a modeless report window and returns at once: 0 or an error code.
 int open(Mode mode, const QString &reportName, const QString &hostParams);
 
 // A new report window on the engine's data source for a checked file name,
 // wired to the host (drill-down, mail subject), not shown yet; it deletes
 // itself when closed.
-TRptClientForm *createWindow(const QString &reportFileName);
+ReportWindow *createWindow(const QString &reportFileName);
 
 // Handles pending events of the library's windows; returns how many report
 // windows are visible.

@@ -2,7 +2,7 @@
 #include "zemvtest.h"
 
 #include "client/ui/reportexportflow.h"
-#include "client/ui/trptclientform.h"
+#include "client/ui/reportwindow.h"
 #include "report/preparedreport.h"
 #include "report/ui/printdialogrunner.h"
 
@@ -37,7 +37,7 @@ private slots:
 
 private:
     // A DC window on "Planner" whose host draws lastPage pages.
-    std::unique_ptr<TRptClientForm> start(int lastPage);
+    std::unique_ptr<ReportWindow> start(int lastPage);
     Fixture m_fx;
     ScriptedUserDialogs m_dialogs;
     ScriptedClientDialogs *m_client = nullptr;
@@ -67,9 +67,9 @@ void TestDCReportWindow::cleanup()
     delete m_client;
 }
 
-std::unique_ptr<TRptClientForm> TestDCReportWindow::start(int lastPage)
+std::unique_ptr<ReportWindow> TestDCReportWindow::start(int lastPage)
 {
-    auto form = std::make_unique<TRptClientForm>(m_fx.dsn.get(), m_fx.base, QStringLiteral("Planner"));
+    auto form = std::make_unique<ReportWindow>(m_fx.dsn.get(), m_fx.base, QStringLiteral("Planner"));
     form->show();
     DCPageSettings settings;
     settings.scale = 0.5; // small pictures keep the test quick
@@ -86,19 +86,19 @@ std::unique_ptr<TRptClientForm> TestDCReportWindow::start(int lastPage)
 
 void TestDCReportWindow::startShowsTheHostsPages()
 {
-    std::unique_ptr<TRptClientForm> form = start(3);
-    const RptClientControls &ui = form->controls();
+    std::unique_ptr<ReportWindow> form = start(3);
+    const ReportWindowControls &ui = form->controls();
     QCOMPARE(m_calls, 3);
     QVERIFY(form->dcReport());
-    QVERIFY(!ui.rptDesignPnl->isVisible());
-    QVERIFY(!ui.EditBtn->isVisible());
-    QVERIFY(!ui.SrcBtn->isVisible());
-    QVERIFY(!ui.ViewBtn->isVisible());
-    QVERIFY(ui.BitBtn9->isVisible());
-    QVERIFY(ui.BitBtn10->isVisible());
+    QVERIFY(!ui.definitionPanel->isVisible());
+    QVERIFY(!ui.editButton->isVisible());
+    QVERIFY(!ui.searchButton->isVisible());
+    QVERIFY(!ui.viewButton->isVisible());
+    QVERIFY(ui.printButton->isVisible());
+    QVERIFY(ui.exportButton->isVisible());
     QVERIFY(form->preview() && form->preview()->isVisible());
     QCOMPARE(form->preview()->pageCount(), 3);
-    QCOMPARE(ui.StatBar->currentMessage(), QStringLiteral("Page 1 of 3"));
+    QCOMPARE(ui.statusBar->currentMessage(), QStringLiteral("Page 1 of 3"));
     // The pages show what the host drew on each.
     const auto prepared = form->preview()->preparedReport();
     QCOMPARE(prepared->pictures().size(), size_t(3));
@@ -128,9 +128,9 @@ void TestDCReportWindow::printClosesOncePrinted()
         printer.setOutputFileName(pdf);
         return confirm;
     });
-    std::unique_ptr<TRptClientForm> form = start(3);
+    std::unique_ptr<ReportWindow> form = start(3);
     QVERIFY(form->isVisible());
-    form->controls().BitBtn9->click();
+    form->controls().printButton->click();
     QCOMPARE(dialogPages, 3);
     // The pages as drawn: the host is not asked again.
     QCOMPARE(m_calls, 3);
@@ -158,8 +158,8 @@ void TestDCReportWindow::exportOffersOnlyPdf()
     if (mark)
         m_client->listAnswers << QStringList{QStringLiteral("PDF")};
     m_dialogs.queueText(saveAnswer.isEmpty() ? QString() : m_fx.base + "/" + saveAnswer);
-    std::unique_ptr<TRptClientForm> form = start(2);
-    form->controls().BitBtn10->click();
+    std::unique_ptr<ReportWindow> form = start(2);
+    form->controls().exportButton->click();
 
     QCOMPARE(m_client->listOffers, QList<QStringList>{QStringList{QStringLiteral("PDF")}});
     QCOMPARE(m_client->listCaptions, QStringList{ReportExportFlow::caption()});
@@ -178,9 +178,9 @@ void TestDCReportWindow::closingWhileTheHostDraws()
 {
     // The user closes the window while the host is still drawing: the
     // preparation stops at the next page and the window then closes.
-    auto form = std::make_unique<TRptClientForm>(m_fx.dsn.get(), m_fx.base, QStringLiteral("Planner"));
+    auto form = std::make_unique<ReportWindow>(m_fx.dsn.get(), m_fx.base, QStringLiteral("Planner"));
     form->show();
-    TRptClientForm *raw = form.get();
+    ReportWindow *raw = form.get();
     DCPageSettings settings;
     settings.scale = 0.25;
     form->startDCReport(

@@ -3,7 +3,7 @@
 
 #include "zemvtest.h"
 
-#include "client/ui/trptclientform.h"
+#include "client/ui/reportwindow.h"
 #include "core/userdialogs.h"
 #include "engine/dcreports.h"
 #include "engine/zemvengine.h"
@@ -25,10 +25,10 @@ uint8_t twoPages(ZemvDrawSurface *, int pageNumber)
     return pageNumber < 2;
 }
 
-TRptClientForm *dcWindow()
+ReportWindow *dcWindow()
 {
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *form = qobject_cast<TRptClientForm *>(w); form && form->dcReport() && form->isVisible())
+        if (auto *form = qobject_cast<ReportWindow *>(w); form && form->dcReport() && form->isVisible())
             return form;
     return nullptr;
 }
@@ -63,7 +63,7 @@ private slots:
         engine.defaults()->scale = 2.0;
         QCOMPARE(DCReports::start(twoPages, QStringLiteral("Planner"), false), 0);
         QCOMPARE(drawn, 2);
-        QPointer<TRptClientForm> form = dcWindow();
+        QPointer<ReportWindow> form = dcWindow();
         QVERIFY(form);
         QCOMPARE(form->windowTitle(), QStringLiteral("Report: Planner"));
         // The subject the host left empty names the report.
@@ -88,7 +88,7 @@ private slots:
         std::strcpy(engine.defaults()->mailSubject, "Weekly plan");
         QCOMPARE(DCReports::start(twoPages, QStringLiteral("Planner"), true), 0);
         QCOMPARE(fieldText(engine.defaults()->mailSubject, 512), QStringLiteral("Weekly plan"));
-        QPointer<TRptClientForm> form = dcWindow();
+        QPointer<ReportWindow> form = dcWindow();
         QVERIFY(form);
         QVERIFY(form->close());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
