@@ -1,6 +1,7 @@
 #include "reportwindows.h"
 
 #include "application.h"
+#include "mailhost.h"
 #include "zemvengine.h"
 
 #include "client/answerprompter.h"
@@ -73,6 +74,7 @@ ReportWindow *createWindow(const QString &reportFileName)
         if (ZemvDrillDownCB cb = TZemvEngine::instance().drillDownCB())
             cb(first.toUtf8().constData(), second.toUtf8().constData(), kind);
     });
+    form->setMailHost(&MailHost::defaults, &MailHost::lookUp);
     form->setMailSubjectAccess(
         [] { return fieldText(TZemvEngine::instance().defaults()->mailSubject, 512); }, copySubject);
     return form;

@@ -2,13 +2,17 @@
 #include "zemvtest.h"
 
 #include "client/ui/reportexportflow.h"
+#include "mail/ui/mailpanel.h"
 #include "client/ui/reportwindow.h"
 #include "report/preparedreport.h"
 #include "report/ui/printdialogrunner.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QDirIterator>
 #include <QFrame>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
@@ -33,6 +37,7 @@ private slots:
     void printClosesOncePrinted();
     void exportOffersOnlyPdf_data();
     void exportOffersOnlyPdf();
+    void sendMailsTheHostsPagesAndCloses();
     void closingWhileTheHostDraws();
 
 private:
@@ -172,6 +177,29 @@ void TestDCReportWindow::exportOffersOnlyPdf()
     QCOMPARE(QFile::exists(m_fx.base + "/Chosen/planner.PDF"), written);
     QCOMPARE(form->isVisible(), !written);
     QCOMPARE(m_calls, 2);
+}
+
+void TestDCReportWindow::sendMailsTheHostsPagesAndCloses()
+{
+    QDir(m_fx.base + "/EMail").removeRecursively();
+    std::unique_ptr<ReportWindow> form = start(2);
+    form->setMailHost([] { return MailDefaults{QStringLiteral("planner@example.org"), {}, {}, {}, {}}; },
+                      [](int) {});
+    form->controls().mailButton->click();
+    auto *panel = form->findChild<MailPanel *>();
+    QVERIFY(panel && panel->isVisible());
+    panel->findChild<QLineEdit *>(QStringLiteral("ToAdd"))->setText(QStringLiteral("dispatch@example.org"));
+    QVERIFY(panel->send());
+    // The attachment is the host's pages, drawn once more for the message.
+    QCOMPARE(m_calls, 4);
+    QStringList pdfs;
+    QDirIterator it(m_fx.base + "/EMail/Outbox", {QStringLiteral("Rept.pdf")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        pdfs << it.next();
+    QCOMPARE(pdfs.size(), 1);
+    QVERIFY(QFileInfo(pdfs.first()).size() > 500);
+    // Queued: the window's work is done.
+    QVERIFY(!form->isVisible());
 }
 
 void TestDCReportWindow::closingWhileTheHostDraws()

@@ -5,6 +5,7 @@
 #include "helpfile.h"
 #include "client/renameview.h"
 #include "reportexportflow.h"
+#include "reportmailing.h"
 #include "reportviewpanel.h"
 #include "windowdocker.h"
 
@@ -82,8 +83,8 @@ ReportWindow::ReportWindow(DSN *dataSource, const QString &baseFolder, const QSt
     m_ui.tableLinksButton->setToolTip(QStringLiteral("The table link window is not part of this version."));
     m_ui.newViewButton->setEnabled(false);
     m_ui.newViewButton->setToolTip(QStringLiteral("The layout wizard is not part of this version."));
-    m_ui.mailButton->setEnabled(false);
-    m_ui.mailButton->setToolTip(QStringLiteral("Sending reports by e-mail is not part of this version."));
+    m_mailing = new ReportMailing(*m_client, this, m_ui.mailButton, [this] { return gridHasOpenDataSet() || runSearch(); },
+                                  [this] { showReportAgain(); });
 
     resize(ReportDefinition::DefaultWidth, ReportDefinition::DefaultHeight);
     setWindowTitle(m_client->caption());
@@ -238,6 +239,11 @@ void ReportWindow::setHostParams(const QString &text)
     m_client->setHostParams(text);
 }
 
+void ReportWindow::setMailHost(MailPanel::DefaultsSource defaults, MailPanel::AddressLookup lookup)
+{
+    m_mailing->setHost(std::move(defaults), std::move(lookup));
+}
+
 void ReportWindow::setMailSubjectAccess(std::function<QString()> get, std::function<void(const QString &)> set)
 {
     m_getSubject = std::move(get);
@@ -324,6 +330,14 @@ bool ReportWindow::startDCReport(DCPageSource::DrawPage drawPage, const DCPageSe
         updateMailSubject(name, false);
     // Nothing of a DC report is saved: closing asks nothing.
     m_client->definition().setModified(false);
+    // A message's attachments are the host's pages, drawn once more for it;
+    // once it is queued the window closes (showReportAgain).
+    m_mailing->panel()->setReportSource([this](PreparedReport *out, QString *error) {
+        if (m_dc->prepare(out))
+            return MailPanel::ReportResult::Prepared;
+        *error = m_dc->errorString();
+        return MailPanel::ReportResult::Failed;
+    });
 
     const bool ok = shown->showReport(&m_dc->report());
     // The window may have been closed while the host drew the pages.
@@ -571,6 +585,11 @@ void ReportWindow::viewReport()
 
 void ReportWindow::showReportAgain()
 {
+    // A DC report's work is done once its pages have gone out.
+    if (m_dc) {
+        close();
+        return;
+    }
     // The report is shown where View shows it; without an embedded preview
     // the engine's own preview window shows it.
     auto prepared = std::make_shared<PreparedReport>();

@@ -4,6 +4,7 @@
 #include "reportwindowcontrols.h"
 
 #include "client/dcreport.h"
+#include "mail/ui/mailpanel.h"
 
 #include <QPointer>
 #include <QString>
@@ -20,6 +21,7 @@ class DSN;
 class PreviewWidget;
 class PreviewWindow;
 class ReportClient;
+class ReportMailing;
 class WindowDocker;
 struct PreviewObject;
 
@@ -66,6 +68,8 @@ public:
     using DrillDownHandler = std::function<void(const QString &first, const QString &second, int kind)>;
     void setDrillDownHandler(DrillDownHandler handler) { m_drillDown = std::move(handler); }
     void setMailSubjectAccess(std::function<QString()> get, std::function<void(const QString &)> set);
+    // The host's mail defaults and address book for the mail panel.
+    void setMailHost(MailPanel::DefaultsSource defaults, MailPanel::AddressLookup lookup);
 
     WindowDocker *docker() const { return m_docker; }
 
@@ -140,6 +144,7 @@ private:
     QPointer<PreviewWindow> m_ownPreview;
     QMenu *m_drillDownMenu;
     WindowDocker *m_docker = nullptr;
+    ReportMailing *m_mailing = nullptr;
     DrillDownHandler m_drillDown;
     std::function<QString()> m_getSubject;
     std::function<void(const QString &)> m_setSubject;
