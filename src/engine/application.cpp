@@ -1,6 +1,7 @@
 #include "application.h"
 
 #include "core/ui/qtuserdialogs.h"
+#include "report/fontsubstitution.h"
 
 #include <QApplication>
 
@@ -18,6 +19,9 @@ void ensureApplication()
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
         && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Our own application object: pages get the project's font set, not
+    // whatever faces this machine happens to have.
+    Zemv::FontSubstitution::useOwnFontConfig();
     static int argc = 1;
     static char name[] = "zemvora";
     static char *argv[] = {name, nullptr};
