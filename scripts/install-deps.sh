@@ -5,7 +5,7 @@
 set -euo pipefail
 
 pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev
-      libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-psql libqt6sql6-odbc unixodbc-dev
+      libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-psql libqt6sql6-odbc
       libsqlite3-dev sqlite3 libcurl4-openssl-dev fonts-dejavu-core)
 if [[ "${1:-}" == "--test" ]]; then
   pkgs+=(mariadb-server postgresql poppler-utils xvfb xauth python3-reportlab python3-reportlab-accel

@@ -7,7 +7,7 @@
 #include "command.h"
 #include "rendercommand.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 
 #include <cstdio>
 #include <malloc.h>
@@ -50,8 +50,8 @@ int main(int argc, char *argv[])
     mallopt(M_TRIM_THRESHOLD, 128 << 20);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // A widget application: the library's start-up may create its hidden windows.
-    QApplication app(argc, argv);
+    // Fonts and painting need a GUI application; nothing here opens a window.
+    QGuiApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
         usage();

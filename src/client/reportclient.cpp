@@ -153,7 +153,7 @@ bool ReportClient::prepareView(PreparedReport *out, bool strict, QString *error)
     if (searched != ReportSearch::Done) {
         if (error)
             *error = searched == ReportSearch::NoTable ? QStringLiteral("No source table is selected.")
-                                                       : m_search.lastError();
+                                                       : m_search.errorString();
         return false;
     }
     QString loadError;
