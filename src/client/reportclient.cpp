@@ -1,5 +1,7 @@
 #include "reportclient.h"
 
+#include "core/basefolders.h"
+
 #include "sourcetables.h"
 
 #include "core/commatext.h"
@@ -15,7 +17,7 @@ namespace Zemv {
 ReportClient::ReportClient(DSN *dataSource, const QString &baseFolder, const QString &reportFileName)
     : m_dsn(dataSource),
       m_baseFolder(baseFolder),
-      m_reportsFolder(baseFolder.isEmpty() ? QString() : joinLocal(baseFolder, QStringLiteral("\\Reports"))),
+      m_reportsFolder(BaseFolders(baseFolder).reportsFolder()),
       m_reportFileName(reportFileName),
       m_definition(dataSource->tableList()),
       m_search(dataSource)

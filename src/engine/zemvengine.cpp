@@ -4,6 +4,7 @@
 #include "messagetable.h"
 #include "reportnamecollector.h"
 
+#include "core/basefolders.h"
 #include "core/logs.h"
 #include "core/reportpaths.h"
 #include "data/dsn.h"
@@ -52,7 +53,7 @@ int dbTypeForKind(int dbKind)
 
 QString TZemvEngine::reportsFolder() const
 {
-    return m_baseFolder.isEmpty() ? QString() : joinLocal(m_baseFolder, QStringLiteral("\\Reports"));
+    return BaseFolders(m_baseFolder).reportsFolder();
 }
 
 int TZemvEngine::init(ZemvInitInfo *info)
