@@ -22,7 +22,7 @@ extern "C" {
 #define ZEMV_API
 #endif
 
-#define ZEMV_VERSION_TEXT "1.00"
+#include "zemvora_version.h"
 
 /* Results of the exports. */
 #define ZEMV_OK 0
@@ -124,6 +124,10 @@ ZEMV_API int Zemv_Close(void);
 ZEMV_API int Zemv_SetDrillDownCB(ZemvDrillDownCB cb);
 ZEMV_API int Zemv_SetEMailAddrLookupCB(ZemvEMailAddrLookupCB cb);
 ZEMV_API int Zemv_GetReportNames(char *buffer, int bufferSize);
+/* Moves reportName.rpt to reportName.bak (replacing an older backup).
+ * Returns the engine status when it is not 0, else 0 even when the files
+ * could not be moved (a missing report, a name outside the reports folder);
+ * Zemv_GetLastError then gives the reason (empty after a move). */
 ZEMV_API int Zemv_DeleteReport(const char *reportName);
 /* DC reports: pages the host draws. Opens a report window in DC mode for
  * reportFile (a name relative to the reports folder, as passed, no extension
@@ -190,10 +194,13 @@ ZEMV_API int Zemv_RunReportToFile(const char *reportName, const char *hostParams
 ZEMV_API int Zemv_RunDCReportToFile(ZemvPageDrawCB pageDraw, const char *reportFile, uint8_t landscape,
                                     const char *format, const char *outFile);
 
-/* The reason of the last failed Zemv_RunReportToFile, Zemv_RunDCReportToFile
- * or Zemv_StartDCReport (UTF-8, always zero-terminated, cut to bufferSize - 1
- * bytes); the empty text after a success. Returns the full length of the text
- * in bytes. */
+/* The reason of the last failed export called on this thread (Zemv_Init,
+ * Zemv_GetReportNames, Zemv_DeleteReport, Zemv_RunReport, Zemv_EditReport,
+ * Zemv_NewReport, Zemv_RunReportToFile, Zemv_StartDCReport,
+ * Zemv_RunDCReportToFile) as UTF-8, always zero-terminated and
+ * cut to bufferSize - 1 bytes; the empty text after one of them succeeds
+ * (for Zemv_DeleteReport: moves the files).
+ * Returns the full length of the text in bytes. */
 ZEMV_API int Zemv_GetLastError(char *buffer, int bufferSize);
 
 #ifdef __cplusplus

@@ -108,6 +108,10 @@ DSN *startEngine(const ClientOptions &o, QString *baseFolder, int *code)
     TZemvEngine &engine = TZemvEngine::instance();
     const int status = engine.init(&info);
     std::memset(info.password, 0, sizeof info.password);
+    for (const QString &text : engine.startupMessages())
+        UserDialogs::instance()->message(text, UserDialogs::Information);
+    if (status != 0 && !engine.errorString().isEmpty())
+        UserDialogs::instance()->message(engine.errorString(), UserDialogs::Error);
     if (status != 0 || !engine.dataSource()) {
         const QString logged = lastLoggedError(*baseFolder);
         printError(QStringLiteral("unable to open the database of alias %1%2").arg(o.alias,

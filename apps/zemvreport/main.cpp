@@ -9,7 +9,7 @@
 #include "rendercommand.h"
 #include "report/fontsubstitution.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 
 #include <cstdio>
 #include <malloc.h>
@@ -56,8 +56,8 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Pages drawn with the project's fonts only, whatever else is installed.
     Zemv::FontSubstitution::useOwnFontConfig();
-    // A widget application: the library's start-up may create its hidden windows.
-    QApplication app(argc, argv);
+    // Fonts and painting need a GUI application; nothing here opens a window.
+    QGuiApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
         usage();

@@ -1,5 +1,7 @@
 #include "reportclient.h"
 
+#include "core/basefolders.h"
+
 #include "sourcetables.h"
 
 #include "core/commatext.h"
@@ -15,7 +17,7 @@ namespace Zemv {
 ReportClient::ReportClient(DSN *dataSource, const QString &baseFolder, const QString &reportFileName)
     : m_dsn(dataSource),
       m_baseFolder(baseFolder),
-      m_reportsFolder(baseFolder.isEmpty() ? QString() : joinLocal(baseFolder, QStringLiteral("\\Reports"))),
+      m_reportsFolder(BaseFolders(baseFolder).reportsFolder()),
       m_reportFileName(reportFileName),
       m_definition(dataSource->tableList()),
       m_search(dataSource)
@@ -153,7 +155,7 @@ bool ReportClient::prepareView(PreparedReport *out, bool strict, QString *error)
     if (searched != ReportSearch::Done) {
         if (error)
             *error = searched == ReportSearch::NoTable ? QStringLiteral("No source table is selected.")
-                                                       : m_search.lastError();
+                                                       : m_search.errorString();
         return false;
     }
     QString loadError;

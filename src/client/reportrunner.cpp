@@ -1,12 +1,13 @@
 #include "reportrunner.h"
 
+#include "exportformat.h"
+
 #include "exportnaming.h"
 #include "rowsetdataset.h"
 #include "reportclient.h"
 #include "sourcetables.h"
 
 #include "core/reportpaths.h"
-#include "core/userdialogs.h"
 #include "data/dsn.h"
 #include "report/export/exportregistry.h"
 #include "report/export/reportexporter.h"
@@ -16,26 +17,6 @@
 #include <QFileInfo>
 
 namespace Zemv {
-
-namespace {
-
-// Nobody watches an unattended run: messages are collected instead of shown,
-// questions get their safe answer. The previous dialogs come back afterwards.
-class QuietDialogs
-{
-public:
-    QuietDialogs() : m_previous(UserDialogs::instance()) { UserDialogs::setInstance(&m_record); }
-    ~QuietDialogs() { UserDialogs::setInstance(m_previous); }
-    QuietDialogs(const QuietDialogs &) = delete;
-    QuietDialogs &operator=(const QuietDialogs &) = delete;
-    QStringList messages() const { return m_record.messages(); }
-
-private:
-    UserDialogs *m_previous;
-    ScriptedUserDialogs m_record;
-};
-
-} // namespace
 
 ReportRunner::ReportRunner(DSN *dataSource, const QString &baseFolder)
     : m_dsn(dataSource), m_baseFolder(baseFolder)
@@ -84,7 +65,6 @@ ReportRunner::Status ReportRunner::statements(const QString &reportName, const Q
 {
     out->clear();
     m_error.clear();
-    QuietDialogs quiet;
     QString error;
     std::unique_ptr<ReportClient> client = openReport(m_dsn, m_baseFolder, reportName, &error);
     if (!client)
@@ -100,7 +80,7 @@ ReportRunner::Status ReportRunner::statements(const QString &reportName, const Q
     case ReportSearch::Cancelled:
         return fail(Cancelled, QStringLiteral("The search was cancelled."));
     case ReportSearch::Failed:
-        return fail(SearchFailed, client->search().lastError());
+        return fail(SearchFailed, client->search().errorString());
     }
     *out = client->search().statements();
     return Ok;
@@ -112,20 +92,11 @@ ReportRunner::Status ReportRunner::run(const QString &reportName, const QString 
     m_error.clear();
     m_pageCount = 0;
     m_writtenFile.clear();
-    QuietDialogs quiet;
 
-    QString format = formatName;
-    if (format.isEmpty()) {
-        std::unique_ptr<ReportExporter> byFile = ExportRegistry::createForFile(outputFile);
-        if (!byFile)
-            return fail(OutputFailed,
-                        QStringLiteral("Cannot tell the format from the file name \"%1\" (known extensions: %2)")
-                            .arg(outputFile, ExportRegistry::extensions().join(QStringLiteral(", "))));
-        format = byFile->name();
-    } else if (!ExportRegistry::create(format)) {
-        return fail(OutputFailed, QStringLiteral("Unknown export format \"%1\" (known: %2)")
-                                      .arg(format, ExportRegistry::formatNames().join(QStringLiteral(", "))));
-    }
+    ExportFormat chosen;
+    if (!chosen.choose(formatName, outputFile))
+        return fail(OutputFailed, chosen.errorString());
+    const QString format = chosen.name();
     if (outputFile.isEmpty())
         return fail(OutputFailed, QStringLiteral("No output file was given."));
 
@@ -151,7 +122,7 @@ ReportRunner::Status ReportRunner::run(const QString &reportName, const QString 
     case ReportSearch::Cancelled:
         return fail(Cancelled, QStringLiteral("The search was cancelled."));
     case ReportSearch::Failed:
-        return fail(SearchFailed, QStringLiteral("Unable to open table: ") + client->search().lastError());
+        return fail(SearchFailed, QStringLiteral("Unable to open table: ") + client->search().errorString());
     }
     if (const RowSetDataSet *main = client->search().mainDataSet())
         progress(QStringLiteral("%1 rows").arg(main->visibleRows().size()));

@@ -36,8 +36,9 @@ public:
     // Progress lines ("searching Sched...", "42 pages"), for stderr.
     void setProgress(std::function<void(const QString &)> progress) { m_progress = std::move(progress); }
 
-    // formatName: "PDF", "HTML", "CSV", "Txt", "RTF", "XML" (any letter case);
-    // empty takes the format from the output file's extension.
+    // formatName: "PDF", "HTML", "CSV", "Txt", "RTF", "XML" (any letter case)
+    // or a file extension ("pdf", "png"); empty takes the format from the
+    // output file's extension (see ExportFormat).
     Status run(const QString &reportName, const QString &hostParams, const QString &formatName,
                const QString &outputFile);
     // The statements the search would open, main table first, without

@@ -7,7 +7,6 @@
 #include "sourcetables.h"
 
 #include "core/commatext.h"
-#include "core/userdialogs.h"
 #include "data/dsn.h"
 #include "data/joinedtables.h"
 #include "data/query.h"
@@ -52,7 +51,8 @@ ReportSearch::Result ReportSearch::search(ReportDefinition &definition)
     const int customPosition = SourceTables::customQueryPosition(tables);
     const bool custom = position == customPosition;
     const SQLInfo &sql = definition.sqlInfo();
-    m_lastError.clear();
+    m_errorString.clear();
+    m_messages.clear();
     m_cancelled = false;
 
     // The sort-order text quotes descending items; the order text has no quotes at all.
@@ -63,10 +63,10 @@ ReportSearch::Result ReportSearch::search(ReportDefinition &definition)
     if (!m_hostParams.isEmpty() && !custom && !sql.hasParams()) {
         // The host's parameters replace the saved conditions; they are not added.
         conditions.fromHostParameters(m_hostParams);
-    } else if (!conditions.fromText(definition.conditions(), &m_lastError)) {
+    } else if (!conditions.fromText(definition.conditions(), &m_errorString)) {
         // A damaged condition text must not quietly become "every row".
-        m_lastError = QStringLiteral("Invalid conditions: ") + m_lastError;
-        UserDialogs::show(QStringLiteral("Unable to open table: ") + m_lastError, UserDialogs::Error);
+        m_errorString = QStringLiteral("Invalid conditions: ") + m_errorString;
+        m_messages.append(QStringLiteral("Unable to open table: ") + m_errorString);
         m_published.clear();
         m_mainPosition = -1;
         return Failed;
@@ -121,7 +121,7 @@ bool ReportSearch::fillParameters(ReportDefinition &definition, FrxTableInfo &sl
         if (!m_prompter || !m_prompter->promptParameter(param, &value)) {
             // Values given to earlier parameters stay; nothing is published.
             m_cancelled = true;
-            m_lastError = QStringLiteral("User Abort");
+            m_errorString = QStringLiteral("User Abort");
             return false;
         }
         param.value = value;
@@ -143,7 +143,7 @@ void ReportSearch::openLinkedTables(const ReportDefinition &definition)
         // A link to an unlisted table, or back to the main table, has no slot
         // of its own to open.
         if (position < 0 || position >= TableList::MaxTables || position == m_mainPosition) {
-            UserDialogs::show(QStringLiteral("Unable to open table: ") + link->linkedTable(), UserDialogs::Error);
+            m_messages.append(QStringLiteral("Unable to open table: ") + link->linkedTable());
             continue;
         }
         if (opened.contains(position))
@@ -192,11 +192,11 @@ Query *ReportSearch::openSlot(int position, const QString &orderText, const Cond
         query = descriptor->openQuery(orderText, &where, QString(), QString());
     }
     if (!query) {
-        m_lastError = descriptor->lastError();
+        m_errorString = descriptor->errorString();
         if (where.userAborted())
             m_cancelled = true; // the user chose to stop: no message
         else
-            UserDialogs::show(QStringLiteral("Unable to open table: ") + m_lastError, UserDialogs::Error);
+            m_messages.append(QStringLiteral("Unable to open table: ") + m_errorString);
     } else {
         m_statements.append(query->statement());
     }

@@ -41,7 +41,7 @@ Query::~Query() = default;
 
 bool Query::fail(const QString &error)
 {
-    m_lastError = error;
+    m_errorString = error;
     return false;
 }
 
@@ -130,7 +130,7 @@ bool Query::bindAll(QList<QVariant> *values)
 bool Query::open()
 {
     close();
-    m_lastError.clear();
+    m_errorString.clear();
     if (!prepare())
         return false;
     QList<QVariant> values;
@@ -149,7 +149,7 @@ bool Query::open()
 bool Query::exec()
 {
     close();
-    m_lastError.clear();
+    m_errorString.clear();
     if (!prepare())
         return false;
     QList<QVariant> values;

@@ -9,7 +9,6 @@
 #include "client/sourcetables.h"
 
 #include "core/commatext.h"
-#include "core/userdialogs.h"
 #include "data/query.h"
 #include "data/tbldesc.h"
 #include "dbtest.h"
@@ -117,8 +116,6 @@ void TestReportSearch::hostParamsReplaceConditions()
     ZEMV_FRESH_DSN_WITH(dsn, ZemvDbTest::sampleTableList());
     QString error;
     QVERIFY2(ZemvDbTest::execAll(*dsn, ZemvDbTest::sampleSchema(dsnDb), &error), qPrintable(error));
-    ScriptedUserDialogs dialogs;
-    ScopedUserDialogs scope(&dialogs);
 
     ReportDefinition def(dsn->tableList());
     def.setTableNumber(0);
@@ -139,7 +136,7 @@ void TestReportSearch::hostParamsReplaceConditions()
     QVERIFY(!expected.isEmpty());
     QCOMPARE(column(search.mainDataSet(), QStringLiteral("ItemID")), expected);
     QVERIFY(!search.statements().value(0).contains(QLatin1String("Closed")));
-    QCOMPARE(dialogs.messages(), QStringList());
+    QCOMPARE(search.messages(), QStringList());
     QCOMPARE(def.conditions(), conditionText(QStringLiteral("Status"), QStringLiteral("Closed"))); // not saved over
 }
 
@@ -148,8 +145,6 @@ void TestReportSearch::customQueryParameters()
     ZEMV_FRESH_DSN_WITH(dsn, ZemvDbTest::sampleTableList());
     QString error;
     QVERIFY2(ZemvDbTest::execAll(*dsn, ZemvDbTest::sampleSchema(dsnDb), &error), qPrintable(error));
-    ScriptedUserDialogs dialogs;
-    ScopedUserDialogs scope(&dialogs);
 
     const int custom = SourceTables::customQueryPosition(dsn->tableList());
     ReportDefinition def(dsn->tableList());
@@ -187,7 +182,7 @@ void TestReportSearch::customQueryParameters()
     QCOMPARE(search.search(plain), ReportSearch::Done);
     QCOMPARE(column(search.mainDataSet(), QStringLiteral("ItemID")),
              selectIds(*dsn, QStringLiteral("SELECT ItemID FROM Sched WHERE Status = 'Closed'")));
-    QCOMPARE(dialogs.messages(), QStringList());
+    QCOMPARE(search.messages(), QStringList());
 }
 
 void TestReportSearch::cancelAbandonsSearch()
@@ -195,8 +190,6 @@ void TestReportSearch::cancelAbandonsSearch()
     ZEMV_FRESH_DSN_WITH(dsn, ZemvDbTest::sampleTableList());
     QString error;
     QVERIFY2(ZemvDbTest::execAll(*dsn, ZemvDbTest::sampleSchema(dsnDb), &error), qPrintable(error));
-    ScriptedUserDialogs dialogs;
-    ScopedUserDialogs scope(&dialogs);
 
     const int custom = SourceTables::customQueryPosition(dsn->tableList());
     ReportDefinition def(dsn->tableList());
@@ -229,7 +222,7 @@ void TestReportSearch::cancelAbandonsSearch()
     QCOMPARE(search.search(table), ReportSearch::Cancelled);
     QCOMPARE(prompter.asked, QStringList{QStringLiteral("Which status")});
     QCOMPARE(search.dataSets(), QList<RowSetDataSet *>());
-    QCOMPARE(dialogs.messages(), QStringList());
+    QCOMPARE(search.messages(), QStringList());
 }
 
 void TestReportSearch::sortOrderQuotesRemoved()
@@ -364,16 +357,14 @@ void TestReportSearch::unsafeInputRefused()
     QVERIFY2(ZemvDbTest::execAll(*dsn, ZemvDbTest::sampleSchema(dsnDb), &error), qPrintable(error));
     QFETCH(QString, hostParams);
     QFETCH(QString, order);
-    ScriptedUserDialogs dialogs;
-    ScopedUserDialogs scope(&dialogs);
     ReportDefinition def(dsn->tableList());
     def.setTableNumber(0);
     def.setOrder(order);
     ReportSearch search(dsn.get());
     search.setHostParams(hostParams);
     QCOMPARE(search.search(def), ReportSearch::Failed);
-    QVERIFY(!search.lastError().isEmpty());
-    QCOMPARE(dialogs.messages(), QStringList{QStringLiteral("Unable to open table: ") + search.lastError()});
+    QVERIFY(!search.errorString().isEmpty());
+    QCOMPARE(search.messages(), QStringList{QStringLiteral("Unable to open table: ") + search.errorString()});
     QCOMPARE(search.dataSets(), QList<RowSetDataSet *>());
     QCOMPARE(selectIds(*dsn, QStringLiteral("SELECT COUNT(*) FROM Task")), QList<qint64>{9});
 }

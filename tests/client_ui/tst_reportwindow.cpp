@@ -627,8 +627,8 @@ void TestReportWindow::gridDrillDown()
 {
     auto form = openSched();
     QStringList calls;
-    form->setDrillDownHandler([&](const QString &a, const QString &b, int kind) {
-        calls << QString("%1|%2|%3").arg(a, b).arg(kind);
+    form->setDrillDownHandler([&](const QString &a, const QString &b, ReportWindow::DrillDownKind kind) {
+        calls << QString("%1|%2|%3").arg(a, b).arg(int(kind));
     });
     form->search();
     form->controls().toolBar->lastButton()->click();
@@ -769,8 +769,8 @@ void TestReportWindow::reportDrillDown()
     QFETCH(QStringList, calls);
     auto form = openSched();
     QStringList received;
-    form->setDrillDownHandler([&](const QString &a, const QString &b, int kind) {
-        received << QString("%1|%2|%3").arg(a, b).arg(kind);
+    form->setDrillDownHandler([&](const QString &a, const QString &b, ReportWindow::DrillDownKind kind) {
+        received << QString("%1|%2|%3").arg(a, b).arg(int(kind));
     });
     form->viewReport();
     PreviewObject object;

@@ -5,7 +5,7 @@
 
 #include "client/ui/reportwindow.h"
 #include "core/userdialogs.h"
-#include "engine/dcreports.h"
+#include "engine/ui/dcreports.h"
 #include "engine/zemvengine.h"
 
 #include <QApplication>

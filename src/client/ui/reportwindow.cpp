@@ -291,6 +291,7 @@ void ReportWindow::enterRunMode()
     detachGrid();
     switch (m_client->runMode()) {
     case ReportClient::ShowGrid:
+        showSearchMessages();
         attachGrid();
         showGrid();
         break;
@@ -385,11 +386,18 @@ bool ReportWindow::runSearch()
     detachGrid();
     m_ui.viewPanel->showEmptyNote();
     const ReportSearch::Result result = m_client->runSearch();
+    showSearchMessages();
     attachGrid();
     if (result != ReportSearch::Done)
         return false;
     showGrid();
     return true;
+}
+
+void ReportWindow::showSearchMessages()
+{
+    for (const QString &text : m_client->search().messages())
+        UserDialogs::instance()->message(text, UserDialogs::Error, this);
 }
 
 bool ReportWindow::searchWhenNeeded()
@@ -470,7 +478,7 @@ void ReportWindow::drillDownFromGrid()
     const QString table = slot.descriptor() ? slot.descriptor()->tableName() : QString();
     const int row = m_ui.viewPanel->currentRow();
     const QString key = m_client->dataSource()->keyString(query->rowSet(), row, table);
-    m_drillDown(table, key, 2);
+    m_drillDown(table, key, DrillDownKind::FromGrid);
 }
 
 // --- saving and closing --------------------------------------------------------------
@@ -866,7 +874,7 @@ void ReportWindow::drillDownFromReport()
 {
     if (!m_drillDown || !m_client->search().mainDataSet() || m_drillTag.isEmpty())
         return;
-    m_drillDown(m_drillDataSet, m_drillTag, 1);
+    m_drillDown(m_drillDataSet, m_drillTag, DrillDownKind::FromReport);
 }
 
 } // namespace Zemv

@@ -62,10 +62,14 @@ public:
     bool startDCReport(DCPageSource::DrawPage drawPage, const DCPageSettings &settings);
     DCReport *dcReport() const { return m_dc.get(); }
 
+    // Where a drill-down starts; the values are the kinds the host's
+    // drill-down callback receives.
+    enum class DrillDownKind { FromReport = 1, FromGrid = 2 };
     // What the window does with the host: drill-down (table or data set
-    // name, key string or tag, kind 1 from the report, 2 from the grid) and
-    // the shared e-mail subject.
-    using DrillDownHandler = std::function<void(const QString &first, const QString &second, int kind)>;
+    // name, key string or tag, and where it started) and the shared e-mail
+    // subject.
+    using DrillDownHandler =
+        std::function<void(const QString &first, const QString &second, DrillDownKind kind)>;
     void setDrillDownHandler(DrillDownHandler handler) { m_drillDown = std::move(handler); }
     void setMailSubjectAccess(std::function<QString()> get, std::function<void(const QString &)> set);
     // The host's mail defaults and address book for the mail panel.
@@ -125,6 +129,7 @@ private:
     void takeWindowState();
     bool runSearch();
     bool searchWhenNeeded();
+    void showSearchMessages();
     void showGrid();
     void attachGrid();
     void detachGrid();

@@ -1,8 +1,11 @@
 #include "dcreports.h"
 
-#include "application.h"
 #include "reportwindows.h"
-#include "zemvengine.h"
+#include "windowapplication.h"
+
+#include "engine/headlessrun.h"
+#include "engine/lasterror.h"
+#include "engine/zemvengine.h"
 
 #include "client/exportnaming.h"
 #include "client/reportrender.h"
@@ -32,9 +35,9 @@ struct Refusal {
 Refusal check(ZemvPageDrawCB pageDraw, const QString &reportFile, bool landscape)
 {
     TZemvEngine &engine = TZemvEngine::instance();
-    if (const int rc = ReportWindows::readiness())
-        return {rc, rc == ZEMV_ERR_NOT_INITIALISED ? QStringLiteral("The library has no data source (Zemv_Init).")
-                                                   : QStringLiteral("The library failed to initialise.")};
+    QString notReady;
+    if (const int rc = engineReadiness(engine, &notReady))
+        return {rc, notReady};
     if (hostDrawing > 0)
         return {ZEMV_ERR_ARGUMENT, QStringLiteral("A DC report cannot start while the host draws a page of another "
                                                   "one.")};
@@ -52,7 +55,7 @@ Refusal check(ZemvPageDrawCB pageDraw, const QString &reportFile, bool landscape
 
 void logRefusal(const char *where, const Refusal &refusal, const QString &reportFile)
 {
-    ReportWindows::setLastError(refusal.reason);
+    LastError::set(refusal.reason);
     Logs::errorLog(QString::fromLatin1(where), refusal.reason, reportFile);
 }
 
@@ -99,13 +102,13 @@ int start(ZemvPageDrawCB pageDraw, const QString &reportFile, bool landscape)
         logRefusal("Zemv_StartDCReport()", refusal, reportFile);
         // A library that did not start stays silent, as every report export does.
         if (refusal.code == ZEMV_ERR_ARGUMENT) {
-            ensureApplication();
+            ensureWindowApplication();
             UserDialogs::instance()->message(refusal.reason, UserDialogs::Error);
         }
         return 1;
     }
-    ReportWindows::setLastError({});
-    ensureApplication();
+    LastError::clear();
+    ensureWindowApplication();
     TZemvEngine::instance().noteDCReportOpened(landscape);
     // The window prepares the pages, calling the host, before this returns.
     ReportWindow *form = ReportWindows::createWindow(reportFile);
@@ -138,7 +141,7 @@ int runToFile(ZemvPageDrawCB pageDraw, const QString &reportFile, bool landscape
         logRefusal("Zemv_RunDCReportToFile()", refusal, reportFile);
         return refusal.code;
     }
-    ensureApplication();
+    ensureWindowApplication();
     TZemvEngine::instance().noteDCReportOpened(landscape);
     DCReport report;
     report.setUp(reportFile, settingsFromDefaults(landscape), drawPageFor(pageDraw));
@@ -156,7 +159,7 @@ int runToFile(ZemvPageDrawCB pageDraw, const QString &reportFile, bool landscape
         return ZEMV_ERR_EXPORT;
     }
     // The pages are written; a page limit that cut them short is still news.
-    ReportWindows::setLastError(report.pages().limitMessage());
+    LastError::set(report.pages().limitMessage());
     if (!report.pages().limitMessage().isEmpty())
         Logs::errorLog(QStringLiteral("Zemv_RunDCReportToFile()"), report.pages().limitMessage(), reportFile);
     return 0;
