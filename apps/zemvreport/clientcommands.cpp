@@ -144,6 +144,11 @@ int reportFailure(ReportRunner::Status status, const ReportRunner &runner, const
 
 } // namespace
 
+DSN *startClientEngine(const ClientOptions &o, QString *baseFolder, int *code)
+{
+    return startEngine(o, baseFolder, code);
+}
+
 int runClient(const QStringList &args)
 {
     ClientOptions o;
