@@ -54,6 +54,7 @@ struct ColumnFlow {
 } // namespace
 
 struct LayoutGenerator::Context {
+    Context(const LayoutChoices &c, const LayoutSources &s, Report *r) : choices(c), sources(s), report(r) {}
     const LayoutChoices &choices;
     const LayoutSources &sources;
     Report *report;
@@ -219,7 +220,7 @@ bool LayoutGenerator::build(const LayoutChoices &choices, const LayoutSources &s
     report->setReportName(choices.title);
 
     // 2. Page.
-    Context cx{choices, sources, report};
+    Context cx(choices, sources, report);
     cx.ds = sources.masterName();
     cx.page = report->addPage();
     cx.page->applyDefaults();
@@ -291,8 +292,8 @@ int LayoutGenerator::buildPageFrame(Context &cx, int y)
             const double h = img.height() * 96.0 / std::max(1.0, img.dotsPerMeterY() * 0.0254);
             p->setWidth(std::round(w));
             p->setHeight(std::round(h));
-            if (h > titleBandHeight)
-                title->setHeight(std::ceil(h));
+            if (p->height() > titleBandHeight)
+                title->setHeight(p->height());
         }
     }
 

@@ -303,11 +303,16 @@ void TestLayoutGenerator::groups()
     }
     QCOMPARE(f.master_()->top(), 529.0 + 260);
 
-    // the layout prepares into one group header per value, pages per group
+    // one group level with a new page per group: a page per value
+    Fixture g;
+    g.choices.groupFields = {QStringLiteral("Sched.MechID")};
+    g.choices.newPagePerGroup = true;
+    QVERIFY(g.build());
     PreparedReport prepared;
-    ReportPreparer preparer(&f.report);
+    ReportPreparer preparer(&g.report);
     QVERIFY2(preparer.prepare(&prepared), qPrintable(preparer.errorString()));
-    QCOMPARE(prepared.pageCount(), 3); // three Status/MechID pairs, a new page each
+    QCOMPARE(prepared.pageCount(), 3);
+    QCOMPARE(prepared.outline().size(), 3);
 }
 
 void TestLayoutGenerator::systemTexts_data()
