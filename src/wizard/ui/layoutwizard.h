@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/ui/previewwindow.h"
 #include "wizard/layoutchoices.h"
 
 #include <QDialog>
@@ -20,7 +21,6 @@ class QTabWidget;
 
 namespace Zemv {
 
-class PreviewWindow;
 class Report;
 class ReportClient;
 
