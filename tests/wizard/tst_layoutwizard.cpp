@@ -5,6 +5,7 @@
 // Create writing the layout file. With ZEMV_WIZARD_SHOTS set to a folder, it
 // saves a picture of every page, of the preview and of the designer there.
 
+#include "demobase.h"
 #include "zemvtest.h"
 
 #include "client/reportclient.h"
@@ -55,6 +56,7 @@ private slots:
     void marginsPage();
     void unitsSwitch();
     void badMarginStopsCreate();
+    void createFailureKeepsWindow();
     void previewAndCreate();
     void noLinksHidesPage();
 
@@ -70,7 +72,8 @@ private:
     void shot(QWidget *w, const QString &name);
 
     QString m_base;
-    std::unique_ptr<DSN> m_dsn;
+    WizardTest::DemoBase m_demo;
+    DSN *m_dsn = nullptr;
     std::unique_ptr<ReportClient> m_daily;
     ScriptedUserDialogs m_dialogs;
     std::unique_ptr<ScopedUserDialogs> m_scoped;
@@ -79,7 +82,7 @@ private:
 
 std::unique_ptr<ReportClient> TestLayoutWizard::openReport(const QString &name)
 {
-    auto client = std::make_unique<ReportClient>(m_dsn.get(), m_base, name + QStringLiteral(".rpt"));
+    auto client = std::make_unique<ReportClient>(m_dsn, m_base, name + QStringLiteral(".rpt"));
     if (!client->load() || client->runSearch() != ReportSearch::Done)
         return nullptr;
     return client;
@@ -95,20 +98,16 @@ void TestLayoutWizard::shot(QWidget *w, const QString &name)
 
 void TestLayoutWizard::initTestCase()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
-        QSKIP("the demo needs the sqlite3 command");
     m_shots = qEnvironmentVariable("ZEMV_WIZARD_SHOTS");
-    m_base = ZemvTest::makeTempFolder() + QStringLiteral("/demo");
-    QProcess make;
-    make.start(QStringLiteral("sh"), {QStringLiteral(DEMO_SCRIPT), m_base});
-    QVERIFY(make.waitForFinished(120000));
-    QVERIFY2(make.exitCode() == 0, make.readAllStandardError().constData());
-    TableList tables;
-    QVERIFY(tables.loadFile(m_base + QStringLiteral("/Zemvora.ini")));
-    Logs::setBaseFolder(m_base);
-    m_dsn = std::make_unique<DSN>(QStringLiteral("ZemvDemo"), 6);
-    m_dsn->setTableList(tables);
-    QVERIFY2(m_dsn->open(), qPrintable(m_dsn->lastError()));
+    QString error;
+    bool skip = false;
+    if (!m_demo.setUp(&error, &skip)) {
+        if (skip)
+            QSKIP(qPrintable(error));
+        QFAIL(qPrintable(error));
+    }
+    m_base = m_demo.base;
+    m_dsn = m_demo.dsn.get();
     m_scoped = std::make_unique<ScopedUserDialogs>(&m_dialogs);
     m_daily = openReport(QStringLiteral("Sched\\Daily"));
     QVERIFY(m_daily);
@@ -117,7 +116,7 @@ void TestLayoutWizard::initTestCase()
 void TestLayoutWizard::cleanupTestCase()
 {
     m_daily.reset();
-    m_dsn.reset();
+    m_demo.dsn.reset();
     m_scoped.reset();
 }
 
@@ -377,6 +376,20 @@ void TestLayoutWizard::badMarginStopsCreate()
     QCOMPARE(w.currentPage(), LayoutWizard::MarginsPage);
     QCOMPARE(child<QLabel>(&w, "ErrMes")->text(), QStringLiteral("The top margin \"wide\" is not a number."));
     QVERIFY(!QFileInfo::exists(path));
+}
+
+void TestLayoutWizard::createFailureKeepsWindow()
+{
+    // a file stands where the layout's folder would be made
+    QVERIFY(ZemvTest::writeFile(m_base + QStringLiteral("/Reports/Blocked"), "x"));
+    LayoutWizard w(m_daily.get(), m_base + QStringLiteral("/Reports/Blocked/View.fr3"));
+    w.show();
+    child<QPushButton>(&w, "CreateBtn")->click();
+    QVERIFY(w.isVisible());
+    QCOMPARE(w.result(), int(QDialog::Rejected));
+    QVERIFY2(m_dialogs.lastMessage().startsWith(QLatin1String("Unable to create the folder")),
+             qPrintable(m_dialogs.lastMessage()));
+    QCOMPARE(ZemvTest::readFile(m_base + QStringLiteral("/Reports/Blocked")), QByteArray("x"));
 }
 
 void TestLayoutWizard::previewAndCreate()

@@ -3,6 +3,7 @@
 // of every selected row (pdftotext against the rows the SQL selects) with no
 // word past the right margin; the command's refusals leave files alone.
 
+#include "demobase.h"
 #include "zemvtest.h"
 
 #include "client/reportdefinition.h"
@@ -75,7 +76,7 @@ private:
 
     QString m_base;
     QString m_out;
-    std::unique_ptr<DSN> m_dsn;
+    WizardTest::DemoBase m_demo;
 };
 
 Result TestNewView::zemvreport(const QStringList &args)
@@ -96,7 +97,7 @@ Result TestNewView::zemvreport(const QStringList &args)
 
 QList<QStringList> TestNewView::selectRows(const QString &sql)
 {
-    Query q(m_dsn.get());
+    Query q(m_demo.dsn.get());
     q.setStatement(sql);
     if (!q.open())
         return {{QStringLiteral("error: ") + q.lastError()}};
@@ -121,28 +122,22 @@ QString TestNewView::pdfText(const QString &pdf, const QString &mode)
 
 void TestNewView::initTestCase()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
-        QSKIP("the demo needs the sqlite3 command");
-    const QString tmp = ZemvTest::makeTempFolder();
-    m_base = tmp + QStringLiteral("/demo");
-    m_out = tmp + QStringLiteral("/out");
-    QVERIFY(QDir().mkpath(m_out));
-    QProcess make;
-    make.start(QStringLiteral("sh"), {QStringLiteral(DEMO_SCRIPT), m_base});
-    QVERIFY(make.waitForFinished(120000));
-    QVERIFY2(make.exitCode() == 0, make.readAllStandardError().constData());
-
-    TableList tables;
-    QVERIFY(tables.loadFile(m_base + QStringLiteral("/Zemvora.ini")));
-    Logs::setBaseFolder(m_base);
-    m_dsn = std::make_unique<DSN>(QStringLiteral("ZemvDemo"), 6);
-    m_dsn->setTableList(tables);
-    QVERIFY2(m_dsn->open(), qPrintable(m_dsn->lastError()));
+    QString error;
+    bool skip = false;
+    if (!m_demo.setUp(&error, &skip)) {
+        if (skip)
+            QSKIP(qPrintable(error));
+        QFAIL(qPrintable(error));
+    }
+    m_base = m_demo.base;
+    m_out = ZemvTest::makeTempFolder();
+    // a file where a view's folder would be made
+    QVERIFY(ZemvTest::writeFile(m_base + QStringLiteral("/Reports/Blocked"), "x"));
 }
 
 void TestNewView::cleanupTestCase()
 {
-    m_dsn.reset();
+    m_demo.dsn.reset();
 }
 
 void TestNewView::everyDemoReport_data()
@@ -273,6 +268,8 @@ void TestNewView::refusals_data()
         << QStringList{"new-view", "Sched\\Daily", "--view", "..\\..\\Escape.fr3"} << 2 << "Invalid view name";
     QTest::newRow("view that is no layout") << QStringList{"new-view", "Sched\\Daily", "--view", "Daily.txt"} << 2
                                             << "does not end in .fr3";
+    QTest::newRow("view folder that cannot be made")
+        << QStringList{"new-view", "Sched\\Daily", "--view", "Blocked\\Refused.fr3"} << 6 << "Unable to";
     QTest::newRow("report that does not exist") << QStringList{"new-view", "Nowhere\\Nothing"} << 7 << "not found";
     QTest::newRow("paper code 40") << (daily + QStringList{"--paper", "40"}) << 2 << "--paper wants";
     QTest::newRow("unknown unit") << (daily + QStringList{"--units", "ft"}) << 2 << "--units wants in or mm";

@@ -263,11 +263,11 @@ void LayoutWizard::buildFieldsPage()
     col->addStretch(1);
     row->addWidget(system);
 
-    connect(b.add, &QPushButton::clicked, this, &LayoutWizard::addField);
-    connect(b.remove, &QPushButton::clicked, this, &LayoutWizard::removeField);
-    connect(b.up, &QPushButton::clicked, this, [this] { moveField(true); });
-    connect(b.down, &QPushButton::clicked, this, [this] { moveField(false); });
-    connect(m_availList, &QListWidget::itemDoubleClicked, this, &LayoutWizard::addField);
+    connect(b.add, &QPushButton::clicked, this, [this] { addTo(m_availList, m_fieldList); });
+    connect(b.remove, &QPushButton::clicked, this, [this] { removeFrom(m_fieldList); });
+    connect(b.up, &QPushButton::clicked, this, [this] { moveIn(m_fieldList, true); });
+    connect(b.down, &QPushButton::clicked, this, [this] { moveIn(m_fieldList, false); });
+    connect(m_availList, &QListWidget::itemDoubleClicked, this, [this] { addTo(m_availList, m_fieldList); });
     m_pages->addTab(page, QStringLiteral("Fields"));
 }
 
@@ -294,11 +294,17 @@ void LayoutWizard::buildLinkedTablesPage()
     m_mvDnBtn->setEnabled(false);
 
     connect(m_linkedTables, &QComboBox::currentIndexChanged, this, &LayoutWizard::linkedTableChosen);
-    connect(b.add, &QPushButton::clicked, this, &LayoutWizard::addDetailField);
-    connect(b.remove, &QPushButton::clicked, this, &LayoutWizard::removeDetailField);
-    connect(b.up, &QPushButton::clicked, this, [this] { moveDetailField(true); });
-    connect(b.down, &QPushButton::clicked, this, [this] { moveDetailField(false); });
-    connect(m_detAvailList, &QListWidget::itemDoubleClicked, this, &LayoutWizard::addDetailField);
+    // Every change of the detail fields goes to the slot at once.
+    auto store = [this](bool changed) {
+        if (changed)
+            storeLinkedFields();
+    };
+    connect(b.add, &QPushButton::clicked, this, [this, store] { store(addTo(m_detAvailList, m_detFieldsList)); });
+    connect(b.remove, &QPushButton::clicked, this, [this, store] { store(removeFrom(m_detFieldsList)); });
+    connect(b.up, &QPushButton::clicked, this, [this, store] { store(moveIn(m_detFieldsList, true)); });
+    connect(b.down, &QPushButton::clicked, this, [this, store] { store(moveIn(m_detFieldsList, false)); });
+    connect(m_detAvailList, &QListWidget::itemDoubleClicked, this,
+            [this, store] { store(addTo(m_detAvailList, m_detFieldsList)); });
     m_pages->addTab(page, QStringLiteral("Linked Tables"));
 }
 
@@ -463,45 +469,48 @@ void LayoutWizard::checkCreateOk()
     m_createBtn->setEnabled(m_reportType->checkedId() >= 0);
 }
 
-// --- Fields page ------------------------------------------------------------
+// --- the available/chosen pairs ------------------------------------------------
 
-void LayoutWizard::addField()
+bool LayoutWizard::addTo(QListWidget *available, QListWidget *chosen)
 {
-    QStringList chosen = texts(m_fieldList);
+    QStringList entries = texts(chosen);
     int next = -1;
-    switch (WizardLists::add(texts(m_availList), currentRow(m_availList), &chosen, &next)) {
+    switch (WizardLists::add(texts(available), currentRow(available), &entries, &next)) {
     case WizardLists::NothingSelected:
-        return;
+        return false;
     case WizardLists::AlreadyThere:
         UserDialogs::instance()->message(WizardLists::duplicateMessage, UserDialogs::Information, this);
-        return;
+        return false;
     case WizardLists::Added:
-        m_fieldList->addItem(chosen.last());
-        if (next >= 0)
-            m_availList->setCurrentRow(next);
-        else
-            m_availList->clearSelection();
-        return;
+        break;
     }
+    chosen->addItem(entries.last());
+    if (next >= 0)
+        available->setCurrentRow(next);
+    else
+        available->clearSelection();
+    return true;
 }
 
-void LayoutWizard::removeField()
+bool LayoutWizard::removeFrom(QListWidget *chosen)
 {
-    QStringList chosen = texts(m_fieldList);
-    const int row = currentRow(m_fieldList);
+    QStringList entries = texts(chosen);
+    const int row = currentRow(chosen);
     if (row < 0)
-        return;
-    const int sel = WizardLists::remove(&chosen, row);
-    setTexts(m_fieldList, chosen, sel);
+        return false;
+    setTexts(chosen, entries, WizardLists::remove(&entries, row));
+    return true;
 }
 
-void LayoutWizard::moveField(bool up)
+bool LayoutWizard::moveIn(QListWidget *list, bool up)
 {
-    QStringList list = texts(m_fieldList);
-    const int row = currentRow(m_fieldList);
-    const int to = up ? WizardLists::moveUp(&list, row) : WizardLists::moveDown(&list, row);
-    if (to != row)
-        setTexts(m_fieldList, list, to);
+    QStringList entries = texts(list);
+    const int row = currentRow(list);
+    const int to = up ? WizardLists::moveUp(&entries, row) : WizardLists::moveDown(&entries, row);
+    if (to == row)
+        return false;
+    setTexts(list, entries, to);
+    return true;
 }
 
 // --- Linked Tables page -----------------------------------------------------
@@ -571,49 +580,6 @@ void LayoutWizard::storeLinkedFields()
     m_client->search().slot(number).setFieldList(fields);
     m_mvUpBtn->setEnabled(fields.size() >= 2);
     m_mvDnBtn->setEnabled(fields.size() >= 2);
-}
-
-void LayoutWizard::addDetailField()
-{
-    QStringList chosen = texts(m_detFieldsList);
-    int next = -1;
-    switch (WizardLists::add(texts(m_detAvailList), currentRow(m_detAvailList), &chosen, &next)) {
-    case WizardLists::NothingSelected:
-        return;
-    case WizardLists::AlreadyThere:
-        UserDialogs::instance()->message(WizardLists::duplicateMessage, UserDialogs::Information, this);
-        return;
-    case WizardLists::Added:
-        m_detFieldsList->addItem(chosen.last());
-        if (next >= 0)
-            m_detAvailList->setCurrentRow(next);
-        else
-            m_detAvailList->clearSelection();
-        storeLinkedFields();
-        return;
-    }
-}
-
-void LayoutWizard::removeDetailField()
-{
-    QStringList chosen = texts(m_detFieldsList);
-    const int row = currentRow(m_detFieldsList);
-    if (row < 0)
-        return;
-    const int sel = WizardLists::remove(&chosen, row);
-    setTexts(m_detFieldsList, chosen, sel);
-    storeLinkedFields();
-}
-
-void LayoutWizard::moveDetailField(bool up)
-{
-    QStringList list = texts(m_detFieldsList);
-    const int row = currentRow(m_detFieldsList);
-    const int to = up ? WizardLists::moveUp(&list, row) : WizardLists::moveDown(&list, row);
-    if (to == row)
-        return;
-    setTexts(m_detFieldsList, list, to);
-    storeLinkedFields();
 }
 
 // --- Groups page ------------------------------------------------------------

@@ -83,16 +83,14 @@ private:
     void updateNavigation();
     void checkCreateOk();
 
-    // Fields page
-    void addField();
-    void removeField();
-    void moveField(bool up);
+    // Add, Remove, Move Up and Move Down of both pairs of lists; true when
+    // the chosen list changed.
+    bool addTo(QListWidget *available, QListWidget *chosen);
+    bool removeFrom(QListWidget *chosen);
+    bool moveIn(QListWidget *list, bool up);
     // Linked Tables page
     void fillLinkedTables();
     void linkedTableChosen(int index);
-    void addDetailField();
-    void removeDetailField();
-    void moveDetailField(bool up);
     void storeLinkedFields();
     int selectedLinkedTableNumber() const;
     QStringList linkedTableFields(int linkIndex) const;
