@@ -7,6 +7,7 @@
 #include "command.h"
 #include "newviewcommand.h"
 #include "rendercommand.h"
+#include "report/fontsubstitution.h"
 
 #include <QApplication>
 
@@ -52,6 +53,8 @@ int main(int argc, char *argv[])
     mallopt(M_TRIM_THRESHOLD, 128 << 20);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Pages drawn with the project's fonts only, whatever else is installed.
+    Zemv::FontSubstitution::useOwnFontConfig();
     // A widget application: the library's start-up may create its hidden windows.
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
