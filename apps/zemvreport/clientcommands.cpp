@@ -161,6 +161,11 @@ EngineSession::~EngineSession()
         TZemvEngine::instance().close();
 }
 
+DSN *startClientEngine(const ClientOptions &o, QString *baseFolder, int *code)
+{
+    return startEngine(o, baseFolder, code);
+}
+
 int runClient(const QStringList &args)
 {
     ClientOptions o;

@@ -13,6 +13,7 @@
 #include "report/ui/previewwidget.h"
 #include "report/ui/previewwindow.h"
 #include "report/ui/printdialogrunner.h"
+#include "wizard/ui/layoutwizard.h"
 
 #include <QComboBox>
 #include <QDockWidget>
@@ -32,6 +33,7 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolButton>
+#include <QTimer>
 
 using namespace Zemv;
 using namespace ClientUiTest;
@@ -62,7 +64,11 @@ private slots:
     void navigation();
     void zoomBox_data();
     void zoomBox();
+    void viewWithoutLayout_data();
     void viewWithoutLayout();
+    void viewAnsweredYesCreatesTheView();
+    void newView_data();
+    void newView();
     void viewTwiceSearchesAgain();
     void runModeMissingLayout();
     void browse_data();
@@ -368,16 +374,131 @@ void TestReportWindow::zoomBox()
     QVERIFY(!form->isModified());
 }
 
+namespace {
+
+// Answers the layout wizard once it is shown modally: Create, or Cancel.
+void answerWizard(bool create, QString *seenPath = nullptr)
+{
+    QTimer::singleShot(0, [create, seenPath] {
+        auto *wizard = qobject_cast<LayoutWizard *>(QApplication::activeModalWidget());
+        if (!wizard)
+            return;
+        if (seenPath)
+            *seenPath = wizard->layoutPath();
+        wizard->findChild<QPushButton *>(create ? QStringLiteral("CreateBtn") : QStringLiteral("CancelBtn"))->click();
+    });
+}
+
+} // namespace
+
+void TestReportWindow::viewWithoutLayout_data()
+{
+    QTest::addColumn<bool>("print");
+    QTest::newRow("View") << false;
+    QTest::newRow("Print") << true;
+}
+
 void TestReportWindow::viewWithoutLayout()
 {
+    // Answered No: nothing changes.
+    QFETCH(bool, print);
     m_fx.writeReportFile("NoView.rpt", definition(0));
     auto form = m_fx.open("NoView");
     form->search();
-    form->viewReport();
-    QCOMPARE(m_dialogs.messages(), QStringList{"In order to View or Print, you need to create a View Layout."});
+    m_dialogs.queueAnswer(UserDialogs::No);
+    print ? form->print() : form->viewReport();
+    QCOMPARE(m_dialogs.records().size(), 1);
+    QCOMPARE(m_dialogs.records().first().call, QStringLiteral("ask"));
+    QCOMPARE(m_dialogs.records().first().caption, QStringLiteral("Create View"));
+    QCOMPARE(m_dialogs.records().first().text,
+             QStringLiteral("In order to View or Print, you need to create a View Layout.\nDo you want to create a view now?"));
     QVERIFY(!form->preview());
     QCOMPARE(form->controls().viewPanel->currentWidget(), form->controls().viewPanel->grid());
     QVERIFY(!form->isModified());
+    QVERIFY(!QFileInfo::exists(m_fx.reportPath("NoView.fr3")));
+}
+
+void TestReportWindow::viewAnsweredYesCreatesTheView()
+{
+    m_fx.writeReportFile("Sched\\Fresh.rpt", definition(0));
+    auto form = m_fx.open("Sched\\Fresh");
+    m_dialogs.queueAnswer(UserDialogs::Yes);
+    QString path;
+    answerWizard(true, &path);
+    form->viewReport();
+    QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("Fresh.fr3"));
+    QVERIFY(QFileInfo::exists(m_fx.reportPath("Sched\\Fresh.fr3")));
+    QCOMPARE(form->client().definition().viewName(), QStringLiteral("Sched\\Fresh.fr3"));
+    QCOMPARE(form->controls().viewNameBox->text(), QStringLiteral("Sched\\Fresh.fr3"));
+    QVERIFY(form->isModified());
+    QVERIFY(form->preview());
+    QTRY_VERIFY(form->preview()->pageCount() >= 1);
+}
+
+void TestReportWindow::newView_data()
+{
+    QTest::addColumn<QString>("viewName");  // in the definition
+    QTest::addColumn<bool>("fileExists");
+    QTest::addColumn<int>("overwrite");     // answer to "Overwrite?" (-1: not asked)
+    QTest::addColumn<bool>("create");       // the wizard's button
+    QTest::addColumn<QString>("stored");    // the view name afterwards
+    QTest::addColumn<bool>("written");
+    QTest::newRow("no view: Sched\\Daily.fr3, created") << "" << false << -1 << true << "Sched\\Daily.fr3" << true;
+    QTest::newRow("no view, wizard cancelled: name taken back") << "" << false << -1 << false << "" << false;
+    QTest::newRow("leading backslash removed") << "\\Sched\\Other.fr3" << false << -1 << true << "Sched\\Other.fr3"
+                                               << true;
+    QTest::newRow("existing file, Overwrite? No") << "Sched\\Daily.fr3" << true << int(UserDialogs::No) << true
+                                                  << "Sched\\Daily.fr3" << false;
+    QTest::newRow("existing file, Overwrite? Yes") << "Sched\\Daily.fr3" << true << int(UserDialogs::Yes) << true
+                                                   << "Sched\\Daily.fr3" << true;
+}
+
+void TestReportWindow::newView()
+{
+    QFETCH(QString, viewName);
+    QFETCH(bool, fileExists);
+    QFETCH(int, overwrite);
+    QFETCH(bool, create);
+    QFETCH(QString, stored);
+    QFETCH(bool, written);
+    const QString layout = m_fx.reportPath(viewName.isEmpty() ? QStringLiteral("Sched\\Daily.fr3") : viewName.mid(viewName.startsWith('\\') ? 1 : 0));
+    QFile::remove(layout);
+    if (fileExists)
+        QVERIFY(m_fx.writeReportFile(viewName, "<TfrxReport/>"));
+    m_fx.writeReportFile("Sched\\Daily.rpt", definition(0, {}, viewName));
+    auto form = m_fx.open("Sched\\Daily");
+    QString subject;
+    form->setMailSubjectAccess([&subject] { return subject; }, [&subject](const QString &s) { subject = s; });
+    QVERIFY(form->controls().newViewButton->isEnabled());
+    if (overwrite >= 0)
+        m_dialogs.queueAnswer(UserDialogs::Answer(overwrite));
+    bool wizardShown = false;
+    QTimer::singleShot(0, [&wizardShown] { wizardShown = qobject_cast<LayoutWizard *>(QApplication::activeModalWidget()); });
+    answerWizard(create);
+    form->controls().newViewButton->click();
+
+    // searched first: the wizard had the rows' fields
+    QVERIFY(form->client().search().mainDataSetOpen());
+    QCOMPARE(subject, QStringLiteral("ZemvReport: ") + QString(stored.isEmpty() ? QStringLiteral("Sched\\Daily.fr3") : stored).chopped(4));
+    if (overwrite >= 0) {
+        QCOMPARE(m_dialogs.records().last().text, QStringLiteral("Overwrite?"));
+        QCOMPARE(m_dialogs.records().last().caption, QStringLiteral("Report already Exists"));
+    }
+    QCOMPARE(wizardShown, overwrite != int(UserDialogs::No));
+    QCOMPARE(form->client().definition().viewName(), stored.isEmpty() ? viewName : stored);
+    if (written) {
+        QCOMPARE(form->controls().viewNameBox->text(), stored);
+        Report saved;
+        QVERIFY2(saved.load(layout), qPrintable(saved.errorString()));
+        QVERIFY(saved.findComponent(QStringLiteral("MasterData")));
+        QVERIFY(form->preview()); // the new view is shown
+    } else {
+        QCOMPARE(QFileInfo::exists(layout), fileExists);
+        if (fileExists)
+            QCOMPARE(ZemvTest::readFile(layout), QByteArray("<TfrxReport/>"));
+        QVERIFY(!form->preview());
+    }
+    QCoreApplication::processEvents(); // a wizard answer not used here must not reach the next row
 }
 
 void TestReportWindow::viewTwiceSearchesAgain()

@@ -28,6 +28,7 @@
 #include "report/ui/printdialogrunner.h"
 #include "report/ui/printplan.h"
 #include "report/ui/reportprinter.h"
+#include "wizard/ui/newviewflow.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -81,8 +82,6 @@ ReportWindow::ReportWindow(DSN *dataSource, const QString &baseFolder, const QSt
     m_ui.conditionsButton->setToolTip(QStringLiteral("The condition wizard is not part of this version."));
     m_ui.tableLinksButton->setEnabled(false);
     m_ui.tableLinksButton->setToolTip(QStringLiteral("The table link window is not part of this version."));
-    m_ui.newViewButton->setEnabled(false);
-    m_ui.newViewButton->setToolTip(QStringLiteral("The layout wizard is not part of this version."));
     m_mailing = new ReportMailing(*m_client, this, m_ui.mailButton, [this] { return gridHasOpenDataSet() || runSearch(); },
                                   [this] { showReportAgain(); });
 
@@ -139,6 +138,7 @@ void ReportWindow::connectControls()
     connect(m_ui.editViewButton, &QPushButton::clicked, this, &ReportWindow::editView);
     connect(m_ui.clearViewButton, &QPushButton::clicked, this, &ReportWindow::clearView);
     connect(m_ui.browseViewButton, &QPushButton::clicked, this, &ReportWindow::browseView);
+    connect(m_ui.newViewButton, &QPushButton::clicked, this, &ReportWindow::newView);
     const PreviewToolBar *bar = m_ui.toolBar;
     connect(bar, &PreviewToolBar::navigate, this, &ReportWindow::navigate);
     connect(bar, &PreviewToolBar::zoomEntered, this, &ReportWindow::setZoom);
@@ -553,11 +553,30 @@ void ReportWindow::closeEvent(QCloseEvent *event)
 
 bool ReportWindow::askCreateView()
 {
-    // New View runs the layout wizard, which this version does not have, so
-    // the question's Yes could not be honoured: say what is missing instead.
-    UserDialogs::instance()->message(QStringLiteral("In order to View or Print, you need to create a View Layout."),
-                                     UserDialogs::Information, this);
-    return false;
+    // Yes goes on with the view New View has just made; No, or a wizard
+    // closed without a layout, stops.
+    return NewViewFlow::askCreateView(this) && createView(false);
+}
+
+bool ReportWindow::createView(bool thenView)
+{
+    NewViewFlow::Hooks hooks;
+    hooks.search = [this] { return runSearch(); };
+    hooks.setSubject = [this](const QString &viewName) { updateMailSubject(viewName, false); };
+    NewViewFlow flow(*m_client, this, hooks);
+    if (flow.run() != NewViewFlow::Created)
+        return false;
+    setViewName(flow.viewName());
+    if (thenView)
+        showView();
+    return true;
+}
+
+void ReportWindow::newView()
+{
+    if (isPreparing())
+        return;
+    createView(true);
 }
 
 bool ReportWindow::showView()

@@ -102,6 +102,7 @@ private slots:
     void editView();
     void clearView();
     void browseView();
+    void newView();
     void navigate(NavigationMove move);
     void setZoom(double factor);
     void setZoomMode(PreviewLayout::ZoomMode mode);
@@ -134,6 +135,8 @@ private:
     void attachGrid();
     void detachGrid();
     bool askCreateView();
+    // New View: the layout wizard writes a new view; true when it did.
+    bool createView(bool thenView);
     bool showView();
     void showReportAgain();
     void setViewName(const QString &name);
