@@ -81,6 +81,10 @@ public:
     // The statement of every slot the last search opened, main first.
     QStringList statements() const { return m_statements; }
     QString lastError() const { return m_lastError; }
+    // Why links of the last search show fewer rows than asked for: pairs
+    // that fit neither way round, links that cannot be followed (shown once
+    // per search as a warning).
+    QStringList linkProblems() const { return m_linkProblems; }
 
     // Closes the grid's data set (another source table, changed conditions).
     void closeMainDataSet();
@@ -119,6 +123,7 @@ private:
     QList<RowSetDataSet *> m_published;
     QStringList m_statements;
     QString m_lastError;
+    QStringList m_linkProblems;
     int m_mainPosition = -1;
     std::unique_ptr<TblDesc> m_companyInfoDesc;
     std::unique_ptr<TblDesc> m_miscDesc;
