@@ -153,7 +153,7 @@ void TestTableLinkDialog::masterTablesAndEmptyLinks()
     QCOMPARE(m_form->minimumSize(), QSize(440, 330));
     QCOMPARE(items(list("TableList")), (QStringList{QStringLiteral("Sched"), QStringLiteral("Task"),
                                                       QStringLiteral("Mechanic")}));
-    QVERIFY(!button("AddBtn")->isEnabled()); // no master table yet
+    QCOMPARE(list("TableList")->currentRow(), 0); // the first master is shown
     selectMaster(QStringLiteral("Task"));
     QVERIFY(items(list("LinkedList")).isEmpty());
     QVERIFY(items(list("FieldLinks")).isEmpty());

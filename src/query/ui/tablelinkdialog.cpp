@@ -172,6 +172,8 @@ bool TableLinkDialog::prepare(DSN *dataSource, const QString &path)
         return false;
     }
     m_editor.fill();
+    // The list takes the focus and would pick its first row anyway: start there.
+    m_editor.selectMaster(0);
     showEditor();
     if (!m_editor.problems().isEmpty()) {
         // Shown, not refused: this window is where such links are mended.
