@@ -137,22 +137,26 @@ ConditionWizard::ConditionWizard(QWidget *parent)
     QPushButton *cancel = makeButton(this, "BitBtn4", QStringLiteral("Cancel"));
     QPushButton *help = makeButton(this, "BitBtn1", QStringLiteral("Help"));
 
-    // Field and value on the left, the two choices on the right.
+    // Field and value side by side; below them the choices that shape the test.
     auto *entry = new QGridLayout;
     entry->addWidget(fieldLbl, 0, 0);
     entry->addWidget(m_fieldBox, 1, 0);
-    entry->addWidget(m_valueLbl, 2, 0);
-    entry->addWidget(m_valueBox, 3, 0);
-    entry->addWidget(m_valHelpLbl, 4, 0);
-    auto *checks = new QHBoxLayout;
+    entry->addWidget(m_valueLbl, 0, 1);
+    entry->addWidget(m_valueBox, 1, 1);
+    entry->addWidget(m_valHelpLbl, 2, 1);
+    entry->setColumnStretch(0, 1);
+    entry->setColumnStretch(1, 1);
+
+    auto *checks = new QVBoxLayout;
+    checks->addStretch(1);
     checks->addWidget(m_caseBox);
     checks->addWidget(m_usePromptBox);
     checks->addStretch(1);
-    entry->addLayout(checks, 5, 0);
-    entry->addWidget(m_doesBox, 0, 1, 6, 1);
-    entry->addWidget(m_condBox, 0, 2, 6, 1);
-    entry->setColumnStretch(0, 1);
-    entry->setRowStretch(6, 1);
+    auto *choices = new QHBoxLayout;
+    choices->addWidget(m_doesBox);
+    choices->addWidget(m_condBox);
+    choices->addLayout(checks);
+    choices->addStretch(1);
 
     auto *editing = new QHBoxLayout;
     editing->addWidget(m_addBtn);
@@ -179,6 +183,7 @@ ConditionWizard::ConditionWizard(QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(entry);
+    layout->addLayout(choices);
     layout->addLayout(editing);
     layout->addWidget(m_grid, 1);
     layout->addLayout(bottom);
