@@ -1,6 +1,7 @@
 #include "conditionwizard.h"
 
 #include "conditiongriddelegate.h"
+#include "dialogparts.h"
 
 #include "core/logs.h"
 #include "core/userdialogs.h"
@@ -24,20 +25,10 @@ namespace Zemv {
 
 namespace {
 
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption, const QString &hint = {})
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    if (!hint.isEmpty())
-        b->setToolTip(hint);
-    return b;
-}
-
 // The indent, connector and move buttons: narrow, side by side.
 QPushButton *makeSmallButton(QWidget *parent, const char *name, const QString &caption, const QString &hint)
 {
-    QPushButton *b = makeButton(parent, name, caption, hint);
+    QPushButton *b = DialogParts::button(parent, name, caption, hint);
     b->setMinimumWidth(b->fontMetrics().horizontalAdvance(caption) + 18);
     b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     return b;
@@ -103,9 +94,9 @@ ConditionWizard::ConditionWizard(QWidget *parent)
     m_usePromptBox = new QCheckBox(QStringLiteral("Prompt for Value"), this);
     m_usePromptBox->setObjectName(QStringLiteral("UsePromptBox"));
 
-    m_addBtn = makeButton(this, "AddBtn", QStringLiteral("&Add"));
-    m_removeBtn = makeButton(this, "RemoveBtn", QStringLiteral("&Remove"));
-    m_clearBtn = makeButton(this, "BitBtn5", QStringLiteral("Clear"));
+    m_addBtn = DialogParts::button(this, "AddBtn", QStringLiteral("&Add"));
+    m_removeBtn = DialogParts::button(this, "RemoveBtn", QStringLiteral("&Remove"));
+    m_clearBtn = DialogParts::button(this, "BitBtn5", QStringLiteral("Clear"));
     m_decBtn = makeSmallButton(this, "DecBtn", QStringLiteral("<"), QStringLiteral("Decrease Indent"));
     m_incBtn = makeSmallButton(this, "IncBtn", QStringLiteral(">"), QStringLiteral("Increase Indent"));
     m_andBtn = makeSmallButton(this, "AndBtn", QStringLiteral("and"),
@@ -129,13 +120,13 @@ ConditionWizard::ConditionWizard(QWidget *parent)
     m_grid->setItemDelegate(new ConditionGridDelegate(&m_editor.list(), m_grid));
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 8);
 
-    m_save2FileBtn = makeButton(this, "Save2FileBtn", QStringLiteral("Save to File"),
+    m_save2FileBtn = DialogParts::button(this, "Save2FileBtn", QStringLiteral("Save to File"),
                                 QStringLiteral("Save these conditions for use in other Reports, Schedules or Calendars"));
-    m_loadBtn = makeButton(this, "BitBtn2", QStringLiteral("Load From File"), QStringLiteral("Load conditions previously saved"));
-    QPushButton *finish = makeButton(this, "FinishBtn", QStringLiteral("Save"));
+    m_loadBtn = DialogParts::button(this, "BitBtn2", QStringLiteral("Load From File"), QStringLiteral("Load conditions previously saved"));
+    QPushButton *finish = DialogParts::button(this, "FinishBtn", QStringLiteral("Save"));
     finish->setDefault(true);
-    QPushButton *cancel = makeButton(this, "BitBtn4", QStringLiteral("Cancel"));
-    QPushButton *help = makeButton(this, "BitBtn1", QStringLiteral("Help"));
+    QPushButton *cancel = DialogParts::button(this, "BitBtn4", QStringLiteral("Cancel"));
+    QPushButton *help = DialogParts::button(this, "BitBtn1", QStringLiteral("Help"));
 
     // Field and value side by side; below them the choices that shape the test.
     auto *entry = new QGridLayout;
@@ -188,23 +179,36 @@ ConditionWizard::ConditionWizard(QWidget *parent)
     layout->addWidget(m_grid, 1);
     layout->addLayout(bottom);
 
-    connect(m_fieldBox, &QComboBox::currentIndexChanged, this, &ConditionWizard::fieldChosen);
-    connect(m_valueBox, &QComboBox::editTextChanged, this, &ConditionWizard::valueChanged);
-    connect(m_does, &QButtonGroup::idClicked, this, &ConditionWizard::doesClicked);
-    connect(m_cond, &QButtonGroup::idClicked, this, &ConditionWizard::conditionClicked);
-    connect(m_caseBox, &QCheckBox::clicked, this, &ConditionWizard::caseClicked);
-    connect(m_usePromptBox, &QCheckBox::clicked, this, &ConditionWizard::promptClicked);
-    connect(m_grid, &QTableWidget::currentCellChanged, this, [this](int row) { rowChanged(row); });
-    connect(m_grid, &QTableWidget::cellClicked, this, [this](int row) { rowChanged(row); });
-    connect(m_addBtn, &QPushButton::clicked, this, &ConditionWizard::addCondition);
-    connect(m_removeBtn, &QPushButton::clicked, this, &ConditionWizard::removeCondition);
-    connect(m_clearBtn, &QPushButton::clicked, this, &ConditionWizard::clearConditions);
-    connect(m_decBtn, &QPushButton::clicked, this, &ConditionWizard::decreaseIndent);
-    connect(m_incBtn, &QPushButton::clicked, this, &ConditionWizard::increaseIndent);
-    connect(m_andBtn, &QPushButton::clicked, this, &ConditionWizard::joinWithAnd);
-    connect(m_orBtn, &QPushButton::clicked, this, &ConditionWizard::joinWithOr);
-    connect(m_mvUpBtn, &QPushButton::clicked, this, &ConditionWizard::moveUp);
-    connect(m_mvDnBtn, &QPushButton::clicked, this, &ConditionWizard::moveDown);
+    // Each control's event is one editor action; the window then shows the
+    // editor's state again. While typing, the value box keeps its own text.
+    const auto on = [this](auto action, bool includeValue = false) {
+        return DialogParts::editorEvent(m_updating, action, [this, includeValue] { showEditor(includeValue); });
+    };
+    connect(m_fieldBox, &QComboBox::currentIndexChanged, this, on([this](int i) { m_editor.chooseField(i); }));
+    connect(m_valueBox, &QComboBox::editTextChanged, this, on([this](const QString &t) { m_editor.setValueText(t); }));
+    connect(m_does, &QButtonGroup::idClicked, this, on([this](int id) { m_editor.setDoes(id); }));
+    connect(m_cond, &QButtonGroup::idClicked, this, on([this](int id) { m_editor.setCondition(id); }));
+    connect(m_caseBox, &QCheckBox::clicked, this, on([this](bool c) { m_editor.setCaseSensitive(c); }));
+    connect(m_usePromptBox, &QCheckBox::clicked, this, on([this](bool c) {
+                m_editor.setUsePrompt(c);
+                if (isVisible())
+                    m_valueBox->setFocus();
+            }));
+    const auto selectRow = on([this](int row) { m_editor.selectRow(row); }, true);
+    connect(m_grid, &QTableWidget::currentCellChanged, this, [selectRow](int row) { if (row >= 0) selectRow(row); });
+    connect(m_grid, &QTableWidget::cellClicked, this, [selectRow](int row) { selectRow(row); });
+    connect(m_addBtn, &QPushButton::clicked, this, on([this] {
+                m_editor.add();
+                m_fieldBox->setFocus();
+            }, true));
+    connect(m_removeBtn, &QPushButton::clicked, this, on([this] { m_editor.remove(); }, true));
+    connect(m_clearBtn, &QPushButton::clicked, this, on([this] { m_editor.clear(); }, true));
+    connect(m_decBtn, &QPushButton::clicked, this, on([this] { m_editor.decreaseIndent(); }));
+    connect(m_incBtn, &QPushButton::clicked, this, on([this] { m_editor.increaseIndent(); }));
+    connect(m_andBtn, &QPushButton::clicked, this, on([this] { m_editor.setConnector(Condition::AndConnector); }));
+    connect(m_orBtn, &QPushButton::clicked, this, on([this] { m_editor.setConnector(Condition::OrConnector); }));
+    connect(m_mvUpBtn, &QPushButton::clicked, this, on([this] { m_editor.moveUp(); }));
+    connect(m_mvDnBtn, &QPushButton::clicked, this, on([this] { m_editor.moveDown(); }));
     connect(m_save2FileBtn, &QPushButton::clicked, this, &ConditionWizard::saveToFile);
     connect(m_loadBtn, &QPushButton::clicked, this, &ConditionWizard::loadFromFile);
     connect(finish, &QPushButton::clicked, this, &ConditionWizard::finish);
@@ -306,111 +310,6 @@ void ConditionWizard::showButtons()
     m_decBtn->setEnabled(m_editor.canDecrease());
     m_incBtn->setEnabled(m_editor.canIncrease());
     m_removeBtn->setEnabled(m_editor.current() != nullptr);
-}
-
-void ConditionWizard::fieldChosen(int index)
-{
-    if (m_updating)
-        return;
-    m_editor.chooseField(index);
-    showEditor(false);
-}
-
-void ConditionWizard::valueChanged(const QString &text)
-{
-    if (m_updating)
-        return;
-    m_editor.setValueText(text);
-    showEditor(false);
-}
-
-void ConditionWizard::doesClicked(int id)
-{
-    m_editor.setDoes(id);
-    showEditor(false);
-}
-
-void ConditionWizard::conditionClicked(int id)
-{
-    m_editor.setCondition(id);
-    showEditor(false);
-}
-
-void ConditionWizard::caseClicked(bool on)
-{
-    m_editor.setCaseSensitive(on);
-    showEditor(false);
-}
-
-void ConditionWizard::promptClicked(bool on)
-{
-    m_editor.setUsePrompt(on);
-    if (isVisible())
-        m_valueBox->setFocus();
-    showEditor(false);
-}
-
-void ConditionWizard::rowChanged(int row)
-{
-    if (m_updating || row < 0)
-        return;
-    m_editor.selectRow(row);
-    showEditor();
-}
-
-void ConditionWizard::addCondition()
-{
-    m_editor.add();
-    showEditor();
-    m_fieldBox->setFocus();
-}
-
-void ConditionWizard::removeCondition()
-{
-    m_editor.remove();
-    showEditor();
-}
-
-void ConditionWizard::clearConditions()
-{
-    m_editor.clear();
-    showEditor();
-}
-
-void ConditionWizard::decreaseIndent()
-{
-    m_editor.decreaseIndent();
-    showEditor(false);
-}
-
-void ConditionWizard::increaseIndent()
-{
-    m_editor.increaseIndent();
-    showEditor(false);
-}
-
-void ConditionWizard::joinWithAnd()
-{
-    m_editor.setConnector(Condition::AndConnector);
-    showEditor(false);
-}
-
-void ConditionWizard::joinWithOr()
-{
-    m_editor.setConnector(Condition::OrConnector);
-    showEditor(false);
-}
-
-void ConditionWizard::moveUp()
-{
-    m_editor.moveUp();
-    showEditor(false);
-}
-
-void ConditionWizard::moveDown()
-{
-    m_editor.moveDown();
-    showEditor(false);
 }
 
 void ConditionWizard::saveToFile()

@@ -53,22 +53,6 @@ signals:
     void helpRequested(int topic);
 
 private slots:
-    void fieldChosen(int index);
-    void valueChanged(const QString &text);
-    void doesClicked(int id);
-    void conditionClicked(int id);
-    void caseClicked(bool on);
-    void promptClicked(bool on);
-    void rowChanged(int row);
-    void addCondition();
-    void removeCondition();
-    void clearConditions();
-    void decreaseIndent();
-    void increaseIndent();
-    void joinWithAnd();
-    void joinWithOr();
-    void moveUp();
-    void moveDown();
     void saveToFile();
     void loadFromFile();
     void finish();

@@ -1,5 +1,7 @@
 #include "tablelinkdialog.h"
 
+#include "dialogparts.h"
+
 #include "core/userdialogs.h"
 #include "data/joinedtables.h"
 #include "wizard/tlistboxform.h"
@@ -16,14 +18,6 @@
 namespace Zemv {
 
 namespace {
-
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 QToolButton *makeArrow(QWidget *parent, const char *name, Qt::ArrowType arrow, const QString &hint)
 {
@@ -82,16 +76,16 @@ TableLinkDialog::TableLinkDialog(QWidget *parent)
     QLabel *fieldsLbl = makeLabel(this, "Label3", QStringLiteral("Linking Fields"), m_fieldLinks);
     QLabel *aliasLbl = makeLabel(this, "Label4", QStringLiteral("Alias Name"), m_aliasBox);
 
-    m_addBtn = makeButton(this, "AddBtn", QStringLiteral("Add"));
-    m_rmvBtn = makeButton(this, "RmvBtn", QStringLiteral("Remove"));
+    m_addBtn = DialogParts::button(this, "AddBtn", QStringLiteral("Add"));
+    m_rmvBtn = DialogParts::button(this, "RmvBtn", QStringLiteral("Remove"));
     m_upBtn = makeArrow(this, "SpeedButton1", Qt::UpArrow, QStringLiteral("Move the linked table up"));
     m_downBtn = makeArrow(this, "SpeedButton2", Qt::DownArrow, QStringLiteral("Move the linked table down"));
-    m_newLinkBtn = makeButton(this, "BitBtn4", QStringLiteral("New Link"));
-    m_removeLinkBtn = makeButton(this, "BitBtn5", QStringLiteral("Remove Link"));
-    QPushButton *saveBtn = makeButton(this, "BitBtn1", QStringLiteral("Save"));
+    m_newLinkBtn = DialogParts::button(this, "BitBtn4", QStringLiteral("New Link"));
+    m_removeLinkBtn = DialogParts::button(this, "BitBtn5", QStringLiteral("Remove Link"));
+    QPushButton *saveBtn = DialogParts::button(this, "BitBtn1", QStringLiteral("Save"));
     saveBtn->setDefault(true);
-    QPushButton *cancelBtn = makeButton(this, "BitBtn2", QStringLiteral("Cancel"));
-    QPushButton *helpBtn = makeButton(this, "BitBtn3", QStringLiteral("Help"));
+    QPushButton *cancelBtn = DialogParts::button(this, "BitBtn2", QStringLiteral("Cancel"));
+    QPushButton *helpBtn = DialogParts::button(this, "BitBtn3", QStringLiteral("Help"));
 
     auto *arrows = new QVBoxLayout;
     arrows->addStretch(1);
@@ -135,16 +129,24 @@ TableLinkDialog::TableLinkDialog(QWidget *parent)
     layout->addLayout(pairButtons);
     layout->addLayout(bottom);
 
-    connect(m_tableList, &QListWidget::currentRowChanged, this, &TableLinkDialog::masterClicked);
-    connect(m_linkedList, &QListWidget::currentRowChanged, this, &TableLinkDialog::linkedClicked);
-    connect(m_fieldLinks, &QListWidget::currentRowChanged, this, &TableLinkDialog::pairClicked);
-    connect(m_addBtn, &QPushButton::clicked, this, &TableLinkDialog::addTables);
-    connect(m_rmvBtn, &QPushButton::clicked, this, &TableLinkDialog::removeTable);
-    connect(m_upBtn, &QToolButton::clicked, this, &TableLinkDialog::moveUp);
-    connect(m_downBtn, &QToolButton::clicked, this, &TableLinkDialog::moveDown);
-    connect(m_newLinkBtn, &QPushButton::clicked, this, &TableLinkDialog::newPair);
-    connect(m_removeLinkBtn, &QPushButton::clicked, this, &TableLinkDialog::removePair);
-    connect(m_aliasBox, &QLineEdit::textEdited, this, &TableLinkDialog::aliasEdited);
+    const auto on = [this](auto action) {
+        return DialogParts::editorEvent(m_updating, action, [this] { showEditor(); });
+    };
+    const auto ask = [this](const QString &c, const QString &p, QStringList &l) { return this->ask(c, p, l); };
+    connect(m_tableList, &QListWidget::currentRowChanged, this, on([this](int row) { m_editor.selectMaster(row); }));
+    connect(m_linkedList, &QListWidget::currentRowChanged, this, on([this](int row) { m_editor.selectLinked(row); }));
+    connect(m_fieldLinks, &QListWidget::currentRowChanged, this, on([this](int row) { m_editor.selectPair(row); }));
+    connect(m_addBtn, &QPushButton::clicked, this, on([this, ask] { report(m_editor.add(ask)); }));
+    connect(m_rmvBtn, &QPushButton::clicked, this, on([this] { m_editor.remove(); }));
+    connect(m_upBtn, &QToolButton::clicked, this, on([this] { m_editor.moveUp(); }));
+    connect(m_downBtn, &QToolButton::clicked, this, on([this] { m_editor.moveDown(); }));
+    connect(m_newLinkBtn, &QPushButton::clicked, this, on([this, ask] { report(m_editor.newPair(ask)); }));
+    connect(m_removeLinkBtn, &QPushButton::clicked, this, on([this] { m_editor.removePair(); }));
+    // The alias follows every keystroke; the box keeps its own text meanwhile.
+    connect(m_aliasBox, &QLineEdit::textEdited, this, [this](const QString &text) {
+        if (!m_updating)
+            m_editor.setAlias(text);
+    });
     connect(saveBtn, &QPushButton::clicked, this, &TableLinkDialog::save);
     connect(cancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(helpBtn, &QPushButton::clicked, this, [this] { emit helpRequested(helpTopic); });
@@ -215,71 +217,6 @@ void TableLinkDialog::report(bool ok)
 {
     if (!ok)
         UserDialogs::instance()->message(QStringLiteral("Error: ") + m_editor.errorString(), UserDialogs::Error, this);
-    showEditor();
-}
-
-void TableLinkDialog::masterClicked(int row)
-{
-    if (m_updating)
-        return;
-    m_editor.selectMaster(row);
-    showEditor();
-}
-
-void TableLinkDialog::linkedClicked(int row)
-{
-    if (m_updating)
-        return;
-    m_editor.selectLinked(row);
-    showEditor();
-}
-
-void TableLinkDialog::pairClicked(int row)
-{
-    if (m_updating)
-        return;
-    m_editor.selectPair(row);
-    showEditor();
-}
-
-void TableLinkDialog::addTables()
-{
-    report(m_editor.add([this](const QString &c, const QString &p, QStringList &l) { return ask(c, p, l); }));
-}
-
-void TableLinkDialog::removeTable()
-{
-    m_editor.remove();
-    showEditor();
-}
-
-void TableLinkDialog::moveUp()
-{
-    m_editor.moveUp();
-    showEditor();
-}
-
-void TableLinkDialog::moveDown()
-{
-    m_editor.moveDown();
-    showEditor();
-}
-
-void TableLinkDialog::newPair()
-{
-    report(m_editor.newPair([this](const QString &c, const QString &p, QStringList &l) { return ask(c, p, l); }));
-}
-
-void TableLinkDialog::removePair()
-{
-    m_editor.removePair();
-    showEditor();
-}
-
-void TableLinkDialog::aliasEdited(const QString &text)
-{
-    if (!m_updating)
-        m_editor.setAlias(text);
 }
 
 void TableLinkDialog::save()

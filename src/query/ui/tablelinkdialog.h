@@ -44,16 +44,6 @@ signals:
     void helpRequested(int topic);
 
 private slots:
-    void masterClicked(int row);
-    void linkedClicked(int row);
-    void pairClicked(int row);
-    void addTables();
-    void removeTable();
-    void moveUp();
-    void moveDown();
-    void newPair();
-    void removePair();
-    void aliasEdited(const QString &text);
     void save();
 
 private:
