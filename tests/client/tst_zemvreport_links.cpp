@@ -20,7 +20,7 @@ constexpr int tasksPerVisit = 5;
 const char layout[] = R"(<?xml version="1.0" encoding="utf-8"?>
 <TfrxReport ReportOptions.Name="Visits">
   <TfrxReportPage Name="Page1" PaperSize="1" LeftMargin="10" RightMargin="10" TopMargin="10" BottomMargin="10">
-    <TfrxMasterData Name="MasterData1" Left="0" Top="0" Width="700" Height="18" DataSetName="Sched">
+    <TfrxMasterData Name="MasterData1" Left="0" Top="0" Width="700" Height="18" DataSetName="Sched" PrintIfDetailEmpty="True">
       <TfrxMemoView Name="MCust" Left="0" Top="0" Width="300" Height="16" Text="[Sched.&#34;Customer&#34;]"/>
     </TfrxMasterData>
     <TfrxDetailData Name="DetailData1" Left="0" Top="30" Width="700" Height="16" DataSetName="Task">
