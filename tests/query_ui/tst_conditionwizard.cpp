@@ -50,6 +50,10 @@ private slots:
     void cleanup();
     void firstConditionFromAnEmptyText();
     void promptsAndDateKeywords();
+    void helpTextFollowsFieldType_data();
+    void helpTextFollowsFieldType();
+    void fieldLists_data();
+    void fieldLists();
     void indentLimits();
     void connectorAndMoveButtons_data();
     void connectorAndMoveButtons();
@@ -245,6 +249,64 @@ void TestConditionWizard::promptsAndDateKeywords()
     grid()->setCurrentCell(1, 0);
     QCOMPARE(fieldBox()->currentText(), QStringLiteral("Sched.DATE"));
     QCOMPARE(checkedRadio("CondBox"), radio("CondBox", QStringLiteral("Greater Than")));
+}
+
+void TestConditionWizard::helpTextFollowsFieldType_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("help");
+    QTest::newRow("text") << QStringLiteral("Sched.STATUS") << QStringLiteral("Enter letters or numbers");
+    QTest::newRow("memo") << QStringLiteral("Sched.NOTES") << QStringLiteral("Enter letters or numbers");
+    QTest::newRow("date") << QStringLiteral("Sched.DATE") << QStringLiteral("Enter a date");
+    QTest::newRow("date and time") << QStringLiteral("Sched.START") << QStringLiteral("Enter a date");
+    QTest::newRow("floating point") << QStringLiteral("Sched.HOURS") << QStringLiteral("Enter a number");
+    QTest::newRow("small integer") << QStringLiteral("Sched.MECHID") << QStringLiteral("Enter a whole number");
+}
+
+void TestConditionWizard::helpTextFollowsFieldType()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, help);
+    prepare(QString());
+    chooseField(field);
+    QCOMPARE(label("ValHelpLbl")->text(), help);
+    check("UsePromptBox")->click();
+    QCOMPARE(label("ValHelpLbl")->text(), QStringLiteral("Enter Prompt Text"));
+    check("UsePromptBox")->click();
+    QCOMPARE(label("ValHelpLbl")->text(), help);
+}
+
+void TestConditionWizard::fieldLists_data()
+{
+    QTest::addColumn<int>("tableNumber");
+    QTest::addColumn<QString>("fieldList");
+    QTest::addColumn<QString>("tableName");
+    QTest::addColumn<QStringList>("first");  // the first field box items
+    QTest::addColumn<QString>("saved");      // a condition on the second item, as Save returns it
+    QTest::newRow("a listed table") << 1 << QString() << QStringLiteral("Task")
+                                    << QStringList{QStringLiteral("Task.TASKID"), QStringLiteral("Task.SCHEDID")}
+                                    << QStringLiteral("Task.SCHEDID,0,0,,0,3,0,0~");
+    QTest::newRow("a table given by name") << 50 << QString() << QStringLiteral("Task")
+                                           << QStringList{QStringLiteral("Task.TASKID"), QStringLiteral("Task.SCHEDID")}
+                                           << QStringLiteral("Task.SCHEDID,0,0,,0,3,0,0~");
+    QTest::newRow("the custom query's fields") << 2 << QStringLiteral("Sched.ItemID,Task.Descr") << QStringLiteral("<CustomQuery>")
+                                               << QStringList{QStringLiteral("Sched.ItemID"), QStringLiteral("Task.Descr")}
+                                               << QStringLiteral("Task.Descr,0,0,,0,1,0,0~");
+}
+
+void TestConditionWizard::fieldLists()
+{
+    QFETCH(int, tableNumber);
+    QFETCH(QString, fieldList);
+    QFETCH(QString, tableName);
+    QFETCH(QStringList, first);
+    QFETCH(QString, saved);
+    QVERIFY(m_form->prepare(m_dsn.get(), tableNumber, QString(), fieldList, tableName));
+    QVERIFY(m_dialogs->messages().isEmpty());
+    QCOMPARE(fieldBox()->itemText(0), first.at(0));
+    QCOMPARE(fieldBox()->itemText(1), first.at(1));
+    fieldBox()->setCurrentIndex(1);
+    QCOMPARE(m_form->savedText(), saved);
 }
 
 void TestConditionWizard::indentLimits()
