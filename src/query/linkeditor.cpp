@@ -129,8 +129,9 @@ void LinkEditor::fill()
         m_masterNames.append(name);
         m_masterNumbers.append(n);
     }
-    m_dataSource->tableNames(&m_databaseTables);
-    checkLinks();
+    // Without the database's tables the links cannot be checked against them.
+    if (m_dataSource->tableNames(&m_databaseTables))
+        checkLinks();
 }
 
 bool LinkEditor::hasField(const QString &table, const QString &field)
