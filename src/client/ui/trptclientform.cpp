@@ -86,10 +86,6 @@ TRptClientForm::TRptClientForm(DSN *dataSource, const QString &baseFolder, const
     m_drillDownMenu->addAction(QStringLiteral("Cancel"))->setObjectName(QStringLiteral("Cancel1"));
 
     // Features whose windows come later are present but not offered.
-    m_ui.CondBtn->setEnabled(false);
-    m_ui.CondBtn->setToolTip(QStringLiteral("The condition wizard is not part of this version."));
-    m_ui.BitBtn1->setEnabled(false);
-    m_ui.BitBtn1->setToolTip(QStringLiteral("The table link window is not part of this version."));
     m_ui.NewViewBtn->setEnabled(false);
     m_ui.NewViewBtn->setToolTip(QStringLiteral("The layout wizard is not part of this version."));
     m_ui.EMailBtn->setEnabled(false);
@@ -134,6 +130,8 @@ void TRptClientForm::connectControls()
     connect(m_ui.SaveBtn, &QPushButton::clicked, this, &TRptClientForm::SaveBtnClick);
     connect(m_ui.srcTblList, &QComboBox::currentIndexChanged, this, &TRptClientForm::srcTblListChange);
     connect(m_ui.SortBtn, &QPushButton::clicked, this, &TRptClientForm::SortBtnClick);
+    connect(m_ui.CondBtn, &QPushButton::clicked, this, &TRptClientForm::editConditions);
+    connect(m_ui.BitBtn1, &QPushButton::clicked, this, &TRptClientForm::editTableLinks);
     connect(m_ui.OpenSQLBtn, &QPushButton::clicked, this, &TRptClientForm::OpenSQLBtnClick);
     connect(m_ui.EditViewBtn, &QPushButton::clicked, this, &TRptClientForm::EditViewBtnClick);
     connect(m_ui.ClearViewBtn, &QPushButton::clicked, this, &TRptClientForm::ClearViewBtnClick);
@@ -235,6 +233,7 @@ void TRptClientForm::updateEnabling()
     const bool selected = m_client->hasSelection();
     m_ui.SaveBtn->setEnabled(selected);
     m_ui.ViewPnl->setEnabled(selected);
+    m_ui.CondBtn->setEnabled(selected);
     // The custom SQL editor is reachable only for the custom query.
     m_ui.OpenSQLBtn->setVisible(m_client->isCustomQuerySelected());
 }
@@ -390,30 +389,74 @@ void TRptClientForm::srcTblListChange(int index)
     attachGrid();
 }
 
+QString TRptClientForm::customQueryFieldText()
+{
+    if (!m_client->isCustomQuerySelected())
+        return QString();
+    QStringList fields;
+    QString error;
+    if (!CustomQueryFields::fieldList(m_client->dataSource(), m_client->definition().sqlInfo().statementText(),
+                                      &fields, &error))
+        UserDialogs::instance()->message(error, UserDialogs::Warning, this);
+    return CommaText::join(fields);
+}
+
+void TRptClientForm::closeGridDataSet()
+{
+    if (gridHasOpenDataSet()) {
+        detachGrid();
+        m_client->search().closeMainDataSet();
+    }
+}
+
 void TRptClientForm::SortBtnClick()
 {
     if (!m_client->hasSelection())
         return;
     setModified();
     ReportDefinition &def = m_client->definition();
-    QString fieldText;
-    if (m_client->isCustomQuerySelected()) {
-        QStringList fields;
-        QString error;
-        if (!CustomQueryFields::fieldList(m_client->dataSource(), def.sqlInfo().statementText(), &fields, &error))
-            UserDialogs::instance()->message(error, UserDialogs::Warning, this);
-        fieldText = CommaText::join(fields);
-    }
+    const QString fieldText = customQueryFieldText();
     const QString before = def.order();
     const QString after = ClientDialogs::instance()->editSortOrder(m_client->dataSource(), def.tableNumber(),
                                                                    before, fieldText, this);
     def.setOrder(after);
     m_ui.SortOrderBox->setText(after);
     m_ui.ConditionBox->setText(conditionDisplayText(def.conditions()));
-    if (after != before && gridHasOpenDataSet()) {
-        detachGrid();
-        m_client->search().closeMainDataSet();
+    if (after != before)
+        closeGridDataSet();
+}
+
+void TRptClientForm::editConditions()
+{
+    if (!m_client->hasSelection())
+        return;
+    ReportDefinition &def = m_client->definition();
+    const QString fieldText = customQueryFieldText();
+    QString text = def.conditions();
+    if (ClientDialogs::instance()->editConditions(m_client->dataSource(), def.tableNumber(), text, fieldText,
+                                                  m_ui.srcTblList->currentText(), this)
+        && text != def.conditions()) {
+        // Only a changed filter makes the report unsaved and the grid's rows stale.
+        def.setConditions(text);
+        setModified();
+        closeGridDataSet();
     }
+    m_ui.ConditionBox->setText(conditionDisplayText(def.conditions()));
+    m_ui.ConditionBox->setToolTip(m_ui.ConditionBox->text());
+    m_ui.SortOrderBox->setText(def.order());
+}
+
+void TRptClientForm::editTableLinks()
+{
+    // The links live in the report's own definition file, whatever the view is called.
+    QString error;
+    const QString path = m_client->definitionPath(&error);
+    if (path.isEmpty()) {
+        UserDialogs::instance()->message(error, UserDialogs::Error, this);
+        return;
+    }
+    if (ClientDialogs::instance()->editLinks(m_client->definition().links(), m_client->dataSource(), path, this))
+        m_client->linksChanged();
 }
 
 void TRptClientForm::OpenSQLBtnClick()

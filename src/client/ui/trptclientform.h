@@ -82,6 +82,8 @@ public slots:
 private slots:
     void srcTblListChange(int index);
     void SortBtnClick();
+    void editConditions();  // Conditions
+    void editTableLinks();  // Table Links
     void OpenSQLBtnClick();
     void EditViewBtnClick();
     void ClearViewBtnClick();
@@ -114,6 +116,11 @@ private:
     void loadDefinition();
     void applyDefinition();
     void updateEnabling();
+    // The custom query's field list for the condition and sort order windows
+    // (empty for a configured table).
+    QString customQueryFieldText();
+    // The grid's rows no longer match the search definition.
+    void closeGridDataSet();
     void showDefinitionPanel(bool on);
     void takeWindowState();
     bool runSearch();
