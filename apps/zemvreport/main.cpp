@@ -6,6 +6,7 @@
 #include "clientoptions.h"
 #include "command.h"
 #include "rendercommand.h"
+#include "report/fontsubstitution.h"
 
 #include <QApplication>
 
@@ -50,6 +51,8 @@ int main(int argc, char *argv[])
     mallopt(M_TRIM_THRESHOLD, 128 << 20);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Pages drawn with the project's fonts only, whatever else is installed.
+    Zemv::FontSubstitution::useOwnFontConfig();
     // A widget application: the library's start-up may create its hidden windows.
     QApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);

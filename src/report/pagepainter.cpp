@@ -1,15 +1,11 @@
 #include "pagepainter.h"
 
-#include "htmltext.h"
 #include "textmetrics_p.h"
 
-#include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
 #include <QGlyphRun>
-#include <QPaintDevice>
 #include <QPainter>
 #include <QRawFont>
-#include <QTextDocument>
 
 #include <cmath>
 #include <unordered_map>
@@ -20,12 +16,12 @@ namespace {
 
 // Glyphs of one style for Latin-1 text: drawn as batched glyph runs.
 struct FontCache {
-    QFont font;          // for the device
     QRawFont raw;        // pixel size in layout units
     quint32 glyph[256];
     float advance[256];
     bool ok[256];
-    double ascent = 0, descent = 0, height = 0, underlinePos = 1, lineWidth = 1;
+    TextMetrics::LineMetrics metrics;
+    double underlinePos = 1, lineWidth = 1;
     // Pending glyphs of the page, drawn at flush.
     QList<quint32> glyphs;
     QList<QPointF> positions;
@@ -48,35 +44,29 @@ Qt::PenStyle penStyle(LineStyle s)
 } // namespace
 
 struct PagePainter::Private {
-    std::unordered_map<quint64, std::unique_ptr<FontCache>> fonts; // key: style index | dpi << 32
+    std::unordered_map<quint64, std::unique_ptr<FontCache>> fonts; // by style index of `report`
     const PreparedReport *report = nullptr;
-    int dpi = 96;
     std::vector<FontCache *> pending;
     QRectF pendingBounds;
 
     FontCache *cacheFor(quint16 styleIndex, const PreparedStyle &st)
     {
-        const quint64 key = quint64(styleIndex) | (quint64(dpi) << 32)
-                            | (quint64(reinterpret_cast<quintptr>(report) & 0xffff) << 48);
+        const quint64 key = styleIndex;
         auto it = fonts.find(key);
         if (it != fonts.end())
             return it->second.get();
         auto fc = std::make_unique<FontCache>();
-        fc->font = TextMetrics::fontFor(st, dpi);
         fc->color = st.textColor;
         fc->underline = st.font.underline();
         fc->strike = st.font.strikeOut();
-        QFont measure = TextMetrics::fontFor(st, 96);
+        // The font text blocks are measured with: the fast path must place
+        // every glyph where TextMetrics::TextBlock would.
+        const QFont measure = TextMetrics::fontFor(st);
         fc->raw = QRawFont::fromFont(measure);
-        const double px = (st.font.pointSizeF() > 0 ? st.font.pointSizeF() : 10.0) * 96.0 / 72.0;
         if (fc->raw.isValid())
-            fc->raw.setPixelSize(px);
-        QFontMetricsF fm(measure, TextMetrics::measureDevice());
-        // Hinted metrics of some substitutes (Nimbus Sans for Arial) are far
-        // taller than the faces layouts were made with; cap them near Arial's.
-        fc->ascent = std::min(fm.ascent(), 0.95 * px);
-        fc->descent = std::min(fm.descent(), 0.25 * px);
-        fc->height = fc->ascent + fc->descent;
+            fc->raw.setPixelSize(measure.pixelSize());
+        const QFontMetricsF fm(measure, TextMetrics::measureDevice());
+        fc->metrics = TextMetrics::LineMetrics{fm.ascent(), fm.descent()};
         fc->underlinePos = fm.underlinePos();
         fc->lineWidth = std::max(0.5, fm.lineWidth());
         for (int c = 0; c < 256; ++c) {
@@ -155,29 +145,25 @@ struct PagePainter::Private {
             chars.push_back(uchar(c));
             width += fc->advance[c];
         }
-        const double innerW = r.width() - 2 * st.gapX;
-        if (width > innerW + 0.5 && st.wordWrap() && chars.size() > 1) {
-            // Would wrap: let the general path do it (if there is a break opportunity).
-            for (uchar c : chars)
-                if (c == ' ' || c == '-' || c == '/')
-                    return false;
-        }
-        if (fc->height > r.height() + 0.5 && st.isClipped())
-            return false; // needs clipping
-        if (width > innerW + 0.5 && st.isClipped())
+        const double innerW = TextMetrics::wrapWidth(st, r.width());
+        // Text that might wrap is left to the text block, which measured it
+        // for the band; a margin keeps rounding from deciding differently.
+        if (st.wordWrap() && width > innerW - 0.05)
             return false;
-        double x = r.left() + st.gapX;
+        const QRectF inner = r.adjusted(st.gapX, st.gapY, -st.gapX, -st.gapY);
+        const double height = fc->metrics.height();
+        if (st.isClipped() && (width > innerW + 0.05 || inner.top() + height > r.bottom()))
+            return false; // needs clipping
+        // Alignment ignores trailing spaces, as in a laid-out line.
+        double alignWidth = width;
+        for (auto it = chars.crbegin(); it != chars.crend() && *it == ' '; ++it)
+            alignWidth -= fc->advance[' '];
+        double x = inner.left();
         if (st.hAlign == HAlign::Right)
-            x = r.right() - st.gapX - width;
+            x = inner.right() - alignWidth;
         else if (st.hAlign == HAlign::Center)
-            x = r.left() + (r.width() - width) / 2;
-        double base;
-        if (st.vAlign == VAlign::Center)
-            base = r.top() + (r.height() - fc->height) / 2 + fc->ascent;
-        else if (st.vAlign == VAlign::Bottom)
-            base = r.bottom() - st.gapY - fc->descent;
-        else
-            base = r.top() + st.gapY + fc->ascent;
+            x = inner.left() + (innerW - alignWidth) / 2;
+        const double base = TextMetrics::blockTop(st, inner, height) + fc->metrics.ascent;
         if (fc->glyphs.isEmpty() && fc->underlines.isEmpty())
             pending.push_back(fc);
         const double x0 = x;
@@ -192,67 +178,31 @@ struct PagePainter::Private {
         if (fc->underline && width > 0)
             fc->underlines.append(QRectF(x0, base + fc->underlinePos - bar / 2, width, bar));
         if (fc->strike && width > 0)
-            fc->underlines.append(QRectF(x0, base - fc->ascent / 3 - bar / 2, width, bar));
-        pendingBounds = pendingBounds.united(QRectF(x0, base - fc->ascent, width + 1, fc->height));
+            fc->underlines.append(QRectF(x0, base - fc->metrics.ascent / 3 - bar / 2, width, bar));
+        pendingBounds = pendingBounds.united(QRectF(x0, base - fc->metrics.ascent, width + 1, height));
         return true;
     }
 
-    void slowText(QPainter &painter, const QString &text, quint16 styleIndex, const PreparedStyle &st, const QRectF &r)
+    // Everything else (wrapped, rotated, justified, HTML, other scripts): the
+    // text laid out by TextMetrics, exactly as preparation measured it.
+    void slowText(QPainter &painter, const QString &text, const PreparedStyle &st, const QRectF &r)
     {
-        FontCache *fc = cacheFor(styleIndex, st);
         painter.save();
         if (st.isClipped())
             painter.setClipRect(r, Qt::IntersectClip);
-        QRectF inner = r.adjusted(st.gapX, st.gapY, -st.gapX, -st.gapY);
+        QRectF box = r;
         if (st.rotation != 0) {
             painter.translate(r.center());
             painter.rotate(-st.rotation);
             const bool swap = (std::abs(st.rotation) % 180) == 90;
             const QSizeF sz = swap ? QSizeF(r.height(), r.width()) : r.size();
-            inner = QRectF(QPointF(-sz.width() / 2, -sz.height() / 2), sz).adjusted(st.gapX, st.gapY, -st.gapX, -st.gapY);
+            box = QRectF(QPointF(-sz.width() / 2, -sz.height() / 2), sz);
         }
-        Qt::Alignment align;
-        switch (st.hAlign) {
-        case HAlign::Right: align = Qt::AlignRight; break;
-        case HAlign::Center: align = Qt::AlignHCenter; break;
-        case HAlign::Justify: align = Qt::AlignJustify; break;
-        default: align = Qt::AlignLeft; break;
-        }
-        if (st.isHtml()) {
-            QTextDocument doc;
-            doc.documentLayout()->setPaintDevice(painter.device());
-            doc.setDefaultFont(fc->font);
-            doc.setDocumentMargin(0);
-            doc.setTextWidth(st.wordWrap() ? inner.width() : -1);
-            QTextOption opt = doc.defaultTextOption();
-            opt.setAlignment(align);
-            opt.setWrapMode(st.wordWrap() ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-            doc.setDefaultTextOption(opt);
-            doc.setDefaultStyleSheet(QStringLiteral("body { color: %1; }").arg(st.textColor.name()));
-            doc.setHtml(QStringLiteral("<body>") + HtmlText::toQtHtml(text) + QStringLiteral("</body>"));
-            double dy = 0;
-            const double h = doc.size().height();
-            if (st.vAlign == VAlign::Center) dy = (inner.height() - h) / 2;
-            else if (st.vAlign == VAlign::Bottom) dy = inner.height() - h;
-            painter.translate(inner.left(), inner.top() + dy);
-            QAbstractTextDocumentLayout::PaintContext ctx;
-            ctx.palette.setColor(QPalette::Text, st.textColor);
-            doc.documentLayout()->draw(&painter, ctx);
-        } else {
-            switch (st.vAlign) {
-            case VAlign::Center: align |= Qt::AlignVCenter; break;
-            case VAlign::Bottom: align |= Qt::AlignBottom; break;
-            default: align |= Qt::AlignTop; break;
-            }
-            QTextOption opt(align);
-            opt.setWrapMode(st.wordWrap() ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
-            painter.setFont(fc->font);
-            painter.setPen(st.textColor);
-            QString t = text;
-            t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-            t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-            painter.drawText(inner, t, opt);
-        }
+        const QRectF inner = box.adjusted(st.gapX, st.gapY, -st.gapX, -st.gapY);
+        if (st.isHtml())
+            TextMetrics::drawHtml(painter, st, text, inner);
+        else
+            TextMetrics::TextBlock(st, text, box.width()).draw(painter, inner);
         painter.restore();
     }
 
@@ -294,9 +244,12 @@ struct PagePainter::Private {
 
     void paint(const PreparedPage &page, QPainter &painter)
     {
-        report = page.report();
+        if (page.report() != report) {
+            // Style indexes belong to one report.
+            fonts.clear();
+            report = page.report();
+        }
         std::shared_lock lock(report->tableLock());
-        dpi = painter.device() ? painter.device()->logicalDpiY() : 96;
         const auto &styles = report->styles();
         const auto &sources = report->sources();
         const auto &pictures = report->pictures();
@@ -316,7 +269,7 @@ struct PagePainter::Private {
                     const QByteArray utf8 = page.poolUtf8(it.text);
                     if (!utf8.isEmpty() && !fastText(utf8, it.style, st, r)) {
                         flush(painter);
-                        slowText(painter, QString::fromUtf8(utf8), it.style, st, r);
+                        slowText(painter, QString::fromUtf8(utf8), st, r);
                     }
                 }
                 if (st.frame.lines) {

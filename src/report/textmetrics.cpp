@@ -1,14 +1,62 @@
 #include "textmetrics_p.h"
 
+#include "fontsubstitution.h"
 #include "htmltext.h"
 
-#include <QFontMetricsF>
-#include <QImage>
-#include <QTextDocument>
-#include <QTextLayout>
 #include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
+#include <QHash>
+#include <QImage>
+#include <QPainter>
+#include <QTextDocument>
 
 namespace Zemv::TextMetrics {
+
+namespace {
+
+QString normalizedLineBreaks(const QString &text)
+{
+    if (!text.contains(QLatin1Char('\r')))
+        return text;
+    QString t = text;
+    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return t;
+}
+
+Qt::Alignment horizontalAlignment(const PreparedStyle &style)
+{
+    switch (style.hAlign) {
+    case HAlign::Right: return Qt::AlignRight;
+    case HAlign::Center: return Qt::AlignHCenter;
+    case HAlign::Justify: return Qt::AlignJustify;
+    case HAlign::Left: break;
+    }
+    return Qt::AlignLeft;
+}
+
+QTextOption textOption(const PreparedStyle &style)
+{
+    QTextOption opt(horizontalAlignment(style));
+    opt.setWrapMode(style.wordWrap() ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
+    opt.setUseDesignMetrics(true);
+    return opt;
+}
+
+std::unique_ptr<QTextDocument> htmlDocument(const PreparedStyle &style, const QString &text, double width)
+{
+    auto doc = std::make_unique<QTextDocument>();
+    doc->documentLayout()->setPaintDevice(measureDevice());
+    doc->setDefaultFont(fontFor(style));
+    doc->setDocumentMargin(0);
+    doc->setDefaultTextOption(textOption(style));
+    doc->setTextWidth(style.wordWrap() ? wrapWidth(style, width) : -1);
+    doc->setDefaultStyleSheet(QStringLiteral("body { color: %1; }").arg(style.textColor.name()));
+    doc->setHtml(QStringLiteral("<body>") + HtmlText::toQtHtml(text) + QStringLiteral("</body>"));
+    return doc;
+}
+
+} // namespace
 
 QPaintDevice *measureDevice()
 {
@@ -22,68 +70,144 @@ QPaintDevice *measureDevice()
     return &img;
 }
 
-QFont fontFor(const PreparedStyle &style, int logicalDpi)
+QFont fontFor(const PreparedStyle &style)
 {
-    QFont f = style.font;
-    const double pt = style.font.pointSizeF() > 0 ? style.font.pointSizeF() : 10.0;
-    f.setPointSizeF(pt * 96.0 / (logicalDpi > 0 ? logicalDpi : 96));
+    // Preparation asks for the same few fonts for every row.
+    thread_local QHash<QFont, QFont> cache;
+    const auto it = cache.constFind(style.font);
+    if (it != cache.constEnd())
+        return *it;
+    const QFont f = FontSubstitution::drawingFont(style.font);
+    if (cache.size() > 512)
+        cache.clear();
+    cache.insert(style.font, f);
     return f;
+}
+
+LineMetrics lineMetrics(const PreparedStyle &style)
+{
+    const QFontMetricsF fm(fontFor(style), measureDevice());
+    return LineMetrics{fm.ascent(), fm.descent()};
 }
 
 double lineHeight(const PreparedStyle &style)
 {
-    QFontMetricsF fm(fontFor(style), measureDevice());
-    return fm.height() + style.lineSpacing;
+    return lineMetrics(style).height() + style.lineSpacing;
 }
 
 double lineWidth(const PreparedStyle &style, const QString &text)
 {
-    QFontMetricsF fm(fontFor(style), measureDevice());
+    const QFontMetricsF fm(fontFor(style), measureDevice());
     return fm.horizontalAdvance(text);
+}
+
+double wrapWidth(const PreparedStyle &style, double width)
+{
+    return std::max(1.0, width - 2.0 * style.gapX);
+}
+
+double blockTop(const PreparedStyle &style, const QRectF &inner, double blockHeight)
+{
+    const double room = inner.height();
+    if (blockHeight > room)
+        return inner.top();
+    switch (style.vAlign) {
+    case VAlign::Center: return inner.top() + (room - blockHeight) / 2;
+    case VAlign::Bottom: return inner.bottom() - blockHeight;
+    case VAlign::Top: break;
+    }
+    return inner.top();
 }
 
 double textHeight(const PreparedStyle &style, const QString &text, double width)
 {
-    const double inner = std::max(1.0, width - 2 * style.gapX);
     if (text.isEmpty())
         return 0;
-    if (style.isHtml()) {
-        QTextDocument doc;
-        doc.documentLayout()->setPaintDevice(measureDevice());
-        doc.setDefaultFont(fontFor(style));
-        doc.setDocumentMargin(0);
-        doc.setTextWidth(style.wordWrap() ? inner : -1);
-        doc.setHtml(HtmlText::toQtHtml(text));
-        return doc.size().height() + 2 * style.gapY;
-    }
+    if (style.isHtml())
+        return htmlHeight(style, text, width) + 2 * style.gapY;
+    return TextBlock(style, text, width).height() + 2 * style.gapY;
+}
+
+double htmlHeight(const PreparedStyle &style, const QString &text, double width)
+{
+    return htmlDocument(style, text, width)->size().height();
+}
+
+void drawHtml(QPainter &painter, const PreparedStyle &style, const QString &text, const QRectF &inner)
+{
+    const auto doc = htmlDocument(style, text, inner.width() + 2 * style.gapX);
+    painter.save();
+    painter.translate(inner.left(), blockTop(style, inner, doc->size().height()));
+    QAbstractTextDocumentLayout::PaintContext ctx;
+    ctx.palette.setColor(QPalette::Text, style.textColor);
+    doc->documentLayout()->draw(&painter, ctx);
+    painter.restore();
+}
+
+TextBlock::TextBlock(const PreparedStyle &style, const QString &text, double width) : m_style(style)
+{
     const QFont font = fontFor(style);
-    QFontMetricsF fm(font, measureDevice());
-    const double pitch = fm.height() + style.lineSpacing;
-    QString t = text;
-    t.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    int lines = 0;
-    const QStringList paras = t.split(QLatin1Char('\n'));
-    for (const QString &para : paras) {
-        if (!style.wordWrap() || para.isEmpty()) {
-            ++lines;
-            continue;
-        }
-        QTextLayout layout(para, font, measureDevice());
-        QTextOption opt;
-        opt.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        layout.setTextOption(opt);
-        layout.beginLayout();
+    const QFontMetricsF fm(font, measureDevice());
+    m_ascent = fm.ascent();
+    m_pitch = fm.ascent() + fm.descent() + style.lineSpacing;
+    const QTextOption opt = textOption(style);
+    const double room = wrapWidth(style, width);
+    const QStringList paragraphs = normalizedLineBreaks(text).split(QLatin1Char('\n'));
+    m_paragraphs.reserve(size_t(paragraphs.size()));
+    for (const QString &para : paragraphs) {
+        auto layout = std::make_unique<QTextLayout>(para, font, measureDevice());
+        layout->setTextOption(opt);
+        layout->setCacheEnabled(true);
+        layout->beginLayout();
         for (;;) {
-            QTextLine line = layout.createLine();
+            QTextLine line = layout->createLine();
             if (!line.isValid())
                 break;
-            line.setLineWidth(inner);
-            ++lines;
+            line.setLineWidth(room);
+            line.setPosition(QPointF(0, 0)); // placed by draw(), one pitch apart
         }
-        layout.endLayout();
+        layout->endLayout();
+        m_lines += std::max(1, layout->lineCount());
+        m_paragraphs.push_back(std::move(layout));
     }
-    return lines * pitch - style.lineSpacing + 2 * style.gapY;
+}
+
+QStringList TextBlock::lineTexts() const
+{
+    QStringList lines;
+    for (const auto &layout : m_paragraphs) {
+        const QString text = layout->text();
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            const QTextLine line = layout->lineAt(i);
+            lines.append(text.mid(line.textStart(), line.textLength()));
+        }
+        if (layout->lineCount() == 0)
+            lines.append(QString());
+    }
+    return lines;
+}
+
+double TextBlock::height() const
+{
+    return m_lines > 0 ? m_lines * m_pitch - m_style.lineSpacing : 0;
+}
+
+void TextBlock::draw(QPainter &painter, const QRectF &inner) const
+{
+    double top = blockTop(m_style, inner, height());
+    painter.setPen(m_style.textColor);
+    for (const auto &layout : m_paragraphs) {
+        const int n = layout->lineCount();
+        for (int i = 0; i < n; ++i) {
+            const QTextLine line = layout->lineAt(i);
+            // The line's own ascent may be taller (a fallback face for some
+            // characters); the baseline stays where the style's font puts it.
+            line.draw(&painter, QPointF(inner.left(), top + m_ascent - line.ascent()));
+            top += m_pitch;
+        }
+        if (n == 0)
+            top += m_pitch;
+    }
 }
 
 } // namespace Zemv::TextMetrics

@@ -14,6 +14,10 @@ void prepareEnvironment()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The project's own font set, never whatever else the machine has; the
+    // programs the tests start (command line, browser) inherit it.
+    if (qEnvironmentVariableIsEmpty("FONTCONFIG_FILE"))
+        qputenv("FONTCONFIG_FILE", ZEMV_SOURCE_DIR "/fonts/fonts.conf");
 }
 
 QString sharedDir()

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QApplication>
+#include <QFile>
 #include <QString>
 #include <QTest>
 
 namespace ZemvTest {
 
-// Runs every test offscreen unless the caller chose a platform.
+// Runs every test offscreen unless the caller chose a platform, with the
+// project's own fonts.
 void prepareEnvironment();
 // Folder of the read-only shared material (fixtures, bench scripts) beside the checkout.
 QString sharedDir();
@@ -17,6 +19,16 @@ bool writeFile(const QString &path, const QByteArray &bytes);
 QByteArray readFile(const QString &path);
 
 } // namespace ZemvTest
+
+// Declares `var`, the path of `relativePath` under the shared material, and
+// skips the calling test function, saying what is missing, when the file is
+// not there (a checkout without the shared folder beside it).
+#define ZEMV_SHARED_FILE(var, relativePath)                                                        \
+    const QString var = ZemvTest::sharedDir() + QLatin1Char('/') + QStringLiteral(relativePath);   \
+    if (!QFile::exists(var))                                                                       \
+        QSKIP(qPrintable(QStringLiteral("%1 is not there (the shared test material sits beside "   \
+                                        "the checkout, or where ZEMV_SHARED_DIR points)")           \
+                             .arg(var)))
 
 // Like QTEST_MAIN, but never needs a display.
 #define ZEMV_TEST_MAIN(TestObject)                                                                 \

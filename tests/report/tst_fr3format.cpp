@@ -14,14 +14,12 @@ class TestFr3Format : public QObject
 {
     Q_OBJECT
 
-private:
-    QString fixture() const { return ZemvTest::sharedDir() + QStringLiteral("/fixtures/fr3/multipage-chart-png.fr3"); }
-
 private slots:
     void fixtureLoads()
     {
+        ZEMV_SHARED_FILE(fixture, "fixtures/fr3/multipage-chart-png.fr3");
         Report r;
-        QVERIFY2(r.load(fixture()), qPrintable(r.errorString()));
+        QVERIFY2(r.load(fixture), qPrintable(r.errorString()));
         QCOMPARE(r.pageCount(), 3);
         QCOMPARE(r.layoutDataSets().size(), 5);
         QVERIFY(!r.variables().isEmpty());
@@ -39,8 +37,9 @@ private slots:
 
     void fixtureRoundTripKeepsCharts()
     {
+        ZEMV_SHARED_FILE(fixture, "fixtures/fr3/multipage-chart-png.fr3");
         Report r;
-        QVERIFY(r.load(fixture()));
+        QVERIFY(r.load(fixture));
         const QByteArray once = r.saveToData();
         QVERIFY(once.contains("<TfrxChartView"));
         QVERIFY(once.contains("Highlight.Condition"));
@@ -50,7 +49,7 @@ private slots:
         const QByteArray twice = r2.saveToData();
         QCOMPARE(twice, once);
         // The chart's own data (a foreign attribute) is written back as read.
-        const QByteArray original = ZemvTest::readFile(fixture());
+        const QByteArray original = ZemvTest::readFile(fixture);
         const int c = int(original.indexOf("<TfrxChartView"));
         QVERIFY(c > 0);
         const QByteArray chartName = original.mid(original.indexOf("Name=\"", c) + 6, 40).split('"').first();
@@ -59,8 +58,9 @@ private slots:
 
     void saveGoesThroughFile()
     {
+        ZEMV_SHARED_FILE(fixture, "fixtures/fr3/multipage-chart-png.fr3");
         Report r;
-        QVERIFY(r.load(fixture()));
+        QVERIFY(r.load(fixture));
         const QString dir = ZemvTest::makeTempFolder();
         QVERIFY(r.save(dir + QStringLiteral("/a.fr3")));
         Report r2;

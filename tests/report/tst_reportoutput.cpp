@@ -17,7 +17,6 @@ class TestReportOutput : public QObject
 
 private:
     QString tmp;
-    QString fixture() const { return ZemvTest::sharedDir() + QStringLiteral("/fixtures/fr3/multipage-chart-png.fr3"); }
     static QString pdfText(const QString &pdf)
     {
         QByteArray out;
@@ -36,8 +35,9 @@ private slots:
 
     void fixtureToPdf()
     {
+        ZEMV_SHARED_FILE(fixture, "fixtures/fr3/multipage-chart-png.fr3");
         Report r;
-        QVERIFY(r.load(fixture()));
+        QVERIFY(r.load(fixture));
         PreparedReport out;
         ReportPreparer prep(&r);
         QVERIFY(prep.prepare(&out));
@@ -77,8 +77,9 @@ private slots:
 
     void pagesAsImages()
     {
+        ZEMV_SHARED_FILE(fixture, "fixtures/fr3/multipage-chart-png.fr3");
         Report r;
-        QVERIFY(r.load(fixture()));
+        QVERIFY(r.load(fixture));
         PreparedReport out;
         ReportPreparer prep(&r);
         QVERIFY(prep.prepare(&out));

@@ -434,9 +434,7 @@ void TestDesigner::previewShowsTheLayoutOverItsData()
 
 void TestDesigner::opensARealLayout()
 {
-    const QString fixture = ZemvTest::sharedDir() + "/fixtures/fr3/multipage-chart-png.fr3";
-    if (!QFileInfo::exists(fixture))
-        QSKIP("the shared layout fixture is not available");
+    ZEMV_SHARED_FILE(fixture, "fixtures/fr3/multipage-chart-png.fr3");
     Report report;
     QVERIFY(report.load(fixture));
     Designer designer(&report);

@@ -449,9 +449,7 @@ void TestDesignerDocument::saveWritesWhatLoadsBackIdentically()
 
 void TestDesignerDocument::realLayoutSurvivesEditAndSave()
 {
-    const QString fixture = ZemvTest::sharedDir() + "/fixtures/fr3/multipage-chart-png.fr3";
-    if (!QFileInfo::exists(fixture))
-        QSKIP("the shared layout fixture is not available");
+    ZEMV_SHARED_FILE(fixture, "fixtures/fr3/multipage-chart-png.fr3");
     Report report;
     QVERIFY2(report.load(fixture), qPrintable(report.errorString()));
     DesignerDocument doc(&report);

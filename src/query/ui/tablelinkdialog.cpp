@@ -4,7 +4,7 @@
 
 #include "core/userdialogs.h"
 #include "data/joinedtables.h"
-#include "wizard/tlistboxform.h"
+#include "wizard/ui/listselectiondialog.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -189,7 +189,7 @@ bool TableLinkDialog::ask(const QString &caption, const QString &prompt, QString
 {
     if (m_selector)
         return m_selector(caption, prompt, list);
-    return TListBoxForm::instance()->selectFromList(caption, prompt, list);
+    return ListSelectionDialog::instance()->selectFromList(caption, prompt, list);
 }
 
 void TableLinkDialog::showEditor()

@@ -1,5 +1,7 @@
 #include "exportfonts.h"
 
+#include "report/fontsubstitution.h"
+
 #include <QImage>
 
 namespace Zemv {
@@ -13,7 +15,7 @@ QFontMetricsF layoutFontMetrics(const QFont &font)
         image.setDotsPerMeterY(3780);
         return image;
     }();
-    return QFontMetricsF(font, &device);
+    return QFontMetricsF(FontSubstitution::drawingFont(font), &device);
 }
 
 } // namespace Zemv

@@ -1,6 +1,7 @@
 #include "htmlcss.h"
 
 #include "exportfonts.h"
+#include "report/fontsubstitution.h"
 #include "report/preparedreport.h"
 
 #include <QColor>
@@ -27,30 +28,7 @@ QString color(const QColor &c)
 
 QString fontFamily(const QFont &font)
 {
-    QString family = font.family();
-    family.remove(QLatin1Char('"')).remove(QLatin1Char('\'')).remove(QLatin1Char(';')).remove(QLatin1Char('<')).remove(QLatin1Char('>'));
-    // Browsers only take a metric-compatible face for a missing Windows font
-    // when it is named, so the common ones carry their free twins.
-    struct Twin {
-        const char *family;
-        const char *twins;
-        const char *generic;
-    };
-    static const Twin twins[] = {
-        {"arial", "'Liberation Sans','Arimo','Nimbus Sans','Helvetica'", "sans-serif"},
-        {"helvetica", "'Liberation Sans','Arimo','Nimbus Sans','Arial'", "sans-serif"},
-        {"times new roman", "'Liberation Serif','Tinos','Nimbus Roman','Times'", "serif"},
-        {"courier new", "'Liberation Mono','Cousine','Nimbus Mono PS','Courier'", "monospace"},
-    };
-    for (const Twin &t : twins) {
-        if (family.compare(QLatin1String(t.family), Qt::CaseInsensitive) == 0)
-            return QStringLiteral("'%1',%2,%3").arg(family, QLatin1String(t.twins), QLatin1String(t.generic));
-    }
-    const QString generic = font.styleHint() == QFont::Serif || family.contains(QLatin1String("Times"), Qt::CaseInsensitive)
-        ? QStringLiteral("serif")
-        : (font.fixedPitch() || family.contains(QLatin1String("Courier"), Qt::CaseInsensitive) ? QStringLiteral("monospace")
-                                                                                                : QStringLiteral("sans-serif"));
-    return family.isEmpty() ? generic : QStringLiteral("'%1',%2").arg(family, generic);
+    return FontSubstitution::cssFontStack(font);
 }
 
 QString borderStyle(const Frame &frame)
@@ -86,10 +64,8 @@ QString textDeclarations(const PreparedStyle &style, bool withFill)
     const QFont &f = style.font;
     QString css;
     css += QStringLiteral("font-family:") + fontFamily(f) + QLatin1Char(';');
-    if (f.pointSizeF() > 0)
-        css += QStringLiteral("font-size:%1pt;").arg(number(f.pointSizeF()));
-    else if (f.pixelSize() > 0)
-        css += QStringLiteral("font-size:%1px;").arg(f.pixelSize());
+    // The size the pages are drawn at (whole layout units, as layouts store it).
+    css += QStringLiteral("font-size:%1px;").arg(FontSubstitution::pixelSize(f));
     if (f.bold())
         css += QStringLiteral("font-weight:bold;");
     if (f.italic())
@@ -107,10 +83,14 @@ QString textDeclarations(const PreparedStyle &style, bool withFill)
     case HAlign::Center: css += QStringLiteral("text-align:center;"); break;
     case HAlign::Justify: css += QStringLiteral("text-align:justify;"); break;
     }
-    // Lines as far apart as the page painter sets them (the font's height),
-    // which also puts the first line's ascent right below the gap.
-    css += QStringLiteral("line-height:%1px;").arg(number(layoutFontMetrics(f).height()));
-    css += QStringLiteral("padding:%1px %2px;").arg(number(style.gapY), number(style.gapX));
+    // Lines as far apart as the page painter sets them (the font's height
+    // plus the line spacing) and as wide (plain advances). A browser puts half
+    // the spacing above the first line; the top padding gives it back so the
+    // first baseline sits where the painter puts it.
+    css += QStringLiteral("font-kerning:none;font-variant-ligatures:none;");
+    css += QStringLiteral("line-height:%1px;").arg(number(layoutFontMetrics(f).height() + style.lineSpacing));
+    const double top = std::max(0.0, style.gapY - style.lineSpacing / 2.0);
+    css += QStringLiteral("padding:%1px %2px %3px;").arg(number(top), number(style.gapX), number(style.gapY));
     css += style.wordWrap() ? QStringLiteral("white-space:pre-wrap;overflow-wrap:break-word;")
                             : QStringLiteral("white-space:pre;");
     if (!style.isClipped())

@@ -1,6 +1,6 @@
 #include "designercanvas.h"
 
-#include "componentproperties.h"
+#include "report/componentproperties.h"
 #include "designerdocument.h"
 
 #include "report/band.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "componentproperties.h"
+#include "report/componentproperties.h"
 
 #include <QHash>
 #include <QWidget>

@@ -1,0 +1,340 @@
+#include "bandprinter_p.h"
+
+#include "band.h"
+#include "bandtree_p.h"
+#include "dataset.h"
+#include "evaluationscope_p.h"
+#include "pagecursor_p.h"
+#include "report.h"
+#include "reportevents.h"
+#include "reportpage.h"
+#include "textmetrics_p.h"
+#include "textobject.h"
+#include "preparedreport.h"
+
+#include <algorithm>
+
+namespace Zemv {
+
+void BandPrinter::startPage()
+{
+    m_cursor.open(m_out, m_tree.layoutPage, m_tree.pageFooter ? bandHeight(m_tree.pageFooter) : 0);
+    const bool first = m_cursor.firstOfLayoutPage;
+    m_cursor.firstOfLayoutPage = false;
+    if (first && m_tree.title && m_tree.layoutPage->titleBeforeHeader())
+        emitBand(m_tree.title, true);
+    if (m_tree.pageHeader && (!first || m_tree.pageHeader->band->printOnFirstPage()))
+        emitBand(m_tree.pageHeader, true);
+    if (m_tree.columnHeader)
+        emitBand(m_tree.columnHeader, true);
+    for (BandNode *h : reprint)
+        emitBand(h, true);
+    m_cursor.bodyTop = m_cursor.curY;
+}
+
+void BandPrinter::finishPage(bool last)
+{
+    if (!m_cursor.page)
+        return;
+    if (m_tree.columnFooter)
+        emitBand(m_tree.columnFooter, true);
+    if (m_tree.pageFooter && (!last || m_tree.pageFooter->band->printOnLastPage())) {
+        const QRectF pr = m_tree.layoutPage->printableRect();
+        m_cursor.curY = pr.bottom() - bandHeight(m_tree.pageFooter);
+        emitBand(m_tree.pageFooter, true);
+        m_scope.resetOwned(m_tree.pageFooter);
+    }
+    if (m_report->events() && !m_report->events()->progress(m_cursor.pageIndex + 1, rowsRead))
+        cancelled = true;
+    PreparedPage *page = m_cursor.page;
+    m_cursor.close();
+    if (finalPass && pageFinished)
+        pageFinished(page, m_cursor.pageIndex);
+}
+
+void BandPrinter::newPage()
+{
+    finishPage(false);
+    startPage();
+}
+
+double BandPrinter::bandHeight(BandNode *n) { return n->band->isVisible() ? n->band->height() : 0; }
+
+void BandPrinter::evalText(CObject &co)
+{
+    scratch.clear();
+    co.text.evaluate(m_scope, scratch, co.formatter ? &co.formatter : nullptr);
+}
+
+double BandPrinter::stretchedHeight(BandNode *n)
+{
+    double h = n->band->height();
+    for (CObject &co : n->objects) {
+        if (!co.stretch || !co.obj->isVisible())
+            continue;
+        evalText(co);
+        const PreparedStyle &st = m_out->styles()[co.style];
+        const double th = TextMetrics::textHeight(st, scratch, co.w);
+        if (static_cast<TextObject *>(co.obj)->stretchMode() == StretchMode::ActualHeight || th > co.h)
+            h = std::max(h, co.t + std::max(th, static_cast<TextObject *>(co.obj)->stretchMode() == StretchMode::ActualHeight ? 0.0 : co.h));
+    }
+    return h;
+}
+
+double BandPrinter::emitBand(BandNode *n, bool furniture)
+{
+    if (!n->band->isVisible())
+        return 0;
+    ReportEvents *ev = m_report->events();
+    if (ev)
+        for (CObject &co : n->objects) {
+            ev->beforePrint(co.obj);
+            m_tree.refreshObject(co, n);
+        }
+    double h = n->stretched ? stretchedHeight(n) : n->band->height();
+    if (!furniture && m_cursor.curY + h > m_cursor.bodyBottom + positionTolerance && m_cursor.pageHasBody) {
+        newPage();
+        // Texts may depend on the page number.
+    }
+    const double bottomLimit = furniture ? m_tree.layoutPage->pageHeight() : m_cursor.bodyBottom;
+    const double y0 = m_cursor.curY;
+    const int first = m_cursor.page->objectCount();
+    for (CObject &co : n->objects) {
+        if (!co.obj->isVisible())
+            continue;
+        double oh = co.h;
+        PreparedPage::Item it;
+        it.x = float(m_cursor.left + n->band->left() + co.l);
+        it.y = float(y0 + co.t);
+        it.w = float(co.w);
+        it.text = PreparedPage::noText;
+        it.tag = PreparedPage::noText;
+        it.style = co.style;
+        it.source = co.source;
+        it.picture = co.picture;
+        if (co.kind == ObjectKind::Text) {
+            evalText(co);
+            if (co.stretch) {
+                const auto mode = static_cast<TextObject *>(co.obj)->stretchMode();
+                const double th = TextMetrics::textHeight(m_out->styles()[co.style], scratch, co.w);
+                oh = mode == StretchMode::MaxHeight ? h - co.t : std::max(co.h, th);
+                if (mode == StretchMode::ActualHeight)
+                    oh = std::max(th, 0.0);
+            }
+            it.text = m_cursor.page->addPoolText(scratch);
+            if (co.hasHighlight && co.highlight.evaluate(m_scope).toBool())
+                it.style = co.styleHl;
+        }
+        if (!co.tag.isEmpty()) {
+            scratch.clear();
+            co.tag.evaluate(m_scope, scratch);
+            if (!scratch.isEmpty())
+                it.tag = m_cursor.page->addPoolText(scratch);
+        }
+        // A band taller than the page: cut what falls below the page body.
+        if (y0 + co.t >= bottomLimit + positionTolerance && co.kind != ObjectKind::Line)
+            continue;
+        if (y0 + co.t + oh > bottomLimit + positionTolerance && co.kind != ObjectKind::Line)
+            oh = bottomLimit - (y0 + co.t);
+        it.h = float(oh);
+        m_cursor.page->addItem(it);
+    }
+    Q_UNUSED(first);
+    if (ev)
+        for (CObject &co : n->objects)
+            ev->afterPrint(co.obj);
+    if (n->hasOutline)
+        addOutline(n, y0);
+    m_cursor.curY = y0 + h;
+    if (!furniture && m_cursor.curY > m_cursor.bodyBottom)
+        m_cursor.curY = m_cursor.bodyBottom;
+    if (n->child)
+        emitBand(n->child, furniture);
+    return h;
+}
+
+void BandPrinter::addOutline(BandNode *n, double y)
+{
+    scratch.clear();
+    n->outline.evaluate(m_scope, scratch);
+    OutlineItem item;
+    item.text = scratch;
+    item.page = m_cursor.pageIndex;
+    item.y = y;
+    // Nesting: group headers by level, data bands under the innermost group.
+    int level = 0;
+    if (n->band->bandKind() == BandKind::GroupHeader && n->dataOf) {
+        const auto &g = n->dataOf->groups;
+        level = int(std::find(g.begin(), g.end(), n) - g.begin());
+    } else if (isDataBand(n->band->bandKind())) {
+        level = int(n->groups.size());
+        for (const auto &m : m_tree.masters)
+            if (m == n)
+                break;
+        if (n->band->bandKind() != BandKind::MasterData)
+            level += 1;
+    }
+    level = std::min<int>(level, int(outlineStack.size()));
+    outlineStack.resize(size_t(level));
+    QList<OutlineItem> &list = level == 0 ? m_out->outline() : outlineStack.back()->children;
+    list.append(item);
+    outlineStack.push_back(&list.last());
+}
+
+void BandPrinter::printBand(BandNode *n)
+{
+    if (cancelled || !n->band->isVisible())
+        return;
+    if (n->band->startNewPage() && m_cursor.pageHasBody)
+        newPage();
+    emitBand(n, false);
+    m_cursor.pageHasBody = true;
+}
+
+void BandPrinter::printGroupFooters(BandNode *n, size_t fromLevel)
+{
+    Binding *b = n->binding >= 0 ? &m_scope.bindings[size_t(n->binding)] : nullptr;
+    if (b) b->frozen = true;
+    for (size_t i = n->groups.size(); i-- > fromLevel;) {
+        if (BandNode *f = n->groupFooters[i]) {
+            printBand(f);
+            m_scope.resetOwned(f);
+        }
+        m_scope.resetOwned(n->groups[i]);
+    }
+    if (b) b->frozen = false;
+}
+
+bool BandPrinter::detailsEmpty(BandNode *n)
+{
+    if (n->details.empty())
+        return false;
+    for (BandNode *d : n->details) {
+        if (d->binding < 0)
+            return false;
+        DataSet *ds = m_scope.bindings[size_t(d->binding)].ds;
+        ds->first();
+        if (!ds->eof())
+            return false;
+    }
+    return true;
+}
+
+void BandPrinter::printData(BandNode *n)
+{
+    DataSet *ds = n->binding >= 0 ? m_scope.bindings[size_t(n->binding)].ds : nullptr;
+    if (!ds && n->band->rowCount() <= 0)
+        return;
+    if (ds) {
+        ds->first();
+        if (ds->eof())
+            return;
+    }
+    if (n->header) {
+        printBand(n->header);
+        m_scope.resetOwned(n->header);
+        if (n->header->band->reprintOnNewPage())
+            reprint.push_back(n->header);
+    }
+    for (BandNode *g : n->groups) {
+        g->groupStarted = false;
+        if (g->band->reprintOnNewPage())
+            reprint.push_back(g);
+    }
+    n->line = 0;
+    int rows = 0;
+    bool any = false;
+    for (;;) {
+        if (cancelled)
+            break;
+        if (ds ? ds->eof() : rows >= n->band->rowCount())
+            break;
+        ++rows;
+        ++rowsRead;
+        if ((rowsRead & 1023) == 0 && m_report->events() && !m_report->events()->progress(m_cursor.pageIndex + 1, rowsRead))
+            cancelled = true;
+        // Groups: the outermost changed level closes the inner ones and opens them again.
+        size_t changed = n->groups.size();
+        std::vector<Value> values(n->groups.size());
+        for (size_t i = 0; i < n->groups.size(); ++i) {
+            BandNode *g = n->groups[i];
+            values[i] = g->hasCondition ? g->condition.evaluate(m_scope) : Value();
+            if (changed == n->groups.size()
+                && (!g->groupStarted || values[i].toString() != g->lastCondition.toString()
+                    || values[i].type != g->lastCondition.type))
+                changed = i;
+        }
+        if (changed < n->groups.size()) {
+            if (any)
+                printGroupFooters(n, changed);
+            for (size_t i = changed; i < n->groups.size(); ++i) {
+                BandNode *g = n->groups[i];
+                g->groupStarted = true;
+                g->lastCondition = values[i];
+                n->line = 0;
+                printBand(g);
+            }
+        }
+        any = true;
+        if (n->band->printIfDetailEmpty() || !detailsEmpty(n)) {
+            m_scope.currentLine = ++n->line;
+            if (n->band->startNewPage() && m_cursor.pageHasBody && m_cursor.curY > m_cursor.bodyTop + positionTolerance)
+                newPage();
+            emitBand(n, false);
+            m_cursor.pageHasBody = true;
+            m_scope.accumulate(n);
+            for (BandNode *d : n->details)
+                printData(d);
+            m_scope.resetOwned(n);
+        }
+        m_scope.captureSnapshot(n);
+        if (ds)
+            ds->next();
+    }
+    if (any)
+        printGroupFooters(n, 0);
+    for (BandNode *g : n->groups)
+        reprint.erase(std::remove(reprint.begin(), reprint.end(), g), reprint.end());
+    if (n->header)
+        reprint.erase(std::remove(reprint.begin(), reprint.end(), n->header), reprint.end());
+    if (n->footer) {
+        printBand(n->footer);
+        m_scope.resetOwned(n->footer);
+    }
+}
+
+bool BandPrinter::runPass()
+{
+    m_out->clear();
+    for (Agg &a : m_scope.aggs) a.reset();
+    m_cursor.beginPass();
+    rowsRead = 0;
+    cancelled = false;
+    outlineStack.clear();
+    for (ReportPage *p : m_report->pages()) {
+        if (!p->isVisible())
+            continue;
+        if (p->resetPageNumbers())
+            m_cursor.pageNo = 0;
+        m_scope.aggs.clear();
+        m_scope.vars.clear();
+        m_scope.bindings.clear();
+        reprint.clear();
+        m_tree.buildPage(p);
+        m_cursor.firstOfLayoutPage = true;
+        startPage();
+        if (m_tree.title && !p->titleBeforeHeader()) {
+            printBand(m_tree.title);
+        }
+        for (BandNode *m : m_tree.masters)
+            printData(m);
+        if (m_tree.summary)
+            printBand(m_tree.summary);
+        finishPage(true);
+        if (cancelled)
+            break;
+    }
+    return true;
+}
+
+} // namespace Zemv

@@ -1,0 +1,70 @@
+#pragma once
+
+// Prints bands onto prepared pages: page furniture (title, headers, footers),
+// data bands row by row with their groups, headers, footers and details,
+// stretching, page breaks, outline entries and the object events. Internal to
+// the engine.
+
+#include <QList>
+#include <QString>
+
+#include <functional>
+#include <vector>
+
+namespace Zemv {
+
+class BandTree;
+class EvaluationScope;
+class PageCursor;
+class PreparedPage;
+class PreparedReport;
+class Report;
+struct BandNode;
+struct CObject;
+struct OutlineItem;
+
+class BandPrinter
+{
+public:
+    BandPrinter(Report *report, BandTree &tree, EvaluationScope &scope, PageCursor &cursor)
+        : m_report(report), m_tree(tree), m_scope(scope), m_cursor(cursor)
+    {
+    }
+
+    void setOutput(PreparedReport *out) { m_out = out; }
+    // Prepares every visible layout page once into the output (cleared first).
+    bool runPass();
+
+    std::function<void(PreparedPage *, int)> pageFinished; // finished pages of the final pass
+    bool finalPass = true;
+    bool cancelled = false;
+
+private:
+    void startPage();
+    void finishPage(bool last);
+    void newPage();
+    static double bandHeight(BandNode *n);
+    // Evaluates a text object's text into scratch.
+    void evalText(CObject &co);
+    double stretchedHeight(BandNode *n);
+    // Places a band at the cursor (page furniture: no page break). Returns its height.
+    double emitBand(BandNode *n, bool furniture);
+    void addOutline(BandNode *n, double y);
+    // A body band: page break when it does not fit, start-new-page, never an empty page.
+    void printBand(BandNode *n);
+    void printGroupFooters(BandNode *n, size_t fromLevel);
+    bool detailsEmpty(BandNode *n);
+    void printData(BandNode *n);
+
+    Report *m_report;
+    BandTree &m_tree;
+    EvaluationScope &m_scope;
+    PageCursor &m_cursor;
+    PreparedReport *m_out = nullptr;
+    std::vector<BandNode *> reprint; // headers to print again on a new page
+    std::vector<OutlineItem *> outlineStack;
+    QString scratch;
+    int rowsRead = 0;
+};
+
+} // namespace Zemv

@@ -1,0 +1,348 @@
+#include "bandtree_p.h"
+
+#include "band.h"
+#include "dataset.h"
+#include "evaluationscope_p.h"
+#include "lineobject.h"
+#include "pictureobject.h"
+#include "report.h"
+#include "reportpage.h"
+#include "textobject.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Zemv {
+
+namespace {
+
+bool isBandBefore(const Band *a, const Band *b) { return a->top() < b->top(); }
+
+} // namespace
+
+PreparedStyle BandTree::styleOf(ReportComponent *c, bool highlight)
+{
+    PreparedStyle s;
+    s.flags = 0;
+    if (c->kind() == ObjectKind::Foreign) {
+        s.frame.lines = FrameAll;
+        s.frame.color = QColor(160, 160, 160);
+        return s;
+    }
+    auto *v = static_cast<ReportView *>(c);
+    s.frame = v->frame();
+    s.fillColor = v->fillColor();
+    if (c->kind() == ObjectKind::Text) {
+        auto *t = static_cast<TextObject *>(c);
+        s.font = t->font();
+        s.textColor = t->textColor();
+        s.hAlign = t->hAlign();
+        s.vAlign = t->vAlign();
+        s.rotation = qint16(t->rotation());
+        s.gapX = float(t->gapX());
+        s.gapY = float(t->gapY());
+        s.lineSpacing = float(t->lineSpacing());
+        if (t->wordWrap()) s.flags |= PreparedStyle::WordWrap;
+        if (t->allowHtmlTags()) s.flags |= PreparedStyle::Html;
+        if (t->isClipped()) s.flags |= PreparedStyle::Clipped;
+        if (highlight) {
+            if (t->highlightTextColor().isValid()) s.textColor = t->highlightTextColor();
+            if (t->highlightFillColor().isValid()) s.fillColor = t->highlightFillColor();
+        }
+    } else if (c->kind() == ObjectKind::Picture) {
+        auto *p = static_cast<PictureObject *>(c);
+        if (p->isStretched()) s.flags |= PreparedStyle::PictureStretch;
+        if (p->keepAspectRatio()) s.flags |= PreparedStyle::PictureKeepAspect;
+        if (p->isCentered()) s.flags |= PreparedStyle::PictureCenter;
+    } else if (c->kind() == ObjectKind::Line) {
+        if (static_cast<LineObject *>(c)->isDiagonal()) s.flags |= PreparedStyle::LineDiagonal;
+    } else if (c->kind() == ObjectKind::Shape) {
+        s.shape = static_cast<ShapeObject *>(c)->shape();
+    }
+    return s;
+}
+
+void BandTree::placeObject(CObject &co, BandNode *bn)
+{
+    ReportComponent *c = co.obj;
+    co.l = c->left();
+    co.t = c->top();
+    co.w = c->width();
+    co.h = c->height();
+    if (c->kind() == ObjectKind::Foreign)
+        return;
+    const double bw = m_bandWidth, bh = bn->band->height();
+    switch (static_cast<ReportView *>(c)->bandAlign()) {
+    case BandAlign::Left: co.l = 0; break;
+    case BandAlign::Right: co.l = bw - co.w; break;
+    case BandAlign::Center: co.l = (bw - co.w) / 2; break;
+    case BandAlign::Width: co.l = 0; co.w = bw; break;
+    case BandAlign::Bottom: co.t = bh - co.h; break;
+    case BandAlign::Top: co.t = 0; break;
+    case BandAlign::Client: co.l = 0; co.t = 0; co.w = bw; co.h = bh; break;
+    default: break;
+    }
+}
+
+void BandTree::compileObject(CObject &co, BandNode *bn)
+{
+    ReportComponent *c = co.obj;
+    co.kind = c->kind();
+    co.revision = c->revision();
+    placeObject(co, bn);
+    co.style = m_out->addStyle(styleOf(c, false));
+    co.styleHl = co.style;
+    PreparedSource src;
+    src.kind = c->kind();
+    src.name = c->name();
+    src.bandName = bn->band->name();
+    src.bandKind = bn->band->bandKind();
+    src.dataSetName = bn->binding >= 0 ? m_scope.bindings[size_t(bn->binding)].ds->name() : QString();
+    co.source = m_out->addSource(src);
+    if (c->kind() == ObjectKind::Foreign)
+        return;
+    auto *v = static_cast<ReportView *>(c);
+    QStringList errs;
+    if (!v->tagText().isEmpty())
+        co.tag.compile(v->tagText(), m_scope, QStringLiteral("[,]"), &errs);
+    if (c->kind() == ObjectKind::Text) {
+        auto *t = static_cast<TextObject *>(c);
+        QString text = t->text();
+        if (text.isEmpty() && !v->dataField().isEmpty()) {
+            const QString ds = !v->dataSetName().isEmpty() ? v->dataSetName() : v->dataSetComponent();
+            text = QStringLiteral("[%1.\"%2\"]").arg(ds, v->dataField());
+        }
+        co.text.compile(text, m_scope, t->expressionDelimiters(), &errs);
+        co.stretch = bn->stretched && t->stretchMode() != StretchMode::None;
+        co.format = t->displayFormat();
+        const bool hideZeros = t->hideZeros();
+        if (co.format.kind != DisplayFormat::Text || hideZeros) {
+            const DisplayFormat f = co.format;
+            co.formatter = [f, hideZeros](const Value &val, QString &o) {
+                if (hideZeros && val.isNumeric() && val.toDouble() == 0)
+                    return;
+                if (f.kind == DisplayFormat::Text)
+                    val.appendTo(o);
+                else
+                    o += ValueFormat::display(val, f.kind, f.format, f.decimalSeparator);
+            };
+        }
+        if (!t->highlightCondition().isEmpty()) {
+            QString err;
+            if (co.highlight.compile(t->highlightCondition(), m_scope, &err)) {
+                co.hasHighlight = true;
+                co.styleHl = m_out->addStyle(styleOf(c, true));
+            } else
+                errs.append(QStringLiteral("highlight %1: %2").arg(t->highlightCondition(), err));
+        }
+    } else if (c->kind() == ObjectKind::Picture) {
+        auto *p = static_cast<PictureObject *>(c);
+        QImage img = p->picture();
+        if (img.isNull() && !p->fileLink().isEmpty())
+            img = QImage(p->fileLink());
+        co.picture = img.isNull() ? PreparedPage::noPicture : m_out->addPicture(img);
+        if (p->autoSize() && !img.isNull()) {
+            co.w = img.width() * 96.0 / std::max(1.0, img.dotsPerMeterX() * 0.0254);
+            co.h = img.height() * 96.0 / std::max(1.0, img.dotsPerMeterY() * 0.0254);
+        }
+    }
+    for (const QString &e : errs)
+        m_warnings.append(QStringLiteral("%1: %2").arg(c->name(), e));
+}
+
+void BandTree::collectObjects(ReportComponent *parent, BandNode *bn)
+{
+    for (ReportComponent *c : parent->children()) {
+        const ObjectKind k = c->kind();
+        if (k == ObjectKind::Text || k == ObjectKind::Picture || k == ObjectKind::Line || k == ObjectKind::Shape
+            || (k == ObjectKind::Foreign && c->hasGeometry() && c->width() > 0 && c->height() > 0)) {
+            CObject co;
+            co.obj = c;
+            bn->objects.push_back(std::move(co));
+        }
+    }
+}
+
+bool BandTree::buildPage(ReportPage *p)
+{
+    layoutPage = p;
+    nodes.clear();
+    title = summary = pageHeader = pageFooter = columnHeader = columnFooter = nullptr;
+    masters.clear();
+    firstMaster = nullptr;
+    const QRectF pr = p->printableRect();
+    m_bandWidth = pr.width();
+    QList<Band *> bands = p->bands();
+    std::stable_sort(bands.begin(), bands.end(), isBandBefore);
+    for (Band *b : bands) {
+        auto n = std::make_unique<BandNode>();
+        n->band = b;
+        n->stretched = b->isStretched();
+        if (isDataBand(b->bandKind())) {
+            DataSet *ds = m_report->findDataSet(!b->dataSetName().isEmpty() ? b->dataSetName() : b->dataSetComponent());
+            if (!ds && !b->dataSetComponent().isEmpty())
+                ds = m_report->findDataSet(b->dataSetComponent());
+            if (ds)
+                n->binding = m_scope.bindingFor(ds);
+            else if (!b->dataSetName().isEmpty() || !b->dataSetComponent().isEmpty())
+                m_warnings.append(QStringLiteral("%1: data set %2 not found").arg(b->name(),
+                    b->dataSetName().isEmpty() ? b->dataSetComponent() : b->dataSetName()));
+        }
+        nodes.push_back(std::move(n));
+    }
+    // Structure: by Top order. Group footers with equal Top pair innermost first.
+    std::vector<BandNode *> pendingGroups;
+    BandNode *pendingHeader = nullptr;
+    BandNode *lastData[3] = {nullptr, nullptr, nullptr};
+    BandNode *lastAny = nullptr;
+    std::vector<BandNode *> footersByTop;
+    for (auto &up : nodes) {
+        BandNode *n = up.get();
+        Band *b = n->band;
+        // Child bands are reached through their parents.
+        bool isChildTarget = false;
+        for (auto &o : nodes)
+            if (o.get() != n && !o->band->childName().isEmpty()
+                && o->band->childName().compare(b->name(), Qt::CaseInsensitive) == 0)
+                isChildTarget = true;
+        if (isChildTarget || b->bandKind() == BandKind::Child)
+            continue;
+        switch (b->bandKind()) {
+        case BandKind::ReportTitle: if (!title) title = n; break;
+        case BandKind::ReportSummary: if (!summary) summary = n; break;
+        case BandKind::PageHeader: if (!pageHeader) pageHeader = n; break;
+        case BandKind::PageFooter: if (!pageFooter) pageFooter = n; break;
+        case BandKind::ColumnHeader: if (!columnHeader) columnHeader = n; break;
+        case BandKind::ColumnFooter: if (!columnFooter) columnFooter = n; break;
+        case BandKind::Header: pendingHeader = n; break;
+        case BandKind::GroupHeader: pendingGroups.push_back(n); break;
+        case BandKind::MasterData:
+        case BandKind::DetailData:
+        case BandKind::SubdetailData: {
+            const int level = b->bandKind() == BandKind::MasterData ? 0 : b->bandKind() == BandKind::DetailData ? 1 : 2;
+            if (level == 0) {
+                masters.push_back(n);
+                if (!firstMaster) firstMaster = n;
+            } else {
+                BandNode *parent = lastData[level - 1];
+                if (!parent) {
+                    m_warnings.append(QStringLiteral("%1: no data band above it; printed as a master").arg(b->name()));
+                    masters.push_back(n);
+                } else
+                    parent->details.push_back(n);
+            }
+            lastData[level] = n;
+            for (int l = level + 1; l < 3; ++l) lastData[l] = nullptr;
+            n->header = pendingHeader;
+            if (pendingHeader) pendingHeader->dataOf = n;
+            pendingHeader = nullptr;
+            n->groups = pendingGroups;
+            n->groupFooters.assign(pendingGroups.size(), nullptr);
+            for (BandNode *g : pendingGroups) g->dataOf = n;
+            pendingGroups.clear();
+            lastAny = n;
+            break;
+        }
+        case BandKind::Footer:
+            if (lastAny && !lastAny->footer) {
+                lastAny->footer = n;
+                n->dataOf = lastAny;
+            }
+            break;
+        case BandKind::GroupFooter: footersByTop.push_back(n); break;
+        default: break;
+        }
+    }
+    // Pair group footers: ties on Top taken in reverse creation order (inner first).
+    std::vector<BandNode *> fb = footersByTop;
+    std::stable_sort(fb.begin(), fb.end(), [&](BandNode *a, BandNode *b) {
+        if (std::fabs(a->band->top() - b->band->top()) > positionTolerance)
+            return a->band->top() < b->band->top();
+        return p->children().indexOf(a->band) > p->children().indexOf(b->band);
+    });
+    for (BandNode *f : fb) {
+        // The data band above this footer with a group still lacking a footer.
+        BandNode *target = nullptr;
+        for (auto &up : nodes) {
+            BandNode *d = up.get();
+            if (!isDataBand(d->band->bandKind()) || d->band->top() > f->band->top() + positionTolerance)
+                continue;
+            for (size_t i = 0; i < d->groups.size(); ++i)
+                if (!d->groupFooters[i])
+                    target = d;
+        }
+        if (!target) {
+            for (auto &up : nodes) {
+                BandNode *d = up.get();
+                for (size_t i = 0; i < d->groups.size(); ++i)
+                    if (!d->groupFooters[i] && !target)
+                        target = d;
+            }
+        }
+        if (!target)
+            continue;
+        for (size_t i = target->groups.size(); i-- > 0;)
+            if (!target->groupFooters[i]) {
+                target->groupFooters[i] = f;
+                f->dataOf = target;
+                break;
+            }
+    }
+    // Child links.
+    for (auto &up : nodes)
+        if (!up->band->childName().isEmpty())
+            up->child = findNode(up->band->childName());
+    // Compile band contents.
+    for (auto &up : nodes) {
+        BandNode *n = up.get();
+        m_scope.compilingBand = n;
+        collectObjects(n->band, n);
+        for (CObject &co : n->objects)
+            compileObject(co, n);
+        QStringList errs;
+        if (n->band->bandKind() == BandKind::GroupHeader && !n->band->condition().isEmpty()) {
+            QString err;
+            if (n->condition.compile(n->band->condition(), m_scope, &err))
+                n->hasCondition = true;
+            else
+                m_warnings.append(QStringLiteral("%1: condition %2: %3").arg(n->band->name(), n->band->condition(), err));
+        }
+        if (!n->band->outlineText().isEmpty()) {
+            // The outline text is an expression; a bare text in [..] form works too.
+            QString ot = n->band->outlineText();
+            if (!ot.contains(QLatin1Char('[')))
+                ot = QLatin1Char('[') + ot + QLatin1Char(']');
+            n->outline.compile(ot, m_scope, QStringLiteral("[,]"), &errs);
+            n->hasOutline = true;
+        }
+        for (const QString &e : errs)
+            m_warnings.append(QStringLiteral("%1: %2").arg(n->band->name(), e));
+    }
+    m_scope.compilingBand = nullptr;
+    return true;
+}
+
+BandNode *BandTree::findNode(const QString &name)
+{
+    for (auto &n : nodes)
+        if (n->band->name().compare(name, Qt::CaseInsensitive) == 0)
+            return n.get();
+    return nullptr;
+}
+
+bool BandTree::refreshObject(CObject &co, BandNode *bn)
+{
+    if (co.obj->revision() != co.revision) {
+        co = [&] {
+            CObject fresh;
+            fresh.obj = co.obj;
+            return fresh;
+        }();
+        m_scope.compilingBand = bn;
+        compileObject(co, bn);
+        m_scope.compilingBand = nullptr;
+    }
+    return co.obj->isVisible();
+}
+
+} // namespace Zemv

@@ -1,0 +1,110 @@
+#pragma once
+
+// The bands of one layout page as preparation walks them: which band is the
+// title, the page header or footer, which data bands are masters, which
+// details, headers, footers and groups belong to which data band, and every
+// object compiled once (position after band alignment, style, source record,
+// text, tag and highlight expressions). Internal to the engine.
+
+#include "expression_p.h"
+#include "preparedreport.h"
+#include "reporttypes.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace Zemv {
+
+class Band;
+class EvaluationScope;
+class Report;
+class ReportComponent;
+class ReportPage;
+
+// Positions closer than this (layout units) count as equal.
+constexpr double positionTolerance = 0.01;
+
+// A layout object compiled for printing.
+struct CObject {
+    ReportComponent *obj = nullptr;
+    ObjectKind kind = ObjectKind::Text;
+    TextTemplate text;
+    TextTemplate tag;
+    Expression highlight;
+    bool hasHighlight = false;
+    bool stretch = false;
+    bool plainField = false; // text is one data field without format
+    DisplayFormat format;
+    std::function<void(const Value &, QString &)> formatter;
+    quint16 style = 0, styleHl = 0;
+    quint16 source = 0;
+    quint32 revision = 0;
+    quint32 picture = PreparedPage::noPicture;
+    double l = 0, t = 0, w = 0, h = 0; // relative to the band, after band alignment
+};
+
+// A band and what hangs on it.
+struct BandNode {
+    Band *band = nullptr;
+    std::vector<CObject> objects;
+    int binding = -1;
+    BandNode *header = nullptr, *footer = nullptr, *child = nullptr;
+    std::vector<BandNode *> groups;       // group headers, outer first
+    std::vector<BandNode *> groupFooters; // matching groups[i] (null when none)
+    std::vector<BandNode *> details;
+    BandNode *dataOf = nullptr;          // header/footer/group: the data band it belongs to
+    Expression condition;
+    bool hasCondition = false;
+    bool groupStarted = false;
+    Value lastCondition;
+    TextTemplate outline;
+    bool hasOutline = false;
+    bool stretched = false;
+    std::vector<int> aggregates;         // aggregates counting this band's rows
+    std::vector<int> ownedAggregates;    // aggregates printed in this band (reset after it)
+    int line = 0;
+};
+
+class BandTree
+{
+public:
+    // Names resolve through `scope`; compile errors go to `warnings`.
+    BandTree(Report *report, EvaluationScope &scope, QStringList &warnings)
+        : m_report(report), m_scope(scope), m_warnings(warnings)
+    {
+    }
+
+    void setOutput(PreparedReport *out) { m_out = out; }
+
+    // Builds the tree of a layout page: bands in Top order, group footers
+    // paired innermost first, child links, every object compiled.
+    bool buildPage(ReportPage *p);
+    void clear() { nodes.clear(); }
+    // The band of that name (any letter case), or null.
+    BandNode *findNode(const QString &name);
+    // Compiles an object again when its layout object changed since (an
+    // event handler may edit objects); true when the object is visible.
+    bool refreshObject(CObject &co, BandNode *bn);
+
+    ReportPage *layoutPage = nullptr;
+    std::vector<std::unique_ptr<BandNode>> nodes;
+    BandNode *title = nullptr, *summary = nullptr, *pageHeader = nullptr, *pageFooter = nullptr;
+    BandNode *columnHeader = nullptr, *columnFooter = nullptr;
+    BandNode *firstMaster = nullptr;
+    std::vector<BandNode *> masters;
+
+private:
+    static PreparedStyle styleOf(ReportComponent *c, bool highlight);
+    void placeObject(CObject &co, BandNode *bn);
+    void compileObject(CObject &co, BandNode *bn);
+    static void collectObjects(ReportComponent *parent, BandNode *bn);
+
+    Report *m_report;
+    EvaluationScope &m_scope;
+    QStringList &m_warnings;
+    PreparedReport *m_out = nullptr;
+    double m_bandWidth = 0;
+};
+
+} // namespace Zemv

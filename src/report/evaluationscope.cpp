@@ -1,0 +1,190 @@
+#include "evaluationscope_p.h"
+
+#include "band.h"
+#include "bandtree_p.h"
+#include "dataset.h"
+#include "pagecursor_p.h"
+#include "report.h"
+#include "reportevents.h"
+
+namespace Zemv {
+
+int EvaluationScope::bindingFor(DataSet *ds)
+{
+    for (size_t i = 0; i < bindings.size(); ++i)
+        if (bindings[i].ds == ds)
+            return int(i);
+    bindings.push_back({ds, false, {}});
+    return int(bindings.size() - 1);
+}
+
+bool EvaluationScope::resolveField(const QString &dataSet, const QString &field, int *binding, int *fieldIndex)
+{
+    DataSet *ds = m_report->findDataSet(dataSet);
+    if (!ds)
+        return false;
+    const int f = ds->fieldIndex(field);
+    if (f < 0)
+        return false;
+    *binding = bindingFor(ds);
+    *fieldIndex = f;
+    return true;
+}
+
+int EvaluationScope::resolveVariable(const QString &name, bool external)
+{
+    for (size_t i = 0; i < vars.size(); ++i)
+        if (vars[i].external == external && vars[i].name.compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    if (!external) {
+        for (const Report::Variable &v : m_report->variables())
+            if (!v.name.startsWith(QLatin1Char(' ')) && v.name.compare(name, Qt::CaseInsensitive) == 0) {
+                Var var;
+                var.name = v.name;
+                var.text = v.value;
+                vars.push_back(std::move(var));
+                return int(vars.size() - 1);
+            }
+        return -1;
+    }
+    Var var;
+    var.name = name;
+    var.external = true;
+    vars.push_back(std::move(var));
+    return int(vars.size() - 1);
+}
+
+int EvaluationScope::resolveAggregate(AggregateKind kind, std::unique_ptr<ExprNode> argument, const QString &bandName, int flags,
+                     QString *err)
+{
+    BandNode *data = nullptr;
+    if (!bandName.isEmpty()) {
+        data = m_tree->findNode(bandName);
+        if (!data || !isDataBand(data->band->bandKind())) {
+            *err = QStringLiteral("%1 is not a data band").arg(bandName);
+            return -1;
+        }
+    } else {
+        if (compilingBand && compilingBand->dataOf)
+            data = compilingBand->dataOf;
+        else if (compilingBand && isDataBand(compilingBand->band->bandKind()))
+            data = compilingBand;
+        else
+            data = m_tree->firstMaster;
+        if (!data) {
+            *err = QStringLiteral("no data band for the aggregate");
+            return -1;
+        }
+    }
+    Agg a;
+    a.kind = kind;
+    a.arg = std::move(argument);
+    a.data = data;
+    a.owner = compilingBand;
+    a.running = flags & 2;
+    aggs.push_back(std::move(a));
+    const int idx = int(aggs.size() - 1);
+    data->aggregates.push_back(idx);
+    if (compilingBand)
+        compilingBand->ownedAggregates.push_back(idx);
+    return idx;
+}
+
+Value EvaluationScope::field(int b, int f)
+{
+    Binding &bd = bindings[size_t(b)];
+    if (bd.frozen)
+        return f < bd.snapshot.size() ? Value::fromVariant(bd.snapshot.at(f)) : Value();
+    if (bd.ds->eof())
+        return Value();
+    return Value::fromVariant(bd.ds->value(f));
+}
+
+Value EvaluationScope::variable(int index)
+{
+    Var &v = vars[size_t(index)];
+    if (v.external) {
+        QVariant val;
+        if (m_report->events() && m_report->events()->unknownVariable(v.name, &val))
+            return Value::fromVariant(val);
+        return Value();
+    }
+    if (v.busy)
+        return Value();
+    if (!v.compiled) {
+        v.compiled = true;
+        QString err;
+        if (!v.text.trimmed().isEmpty() && !v.expr.compile(v.text, *this, &err))
+            m_warnings.append(QStringLiteral("variable %1: %2").arg(v.name, err));
+    }
+    v.busy = true;
+    const Value r = v.expr.evaluate(*this);
+    v.busy = false;
+    return r;
+}
+
+Value EvaluationScope::system(SysVar v)
+{
+    switch (v) {
+    case SysVar::Date: return Value::fromDays(today, Value::Date);
+    case SysVar::Time: return Value::fromDays(timeNow, Value::Time);
+    case SysVar::Now: return Value::fromDays(now, Value::DateTime);
+    case SysVar::Page: return Value::fromInt(m_cursor->pageNo);
+    case SysVar::TotalPages: return Value::fromInt(totalPages);
+    case SysVar::Line: return Value::fromInt(currentLine);
+    }
+    return Value();
+}
+
+Value EvaluationScope::aggregate(int index)
+{
+    const Agg &a = aggs[size_t(index)];
+    switch (a.kind) {
+    case AggregateKind::Sum: return a.count ? Value::fromFloat(a.sum) : Value::fromInt(0);
+    case AggregateKind::Count: return Value::fromInt(a.count);
+    case AggregateKind::Avg: return a.count ? Value::fromFloat(a.sum / double(a.count)) : Value::fromInt(0);
+    case AggregateKind::Min: return a.min;
+    case AggregateKind::Max: return a.max;
+    }
+    return Value();
+}
+
+void EvaluationScope::accumulate(BandNode *n)
+{
+    for (int idx : n->aggregates) {
+        Agg &a = aggs[size_t(idx)];
+        if (a.kind == AggregateKind::Count) {
+            ++a.count;
+            continue;
+        }
+        const Value v = a.arg ? Expression::evaluateNode(a.arg.get(), *this) : Value();
+        if (v.isNull())
+            continue;
+        ++a.count;
+        a.sum += v.toDouble();
+        if (a.min.isNull() || v.toDouble() < a.min.toDouble())
+            a.min = v;
+        if (a.max.isNull() || v.toDouble() > a.max.toDouble())
+            a.max = v;
+    }
+}
+
+void EvaluationScope::resetOwned(BandNode *n)
+{
+    for (int idx : n->ownedAggregates)
+        if (!aggs[size_t(idx)].running)
+            aggs[size_t(idx)].reset();
+}
+
+void EvaluationScope::captureSnapshot(BandNode *n)
+{
+    if (n->binding < 0 || n->groups.empty())
+        return;
+    Binding &b = bindings[size_t(n->binding)];
+    const int fc = b.ds->fieldCount();
+    b.snapshot.resize(fc);
+    for (int i = 0; i < fc; ++i)
+        b.snapshot[i] = b.ds->value(i);
+}
+
+} // namespace Zemv

@@ -1,0 +1,102 @@
+#pragma once
+
+// What expressions see while a report is prepared: data fields of the bound
+// data sets (or a row frozen for group footers), the layout's variables and
+// those asked through the unknown-variable event, the system variables and
+// the running aggregates. Internal to the engine.
+
+#include "expression_p.h"
+
+#include <QStringList>
+#include <QVariantList>
+
+#include <vector>
+
+namespace Zemv {
+
+class BandTree;
+class DataSet;
+class PageCursor;
+class Report;
+struct BandNode;
+
+// A data set used by the layout, and the row group footers print with.
+struct Binding {
+    DataSet *ds = nullptr;
+    bool frozen = false;
+    QVariantList snapshot;
+};
+
+struct Var {
+    QString name;
+    QString text;       // layout expression text
+    bool external = false;
+    bool compiled = false;
+    bool busy = false;
+    Expression expr;
+};
+
+struct Agg {
+    AggregateKind kind = AggregateKind::Sum;
+    std::unique_ptr<ExprNode> arg;
+    BandNode *data = nullptr;  // the data band whose rows are counted
+    BandNode *owner = nullptr; // the band the aggregate prints in
+    bool running = false;
+    double sum = 0;
+    qint64 count = 0;
+    Value min, max;
+    void reset()
+    {
+        sum = 0;
+        count = 0;
+        min = max = Value();
+    }
+};
+
+class EvaluationScope : public ExprScope, public ExprEnv
+{
+public:
+    EvaluationScope(Report *report, QStringList &warnings) : m_report(report), m_warnings(warnings) {}
+    // Bands for aggregates, the page for PAGE#.
+    void attach(BandTree *tree, const PageCursor *cursor)
+    {
+        m_tree = tree;
+        m_cursor = cursor;
+    }
+
+    int bindingFor(DataSet *ds);
+
+    bool resolveField(const QString &dataSet, const QString &field, int *binding, int *fieldIndex) override;
+    int resolveVariable(const QString &name, bool external) override;
+    int resolveAggregate(AggregateKind kind, std::unique_ptr<ExprNode> argument, const QString &bandName, int flags,
+                         QString *err) override;
+
+    Value field(int b, int f) override;
+    Value variable(int index) override;
+    Value system(SysVar v) override;
+    Value aggregate(int index) override;
+
+    // Counts the current row of a data band into its aggregates.
+    void accumulate(BandNode *n);
+    // Starts again the aggregates printed in a band (after it printed).
+    void resetOwned(BandNode *n);
+    // Keeps the current row of a grouped data band for its group footers.
+    void captureSnapshot(BandNode *n);
+
+    std::vector<Binding> bindings;
+    std::vector<Var> vars;
+    std::vector<Agg> aggs;
+    BandNode *compilingBand = nullptr; // the band whose objects are being compiled
+    // System variable values.
+    double now = 0, today = 0, timeNow = 0;
+    int totalPages = 0;
+    int currentLine = 0;
+
+private:
+    Report *m_report;
+    QStringList &m_warnings;
+    BandTree *m_tree = nullptr;
+    const PageCursor *m_cursor = nullptr;
+};
+
+} // namespace Zemv

@@ -1,0 +1,131 @@
+#include "expression_p.h"
+
+namespace Zemv {
+
+namespace {
+
+// End of the expression that starts after the open delimiter at `from`, or -1.
+int findClose(const QString &text, int from, QChar open, QChar close)
+{
+    int depth = 1;
+    bool inStr = false;
+    for (int k = from; k < text.size(); ++k) {
+        const QChar c = text.at(k);
+        if (inStr) {
+            if (c == QLatin1Char('\''))
+                inStr = false;
+            continue;
+        }
+        if (c == QLatin1Char('\'') && open != QLatin1Char('\''))
+            inStr = true;
+        else if (c == open && open != close)
+            ++depth;
+        else if (c == close && --depth == 0)
+            return k;
+    }
+    return -1;
+}
+
+void splitDelims(const QString &delimiters, QString *open, QString *close)
+{
+    const int comma = int(delimiters.indexOf(QLatin1Char(',')));
+    *open = comma > 0 ? delimiters.left(comma) : QStringLiteral("[");
+    *close = comma > 0 && comma + 1 < delimiters.size() ? delimiters.mid(comma + 1) : QStringLiteral("]");
+}
+
+} // namespace
+
+TextTemplate::TextTemplate() = default;
+TextTemplate::~TextTemplate() = default;
+TextTemplate::TextTemplate(TextTemplate &&) noexcept = default;
+TextTemplate &TextTemplate::operator=(TextTemplate &&) noexcept = default;
+
+void TextTemplate::compile(const QString &text, ExprScope &scope, const QString &delimiters, QStringList *errors)
+{
+    m_parts.clear();
+    QString open, close;
+    splitDelims(delimiters, &open, &close);
+    QString literal;
+    int pos = 0;
+    const int n = int(text.size());
+    while (pos < n) {
+        const int s = int(text.indexOf(open, pos));
+        if (s < 0) {
+            literal += QStringView(text).mid(pos);
+            break;
+        }
+        literal += QStringView(text).mid(pos, s - pos);
+        int e;
+        if (open.size() == 1 && close.size() == 1)
+            e = findClose(text, s + 1, open.at(0), close.at(0));
+        else
+            e = int(text.indexOf(close, s + open.size()));
+        if (e < 0) {
+            literal += QStringView(text).mid(s);
+            break;
+        }
+        const QString src = text.mid(s + open.size(), e - s - int(open.size()));
+        auto expr = std::make_unique<Expression>();
+        QString err;
+        if (src.trimmed().isEmpty()) {
+            expr.reset();
+        } else if (!expr->compile(src, scope, &err)) {
+            if (errors)
+                errors->append(QStringLiteral("%1%2%3: %4").arg(open, src, close, err));
+            expr.reset();
+        }
+        if (expr) {
+            m_parts.push_back({literal, std::move(expr)});
+            literal.clear();
+        }
+        pos = e + int(close.size());
+    }
+    if (!literal.isEmpty())
+        m_parts.push_back({literal, nullptr});
+    // A leading empty literal with one expression keeps the "single expression" form.
+}
+
+bool TextTemplate::uses(SysVar v) const
+{
+    for (const Part &p : m_parts)
+        if (p.expr && p.expr->uses(v))
+            return true;
+    return false;
+}
+
+void TextTemplate::evaluate(ExprEnv &env, QString &out,
+                            const std::function<void(const Value &, QString &)> *format) const
+{
+    for (const Part &p : m_parts) {
+        out += p.literal;
+        if (p.expr) {
+            const Value v = p.expr->evaluate(env);
+            if (format && *format)
+                (*format)(v, out);
+            else
+                v.appendTo(out);
+        }
+    }
+}
+
+QStringList expressionsOf(const QString &text, const QString &delimiters)
+{
+    QString open, close;
+    splitDelims(delimiters, &open, &close);
+    QStringList out;
+    int pos = 0;
+    while (pos < text.size()) {
+        const int s = int(text.indexOf(open, pos));
+        if (s < 0)
+            break;
+        const int e = open.size() == 1 && close.size() == 1 ? findClose(text, s + 1, open.at(0), close.at(0))
+                                                            : int(text.indexOf(close, s + open.size()));
+        if (e < 0)
+            break;
+        out.append(text.mid(s + open.size(), e - s - int(open.size())));
+        pos = e + int(close.size());
+    }
+    return out;
+}
+
+} // namespace Zemv
