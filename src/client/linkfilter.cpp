@@ -6,12 +6,6 @@
 
 namespace Zemv::LinkFilter {
 
-QString fieldPart(const QString &reference)
-{
-    const int dot = int(reference.lastIndexOf(QLatin1Char('.')));
-    return dot < 0 ? reference : reference.mid(dot + 1);
-}
-
 Result columnPairs(const JoinedTable &link, const Query &main, const Query &linked)
 {
     Result r;

@@ -26,7 +26,6 @@ struct Result {
     bool usable = false;
 };
 
-QString fieldPart(const QString &reference);
 Result columnPairs(const JoinedTable &link, const Query &main, const Query &linked);
 
 } // namespace LinkFilter
