@@ -90,6 +90,13 @@ bool ReportClient::load(QString *error)
         return false;
     if (!hasSelection())
         m_definition.setTableNumber(ReportDefinition::NoTable);
+    linksChanged();
+    m_definition.setModified(false);
+    return true;
+}
+
+void ReportClient::linksChanged()
+{
     const JoinedTables &links = m_definition.links();
     for (int i = 0; i < links.count(); ++i) {
         const JoinedTable *link = links.at(i);
@@ -97,8 +104,6 @@ bool ReportClient::load(QString *error)
         if (position >= 0 && position < TableList::MaxTables)
             m_search.slot(position).setFieldList(CommaText::split(link->selectText()));
     }
-    m_definition.setModified(false);
-    return true;
 }
 
 bool ReportClient::save(QString *error)

@@ -126,6 +126,9 @@ ReportRunner::Status ReportRunner::run(const QString &reportName, const QString 
     }
     if (const RowSetDataSet *main = client->search().mainDataSet())
         progress(QStringLiteral("%1 rows").arg(main->visibleRows().size()));
+    // Nobody sees the window's warning here; say why linked rows are missing.
+    for (const QString &problem : client->search().linkProblems())
+        progress(QStringLiteral("warning: ") + problem);
 
     ReportRender &render = client->render();
     if (!render.loadView(viewName, &error))

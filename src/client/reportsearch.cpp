@@ -74,6 +74,7 @@ ReportSearch::Result ReportSearch::search(ReportDefinition &definition)
 
     m_published.clear();
     m_statements.clear();
+    m_linkProblems.clear();
     m_mainPosition = -1;
 
     FrxTableInfo &main = slot(position);
@@ -140,9 +141,13 @@ void ReportSearch::openLinkedTables(const ReportDefinition &definition)
         if (!link)
             break;
         const int position = link->tableNumber();
-        // A link to an unlisted table, or back to the main table, has no slot
-        // of its own to open.
-        if (position < 0 || position >= TableList::MaxTables || position == m_mainPosition) {
+        if (position == m_mainPosition) {
+            m_linkProblems.append(QStringLiteral("Link %1=>%2 links the searched table to itself; it is skipped.")
+                                      .arg(link->parentTable(), link->linkedTable()));
+            continue;
+        }
+        // A link to an unlisted table has no slot of its own to open.
+        if (position < 0 || position >= TableList::MaxTables) {
             m_messages.append(QStringLiteral("Unable to open table: ") + link->linkedTable());
             continue;
         }
@@ -153,20 +158,28 @@ void ReportSearch::openLinkedTables(const ReportDefinition &definition)
             continue; // the message has been shown; the link is skipped
         opened.append(position);
         RowSetDataSet *set = slot(position).reportDataSet();
-        // Every link from the main table to this table filters it, pair by pair.
+        // Every link from the main table to this table filters it, pair by
+        // pair; one that cannot be followed leaves the table without rows.
         QList<RowSetDataSet::ColumnPair> pairs;
+        bool blocked = false;
         if (m_activate && mainQuery) {
             for (int k = 0;; ++k) {
                 JoinedTable *other = links.findForParent(m_mainPosition, k);
                 if (!other)
                     break;
-                if (other->tableNumber() == position)
-                    pairs += LinkFilter::columnPairs(*other, *mainQuery, *linked);
+                if (other->tableNumber() != position)
+                    continue;
+                const LinkFilter::Result r = LinkFilter::columnPairs(*other, *mainQuery, *linked);
+                pairs += r.pairs;
+                m_linkProblems += r.problems;
+                blocked = blocked || !r.usable;
             }
         }
-        set->setMaster(slot(m_mainPosition).reportDataSet(), pairs);
+        set->setMaster(slot(m_mainPosition).reportDataSet(), pairs, blocked);
         m_published.append(set);
     }
+    // Said once per search, all links together (see linkProblems()), so a
+    // broken link is never silently shown as "every row" or as "no rows".
 }
 
 Query *ReportSearch::openSlot(int position, const QString &orderText, const ConditionList *conditions)

@@ -85,6 +85,10 @@ public:
     // What the last search has to tell the user, in order (tables that could
     // not be opened); cleared by the next search.
     QStringList messages() const { return m_messages; }
+    // Why links of the last search show fewer rows than asked for: pairs
+    // that fit neither way round, links that cannot be followed (shown once
+    // per search as a warning).
+    QStringList linkProblems() const { return m_linkProblems; }
 
     // Closes the grid's data set (another source table, changed conditions).
     void closeMainDataSet();
@@ -124,6 +128,7 @@ private:
     QStringList m_statements;
     QString m_errorString;
     QStringList m_messages;
+    QStringList m_linkProblems;
     int m_mainPosition = -1;
     std::unique_ptr<TblDesc> m_companyInfoDesc;
     std::unique_ptr<TblDesc> m_miscDesc;

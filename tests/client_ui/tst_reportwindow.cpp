@@ -2,9 +2,12 @@
 #include "zemvtest.h"
 
 #include "client/reportclient.h"
+#include "client/reportsearch.h"
+#include "client/rowsetdataset.h"
 #include "client/ui/reportwindow.h"
 #include "client/ui/windowdocker.h"
 #include "core/initext.h"
+#include "data/joinedtables.h"
 #include "data/query.h"
 #include "query/conditionlist.h"
 #include "report/preparedreport.h"
@@ -82,6 +85,9 @@ private slots:
     void modesAndToggle();
     void gridDrillDown();
     void editView_data();
+    void conditions_data();
+    void conditions();
+    void tableLinks();
     void sortOrder_data();
     void sortOrder();
     void print();
@@ -166,8 +172,8 @@ void TestReportWindow::enablingFollowsSelection()
     QCOMPARE(ui.saveButton->isEnabled(), enabled);
     QCOMPARE(ui.viewGroup->isEnabled(), enabled);
     QCOMPARE(ui.customSqlButton->isVisible(), sqlEditor);
-    // The condition wizard is not part of this version: never offered.
-    QVERIFY(!ui.conditionsButton->isEnabled());
+    QCOMPARE(ui.conditionsButton->isEnabled(), enabled);
+    QVERIFY(ui.tableLinksButton->isEnabled());
     // Search without a selection does nothing.
     form->search();
     QCOMPARE(ui.viewPanel->grid()->model()->rowCount(), enabled && !sqlEditor ? 6 : 0);
@@ -841,6 +847,74 @@ void TestReportWindow::sortOrder()
     QVERIFY(form->isModified());
     form->search();
     QCOMPARE(gridColumn(form.get(), "ItemID").value(0), firstItem);
+}
+
+void TestReportWindow::conditions_data()
+{
+    QTest::addColumn<QString>("answer"); // null: the wizard is cancelled
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<int>("rows");       // after searching again
+    QTest::addColumn<bool>("changed");   // grid closed, report modified
+
+    QTest::newRow("a new filter") << "Sched.Status,0,0,Open,0,1,0,0~"
+                                  << "Sched.Status  DOES EQUAL Open" << 3 << true;
+    QTest::newRow("cancelled") << QString() << QString() << 6 << false;
+    QTest::newRow("saved unchanged") << QString("") << QString() << 6 << false;
+}
+
+void TestReportWindow::conditions()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, display);
+    QFETCH(int, rows);
+    QFETCH(bool, changed);
+    auto form = openSched();
+    form->client().definition().setOrder("Sched.ItemID"); // the sort box shows what the definition holds
+    form->client().definition().setModified(false);
+    form->search();
+    m_client->conditionAnswers << answer;
+    form->controls().conditionsButton->click();
+    QCOMPARE(m_client->conditionCalls.size(), 1);
+    const ScriptedClientDialogs::ConditionCall call = m_client->conditionCalls.first();
+    QCOMPARE(call.tableNumber, 0);
+    QCOMPARE(call.text, QString());
+    QCOMPARE(call.fieldList, QString()); // a configured table: the wizard lists its fields
+    QCOMPARE(call.tableName, QString("Sched"));
+    QCOMPARE(form->controls().conditionBox->text(), display);
+    QCOMPARE(form->controls().sortOrderBox->text(), QString("Sched.ItemID"));
+    QCOMPARE(form->controls().viewPanel->grid()->model()->rowCount() == 0, changed);
+    QCOMPARE(form->isModified(), changed);
+    form->search();
+    QCOMPARE(form->controls().viewPanel->grid()->model()->rowCount(), rows);
+}
+
+void TestReportWindow::tableLinks()
+{
+    auto form = openSched();
+    m_client->linkEditor = [](JoinedTables &links) {
+        links.clear();
+        links.add("Sched", "Task", {"Sched.ItemID=Task.SchedID"}, "Task");
+        return true;
+    };
+    form->controls().tableLinksButton->click();
+    // the report's own definition file, whatever its view is called
+    QCOMPARE(m_client->linkPaths, QStringList{m_fx.reportPath("Sched\\Daily.rpt")});
+    QCOMPARE(form->client().definition().links().count(), 1);
+    QVERIFY(!form->isModified()); // the window wrote its links itself
+    // the next search opens the linked table, each visit with its own tasks
+    form->search();
+    const QList<RowSetDataSet *> sets = form->client().search().dataSets();
+    QCOMPARE(sets.size(), 2);
+    RowSetDataSet *main = sets.at(0);
+    RowSetDataSet *task = sets.at(1);
+    int tasks = 0;
+    for (main->first(); !main->eof(); main->next()) {
+        for (task->first(); !task->eof(); task->next()) {
+            QCOMPARE(task->value(task->fieldIndex("SchedID")), main->value(main->fieldIndex("ItemID")));
+            ++tasks;
+        }
+    }
+    QCOMPARE(tasks, 9);
 }
 
 void TestReportWindow::print()

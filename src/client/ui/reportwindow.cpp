@@ -78,10 +78,6 @@ ReportWindow::ReportWindow(DSN *dataSource, const QString &baseFolder, const QSt
     m_ui.viewPanel->setContextMenu(m_drillDownMenu);
 
     // Features whose windows come later are present but not offered.
-    m_ui.conditionsButton->setEnabled(false);
-    m_ui.conditionsButton->setToolTip(QStringLiteral("The condition wizard is not part of this version."));
-    m_ui.tableLinksButton->setEnabled(false);
-    m_ui.tableLinksButton->setToolTip(QStringLiteral("The table link window is not part of this version."));
     m_mailing = new ReportMailing(*m_client, this, m_ui.mailButton, [this] { return gridHasOpenDataSet() || runSearch(); },
                                   [this] { showReportAgain(); });
 
@@ -134,6 +130,8 @@ void ReportWindow::connectControls()
     connect(m_ui.saveButton, &QPushButton::clicked, this, &ReportWindow::saveDefinition);
     connect(m_ui.sourceTableList, &QComboBox::currentIndexChanged, this, &ReportWindow::selectSourceTable);
     connect(m_ui.sortOrderButton, &QPushButton::clicked, this, &ReportWindow::editSortOrder);
+    connect(m_ui.conditionsButton, &QPushButton::clicked, this, &ReportWindow::editConditions);
+    connect(m_ui.tableLinksButton, &QPushButton::clicked, this, &ReportWindow::editTableLinks);
     connect(m_ui.customSqlButton, &QPushButton::clicked, this, &ReportWindow::openCustomQueryEditor);
     connect(m_ui.editViewButton, &QPushButton::clicked, this, &ReportWindow::editView);
     connect(m_ui.clearViewButton, &QPushButton::clicked, this, &ReportWindow::clearView);
@@ -225,6 +223,7 @@ void ReportWindow::updateEnabling()
     const bool selected = m_client->hasSelection();
     m_ui.saveButton->setEnabled(selected);
     m_ui.viewGroup->setEnabled(selected);
+    m_ui.conditionsButton->setEnabled(selected);
     // The custom SQL editor is reachable only for the custom query.
     m_ui.customSqlButton->setVisible(m_client->isCustomQuerySelected());
 }
@@ -398,6 +397,9 @@ void ReportWindow::showSearchMessages()
 {
     for (const QString &text : m_client->search().messages())
         UserDialogs::instance()->message(text, UserDialogs::Error, this);
+    const QStringList linkProblems = m_client->search().linkProblems();
+    if (!linkProblems.isEmpty())
+        UserDialogs::instance()->message(linkProblems.join(QLatin1Char('\n')), UserDialogs::Warning, this);
 }
 
 bool ReportWindow::searchWhenNeeded()
@@ -428,30 +430,74 @@ void ReportWindow::selectSourceTable(int index)
     attachGrid();
 }
 
+QString ReportWindow::customQueryFieldText()
+{
+    if (!m_client->isCustomQuerySelected())
+        return QString();
+    QStringList fields;
+    QString error;
+    if (!CustomQueryFields::fieldList(m_client->dataSource(), m_client->definition().sqlInfo().statementText(),
+                                      &fields, &error))
+        UserDialogs::instance()->message(error, UserDialogs::Warning, this);
+    return CommaText::join(fields);
+}
+
+void ReportWindow::closeGridDataSet()
+{
+    if (gridHasOpenDataSet()) {
+        detachGrid();
+        m_client->search().closeMainDataSet();
+    }
+}
+
 void ReportWindow::editSortOrder()
 {
     if (!m_client->hasSelection())
         return;
     setModified();
     ReportDefinition &def = m_client->definition();
-    QString fieldText;
-    if (m_client->isCustomQuerySelected()) {
-        QStringList fields;
-        QString error;
-        if (!CustomQueryFields::fieldList(m_client->dataSource(), def.sqlInfo().statementText(), &fields, &error))
-            UserDialogs::instance()->message(error, UserDialogs::Warning, this);
-        fieldText = CommaText::join(fields);
-    }
+    const QString fieldText = customQueryFieldText();
     const QString before = def.order();
     const QString after = ClientDialogs::instance()->editSortOrder(m_client->dataSource(), def.tableNumber(),
                                                                    before, fieldText, this);
     def.setOrder(after);
     m_ui.sortOrderBox->setText(after);
     m_ui.conditionBox->setText(conditionDisplayText(def.conditions()));
-    if (after != before && gridHasOpenDataSet()) {
-        detachGrid();
-        m_client->search().closeMainDataSet();
+    if (after != before)
+        closeGridDataSet();
+}
+
+void ReportWindow::editConditions()
+{
+    if (!m_client->hasSelection())
+        return;
+    ReportDefinition &def = m_client->definition();
+    const QString fieldText = customQueryFieldText();
+    QString text = def.conditions();
+    if (ClientDialogs::instance()->editConditions(m_client->dataSource(), def.tableNumber(), text, fieldText,
+                                                  m_ui.sourceTableList->currentText(), this)
+        && text != def.conditions()) {
+        // Only a changed filter makes the report unsaved and the grid's rows stale.
+        def.setConditions(text);
+        setModified();
+        closeGridDataSet();
     }
+    m_ui.conditionBox->setText(conditionDisplayText(def.conditions()));
+    m_ui.conditionBox->setToolTip(m_ui.conditionBox->text());
+    m_ui.sortOrderBox->setText(def.order());
+}
+
+void ReportWindow::editTableLinks()
+{
+    // The links live in the report's own definition file, whatever the view is called.
+    QString error;
+    const QString path = m_client->definitionPath(&error);
+    if (path.isEmpty()) {
+        UserDialogs::instance()->message(error, UserDialogs::Error, this);
+        return;
+    }
+    if (ClientDialogs::instance()->editLinks(m_client->definition().links(), m_client->dataSource(), path, this))
+        m_client->linksChanged();
 }
 
 void ReportWindow::openCustomQueryEditor()

@@ -98,6 +98,8 @@ public slots:
 private slots:
     void selectSourceTable(int index);
     void editSortOrder();
+    void editConditions();
+    void editTableLinks();
     void openCustomQueryEditor();
     void editView();
     void clearView();
@@ -126,6 +128,11 @@ private:
     void loadDefinition();
     void applyDefinition();
     void updateEnabling();
+    // The custom query's field list for the condition and sort order windows
+    // (empty for a configured table).
+    QString customQueryFieldText();
+    // The grid's rows no longer match the search definition.
+    void closeGridDataSet();
     void showDefinitionPanel(bool on);
     void takeWindowState();
     bool runSearch();
