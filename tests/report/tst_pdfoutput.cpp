@@ -214,6 +214,11 @@ private slots:
         m_pdf = tmp + QStringLiteral("/sample.pdf");
         QString err;
         QVERIFY2(ReportWriters::writePdf(b.report, m_pdf, o, &err), qPrintable(err));
+        // ZEMV_KEEP_PDF=FILE keeps a copy to look at.
+        if (const QString keep = qEnvironmentVariable("ZEMV_KEEP_PDF"); !keep.isEmpty()) {
+            QFile::remove(keep);
+            QFile::copy(m_pdf, keep);
+        }
     }
 
     void readersAcceptTheFile()

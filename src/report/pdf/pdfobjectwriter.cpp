@@ -145,30 +145,37 @@ QByteArray ObjectWriter::name(const QByteArray &raw)
 
 void ObjectWriter::appendNumber(QByteArray &out, double v)
 {
+    // Content streams are mostly numbers: formatted by hand, not by printf.
     if (!std::isfinite(v))
         v = 0;
     long long scaled = std::llround(v * 1000.0);
-    if (scaled == 0) {
-        out += '0';
-        return;
-    }
-    if (scaled < 0) {
-        out += '-';
-        scaled = -scaled;
-    }
-    const long long whole = scaled / 1000;
-    int frac = int(scaled % 1000);
     char buf[32];
-    int n = std::snprintf(buf, sizeof buf, "%lld", whole);
+    char *end = buf + sizeof buf;
+    char *p = end;
+    const bool negative = scaled < 0;
+    if (negative)
+        scaled = -scaled;
+    int frac = int(scaled % 1000);
+    long long whole = scaled / 1000;
     if (frac) {
         int digits = 3;
         while (frac % 10 == 0) {
             frac /= 10;
             --digits;
         }
-        n += std::snprintf(buf + n, sizeof buf - size_t(n), ".%0*d", digits, frac);
+        for (int i = 0; i < digits; ++i) {
+            *--p = char('0' + frac % 10);
+            frac /= 10;
+        }
+        *--p = '.';
     }
-    out.append(buf, n);
+    do {
+        *--p = char('0' + whole % 10);
+        whole /= 10;
+    } while (whole);
+    if (negative && scaled)
+        *--p = '-';
+    out.append(p, end - p);
 }
 
 } // namespace Zemv::Pdf

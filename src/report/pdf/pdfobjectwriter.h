@@ -31,7 +31,7 @@ public:
     qint64 bytesWritten() const { return m_offset; }
 
     // Helpers for building bodies.
-    static QByteArray deflate(const QByteArray &data, int level = 6);
+    static QByteArray deflate(const QByteArray &data, int level = 3);
     static QByteArray textString(const QString &text); // UTF-16BE hex string when needed
     static QByteArray name(const QByteArray &raw);      // "/Name" with # escapes
     static void appendNumber(QByteArray &out, double v); // up to 3 decimals, no exponent
