@@ -7,7 +7,7 @@
 #include "reporttestutil.h"
 #include "zemvtest.h"
 
-#include <report/pdf/pdfpaintdevice.h>
+#include <report/pictureobject.h>
 #include <report/preparedreport.h>
 #include <report/reportwriters.h>
 
@@ -184,8 +184,11 @@ private slots:
         shape.shape = ShapeKind::Ellipse;
         shape.fillColor = Qt::green;
         b.object(ObjectKind::Shape, b.report.addStyle(shape), QRectF(40, 500, 100, 60));
-        QImage jpeg = QImage::fromData(m_jpeg, "jpg");
-        jpeg.setText(Pdf::PaintDevice::jpegSourceKey(), QString::fromLatin1(m_jpeg.toBase64()));
+        // A picture linked as a JPEG file is passed through as that file.
+        const QString jpegFile = tmp + QStringLiteral("/photo.jpg");
+        QVERIFY(ZemvTest::writeFile(jpegFile, m_jpeg));
+        const QImage jpeg = PictureObject::loadLinkedFile(jpegFile);
+        QVERIFY(!jpeg.isNull());
         PreparedStyle pic;
         pic.flags = PreparedStyle::PictureStretch;
         const quint16 picStyle = b.report.addStyle(pic);
@@ -249,8 +252,8 @@ private slots:
         const QString info = toolOutput(QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
                                                                     QStringLiteral("-l"), QStringLiteral("3"), m_pdf});
         QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page\\s+1 size:\\s+612 x 792"))), qPrintable(info));
-        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page\\s+2 size:\\s+841.89 x 595.28?6?"))), qPrintable(info));
-        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page\\s+3 size:\\s+419.52?8? x 595.28?6?"))), qPrintable(info));
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page\\s+2 size:\\s+842 x 595 "))), qPrintable(info));
+        QVERIFY2(info.contains(QRegularExpression(QStringLiteral("Page\\s+3 size:\\s+420 x 595 "))), qPrintable(info));
         QVERIFY(info.contains(QRegularExpression(QStringLiteral("Title:\\s+Quarterly visits"))));
         QVERIFY(info.contains(QRegularExpression(QStringLiteral("Author:\\s+Zemvora"))));
         const QString subject = QRegularExpression(QStringLiteral("Subject:\\s+(\\S+)")).match(info).captured(1);

@@ -103,23 +103,10 @@ QByteArray ObjectWriter::deflate(const QByteArray &data, int level)
 
 QByteArray ObjectWriter::textString(const QString &text)
 {
-    bool ascii = true;
-    for (QChar c : text)
-        if (c.unicode() < 32 || c.unicode() > 126) {
-            ascii = false;
-            break;
-        }
-    if (ascii) {
-        QByteArray out = "(";
-        for (QChar c : text) {
-            const char ch = char(c.unicode());
-            if (ch == '(' || ch == ')' || ch == '\\')
-                out += '\\';
-            out += ch;
-        }
-        return out + ')';
-    }
+    // UTF-16BE with its byte order mark, in hex: every character, and no
+    // escaping to get wrong.
     QByteArray out = "<FEFF";
+    out.reserve(6 + text.size() * 4);
     for (QChar c : text) {
         char hex[8];
         std::snprintf(hex, sizeof hex, "%04X", c.unicode());

@@ -32,7 +32,7 @@ public:
 
     // Helpers for building bodies.
     static QByteArray deflate(const QByteArray &data, int level = 3);
-    static QByteArray textString(const QString &text); // UTF-16BE hex string when needed
+    static QByteArray textString(const QString &text); // UTF-16BE hex string
     static QByteArray name(const QByteArray &raw);      // "/Name" with # escapes
     static void appendNumber(QByteArray &out, double v); // up to 3 decimals, no exponent
     static QByteArray number(double v)

@@ -27,6 +27,13 @@ namespace {
 
 constexpr double ptPerUnit = 72.0 / 96.0;
 
+// Page sides in whole points, as page sizes are named (A4 595 x 842): the
+// paper sizes in millimetres land within half a point of them.
+double mediaBox(double units)
+{
+    return std::max(1.0, std::round(units * ptPerUnit));
+}
+
 void appendGlyph(QByteArray &out, quint32 g)
 {
     const char b[2] = {char((g >> 8) & 0xff), char(g & 0xff)};
@@ -68,6 +75,33 @@ void appendColor(QByteArray &out, const Rgb &c, const char *op)
         out += op;
     }
     out += '\n';
+}
+
+// Colour components of a baseline or progressive JPEG (from its frame
+// header); 0 when the data is no JPEG readers can take as it is.
+int jpegComponents(const QByteArray &jpeg)
+{
+    const auto *d = reinterpret_cast<const uchar *>(jpeg.constData());
+    const qsizetype n = jpeg.size();
+    if (n < 4 || d[0] != 0xff || d[1] != 0xd8)
+        return 0;
+    qsizetype i = 2;
+    while (i + 4 <= n) {
+        if (d[i] != 0xff)
+            return 0;
+        const uchar marker = d[i + 1];
+        if (marker == 0xff) {
+            ++i;
+            continue;
+        }
+        const int len = (d[i + 2] << 8) | d[i + 3];
+        if ((marker >= 0xc0 && marker <= 0xc2) && i + 9 < n)
+            return d[i + 9];
+        if (marker == 0xd9 || marker == 0xda)
+            return 0;
+        i += 2 + len;
+    }
+    return 0;
 }
 
 } // namespace
@@ -149,6 +183,8 @@ private:
     bool hasFill() const { return m_brush.style() != Qt::NoBrush && brushColor().alpha() > 0; }
     QColor brushColor() const;
     void appendPath(const QPainterPath &path);
+    // Clip, colours, opacity and line style for a fill and/or a stroke.
+    void beginShape(bool fill, bool stroke);
     void paintPath(const QPainterPath &path, bool fill, bool stroke);
     void emitGlyphs(EmbeddedFont *font, double size, const QTransform &t, const QPointF &origin,
                     const quint32 *glyphs, const double *x, int n, const QColor &color);
@@ -237,7 +273,7 @@ struct PaintDevice::Private {
         content.clear();
         // Layout units, y downwards, as QPainter draws.
         content += ObjectWriter::number(ptPerUnit) + " 0 0 " + ObjectWriter::number(-ptPerUnit) + " 0 "
-                   + ObjectWriter::number(size.height() * ptPerUnit) + " cm\nq\n";
+                   + ObjectWriter::number(mediaBox(size.height())) + " cm\nq\n";
         pageOpen = true;
         engine->pageStarted();
     }
@@ -252,8 +288,8 @@ struct PaintDevice::Private {
         const int stream = writer->reserve();
         writer->writeStream(stream, {}, content);
         writer->writeObject(page, "<< /Type /Page /Parent " + ObjectWriter::ref(pages) + " /MediaBox [0 0 "
-                                      + ObjectWriter::number(pageSize.width() * ptPerUnit) + ' '
-                                      + ObjectWriter::number(pageSize.height() * ptPerUnit) + "] /Resources "
+                                      + ObjectWriter::number(mediaBox(pageSize.width())) + ' '
+                                      + ObjectWriter::number(mediaBox(pageSize.height())) + "] /Resources "
                                       + ObjectWriter::ref(resources) + " /Contents " + ObjectWriter::ref(stream)
                                       + " >>");
         pageObjects.push_back(page);
@@ -280,10 +316,11 @@ QByteArray PaintDevice::Private::image(const QImage &source)
     const QByteArray size = "/Width " + QByteArray::number(source.width()) + " /Height "
                             + QByteArray::number(source.height()) + " /BitsPerComponent 8";
     const QByteArray jpeg = QByteArray::fromBase64(source.text(PaintDevice::jpegSourceKey()).toLatin1());
-    if (!jpeg.isEmpty()) {
-        // The JPEG file itself: no second lossy pass, no growth.
-        const QImage::Format f = source.format();
-        const bool gray = f == QImage::Format_Grayscale8 || f == QImage::Format_Grayscale16;
+    const int components = jpegComponents(jpeg);
+    if (components == 1 || components == 3) {
+        // The JPEG file itself: no second lossy pass, no growth. (CMYK files
+        // are re-encoded: readers disagree on their inverted Adobe form.)
+        const bool gray = components == 1;
         writer->writeStream(obj,
                             "/Type /XObject /Subtype /Image " + size + " /ColorSpace "
                                 + (gray ? "/DeviceGray" : "/DeviceRGB") + " /Filter /DCTDecode",
@@ -351,7 +388,7 @@ void PaintDevice::Private::writeOutline(const QList<OutlineEntry> &items, int pa
                  + QByteArray::number(c);
         }
         if (e.page >= 0 && size_t(e.page) < pageObjects.size()) {
-            const double y = (pageHeights[size_t(e.page)] - e.y) * ptPerUnit;
+            const double y = mediaBox(pageHeights[size_t(e.page)]) - e.y * ptPerUnit;
             o += " /Dest [" + ObjectWriter::ref(pageObjects[size_t(e.page)]) + " /XYZ 0 " + ObjectWriter::number(y)
                  + " 0]";
         }
@@ -635,10 +672,8 @@ void PaintEngine::appendPath(const QPainterPath &path)
     }
 }
 
-void PaintEngine::paintPath(const QPainterPath &logical, bool fill, bool stroke)
+void PaintEngine::beginShape(bool fill, bool stroke)
 {
-    if (m_syncOnly || (!fill && !stroke) || logical.isEmpty())
-        return;
     applyClip();
     endText();
     setAlpha(fill ? brushColor().alpha() : m_fillAlpha, stroke ? m_pen.color().alpha() : m_strokeAlpha);
@@ -646,6 +681,13 @@ void PaintEngine::paintPath(const QPainterPath &logical, bool fill, bool stroke)
         setFill(brushColor());
     if (stroke)
         setStroke(m_pen);
+}
+
+void PaintEngine::paintPath(const QPainterPath &logical, bool fill, bool stroke)
+{
+    if (m_syncOnly || (!fill && !stroke) || logical.isEmpty())
+        return;
+    beginShape(fill, stroke);
     appendPath(m_matrix.map(logical));
     const bool evenOdd = logical.fillRule() == Qt::OddEvenFill;
     if (fill && stroke)
@@ -712,13 +754,7 @@ void PaintEngine::drawRects(const QRectF *rects, int count)
         paintPath(p, fill, stroke);
         return;
     }
-    applyClip();
-    endText();
-    setAlpha(fill ? brushColor().alpha() : m_fillAlpha, stroke ? m_pen.color().alpha() : m_strokeAlpha);
-    if (fill)
-        setFill(brushColor());
-    if (stroke)
-        setStroke(m_pen);
+    beginShape(fill, stroke);
     QByteArray &o = out();
     for (int i = 0; i < count; ++i) {
         const QRectF r = m_matrix.mapRect(rects[i]);
