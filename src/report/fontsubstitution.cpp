@@ -98,7 +98,7 @@ Entry lookup(const QString &layoutFamily)
     std::lock_guard guard(w.lock);
     if (!w.warned.contains(key)) {
         w.warned.insert(key);
-        const QString message = QStringLiteral("Font \"%1\" is not available; using \"%2\" instead").arg(layoutFamily.trimmed(), liberationSans);
+        const QString message = QStringLiteral("Font \"%1\" is not available; using \"%2\" instead").arg(layoutFamily.simplified(), liberationSans);
         w.messages.append(message);
         qCWarning(lcFonts).noquote() << message;
     }
@@ -128,13 +128,7 @@ QString cssQuoted(const QString &family)
 
 } // namespace
 
-QString substitute(const QString &layoutFamily) { return lookup(layoutFamily).family; }
-
 bool isKnown(const QString &layoutFamily) { return table().contains(layoutFamily.trimmed().toLower()); }
-
-QString defaultFamily() { return liberationSans; }
-
-QStringList fallbackFamilies() { return {dejaVuSans, dejaVuSerif, dejaVuMono, cjkSans, cjkMono}; }
 
 int pixelSize(const QFont &layoutFont)
 {

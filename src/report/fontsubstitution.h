@@ -12,23 +12,17 @@
 
 namespace Zemv::FontSubstitution {
 
-// The face a layout font name is drawn with. A name the table does not know
-// gets defaultFamily() and one warning per name and process (warnings()).
-QString substitute(const QString &layoutFamily);
 // True when the table knows the name (no warning, no guess).
 bool isKnown(const QString &layoutFamily);
-// The sans face unknown names fall back to.
-QString defaultFamily();
-// Faces tried, in order, for characters the substitute lacks (accents,
-// Greek, Cyrillic, Chinese, Japanese, Korean).
-QStringList fallbackFamilies();
 
 // The font to measure and draw with: the layout font's style on its
-// substitute, sized in whole layout units (pixels at 96 dpi: the way layout
-// files store font heights), the fallback faces behind it, and no ligatures,
-// kerning or hinting, so that a text's width is the sum of its characters'
-// advances on every device and a PDF's text extracts as the characters of the
-// data.
+// substitute (a name the table does not know gets Liberation Sans and one
+// warning per name and process, see warnings()), sized in whole layout units
+// (pixels at 96 dpi, the way layout files store font heights), the fallback
+// faces behind it for characters the substitute lacks (Greek, Cyrillic,
+// Chinese, Japanese, Korean), and no ligatures, kerning or hinting, so that a
+// text's width is the sum of its characters' advances on every device and a
+// PDF's text extracts as the characters of the data.
 QFont drawingFont(const QFont &layoutFont);
 // The drawing font's size in layout units (10 pt when the font has none).
 int pixelSize(const QFont &layoutFont);
