@@ -137,6 +137,13 @@ ZEMV_API int Zemv_RunReport(const char *reportName, const char *hostParams);
 ZEMV_API int Zemv_EditReport(const char *reportName);
 ZEMV_API int Zemv_NewReport(const char *reportName);
 
+/* The report navigator: the tree of folders and reports of the reports
+ * folder. Made on the first call and kept for the life of the library; each
+ * call rebuilds its tree and shows it (closing only hides it). The same
+ * statuses as the report windows. A dock host (see above) takes it as a
+ * dock widget. */
+ZEMV_API int Zemv_OpenNavigator(void);
+
 /* For hosts without a Qt or GLib event loop of their own: handles the pending
  * events of the library's windows and returns how many report windows are
  * visible. Call it regularly (every 10 to 50 ms) while windows are open. */

@@ -15,7 +15,7 @@ pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-d
       fonts-wqy-microhei)
 if [[ "${1:-}" == "--test" ]]; then
   pkgs+=(mariadb-server postgresql poppler-utils xvfb xauth python3-reportlab python3-reportlab-accel
-        libreoffice-writer libreoffice-calc chromium
+        libreoffice-writer libreoffice-calc chromium python3-aiosmtpd openssl dpkg-dev
         # PDF checks (qpdf --check, a second reader) and the benchmarks'
         # tools (memory profile, the cairo spike).
         qpdf mupdf-tools heaptrack libcairo2-dev)

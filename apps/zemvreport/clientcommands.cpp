@@ -146,6 +146,19 @@ int reportFailure(ReportRunner::Status status, const ReportRunner &runner, const
 
 } // namespace
 
+EngineSession::EngineSession(const ClientOptions &options)
+{
+    static ConsoleUserDialogs console;
+    UserDialogs::setInstance(&console);
+    m_dsn = startEngine(options, &m_baseFolder, &m_code);
+}
+
+EngineSession::~EngineSession()
+{
+    if (m_dsn)
+        TZemvEngine::instance().close();
+}
+
 int runClient(const QStringList &args)
 {
     ClientOptions o;
@@ -155,19 +168,11 @@ int runClient(const QStringList &args)
         clientUsage();
         return Usage;
     }
-    // Nobody can answer a window here: every message goes to stderr.
-    static ConsoleUserDialogs console;
-    UserDialogs::setInstance(&console);
-
-    QString baseFolder;
-    int code = Ok;
-    DSN *dsn = startEngine(o, &baseFolder, &code);
+    EngineSession session(o);
+    DSN *dsn = session.dataSource();
     if (!dsn)
-        return code;
-    // As a host calls Zemv_Close: the connection goes while Qt SQL still stands.
-    struct CloseEngine {
-        ~CloseEngine() { TZemvEngine::instance().close(); }
-    } closeEngine;
+        return session.exitCode();
+    const QString baseFolder = session.baseFolder();
 
     if (o.command == QLatin1String("list")) {
         const QStringList names = collectReportNames(TZemvEngine::instance().reportsFolder());

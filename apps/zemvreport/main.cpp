@@ -5,6 +5,7 @@
 #include "clientcommands.h"
 #include "clientoptions.h"
 #include "command.h"
+#include "mailcommands.h"
 #include "rendercommand.h"
 #include "report/fontsubstitution.h"
 
@@ -28,6 +29,8 @@ const Command commands[] = {
     {"list", "list the saved reports of a base folder", runList, clientUsage},
     {"run", "run a saved report with host parameters and export it to a file", runRun, clientUsage},
     {"sql", "show the statements a saved report's search would open", runSql, clientUsage},
+    {"mail", "run a saved report and queue it in the outbox as an e-mail", runMail, mailUsage},
+    {"outbox", "list the messages waiting in the outbox", runOutbox, mailUsage},
 };
 
 void usage()
@@ -61,8 +64,12 @@ int main(int argc, char *argv[])
         return args.isEmpty() ? Usage : Ok;
     }
     // The report commands take their options before the command name too.
-    if (args.first().startsWith(QLatin1String("--")))
-        return runClient(args);
+    if (args.first().startsWith(QLatin1String("--"))) {
+        const int at = mailCommandPosition(args);
+        if (at < 0)
+            return runClient(args);
+        args.move(at, 0);
+    }
     const QString name = args.takeFirst();
     for (const Command &c : commands) {
         if (name == QLatin1String(c.name)) {

@@ -89,6 +89,41 @@ QString ReportPaths::nameOf(const QString &path) const
     return p.mid(root.size() + 1).replace(u'/', u'\\');
 }
 
+bool ReportPaths::checkName(const QString &name, QString *error, const QString &extension)
+{
+    // Longest name most Linux file systems take (NAME_MAX).
+    constexpr qsizetype maxBytes = 255;
+    if (name.trimmed().isEmpty()) {
+        fail(error, QStringLiteral("The name is empty"));
+        return false;
+    }
+    if (name.contains(QChar(0))) {
+        fail(error, QStringLiteral("The name \"%1\" contains a NUL character").arg(name.left(name.indexOf(QChar(0)))));
+        return false;
+    }
+    if (name.contains(u'\\') || name.contains(u'/')) {
+        fail(error, QStringLiteral("The name \"%1\" contains \\ or /; a name cannot name a folder").arg(name));
+        return false;
+    }
+    if (name == QLatin1String(".") || name == QLatin1String("..")) {
+        fail(error, QStringLiteral("\"%1\" cannot be used as a name").arg(name));
+        return false;
+    }
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f) {
+            fail(error, QStringLiteral("The name \"%1\" contains a control character").arg(name));
+            return false;
+        }
+    }
+    const qsizetype bytes = (name + extension).toUtf8().size();
+    if (bytes > maxBytes) {
+        fail(error, QStringLiteral("The name \"%1...\" is too long (%2 bytes; at most %3)")
+                        .arg(name.left(40)).arg(bytes).arg(maxBytes));
+        return false;
+    }
+    return true;
+}
+
 QString joinLocal(const QString &base, const QString &backslashTail)
 {
     QString tail = backslashTail;

@@ -28,6 +28,13 @@ public:
     // "\"-joined relative name of a path under the reports folder, or empty.
     QString nameOf(const QString &path) const;
 
+    // Checks one name a user gives a file or folder (no folder part): not
+    // empty or blank, no "\" or "/", not "." or "..", no NUL or other control
+    // character, and short enough for the file system (255 bytes as UTF-8,
+    // counting `extension`, which is appended to the name on disk).
+    // False with *error saying why.
+    static bool checkName(const QString &name, QString *error = nullptr, const QString &extension = {});
+
 private:
     QString m_root;
 };

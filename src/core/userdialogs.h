@@ -7,9 +7,10 @@ class QWidget;
 
 namespace Zemv {
 
-// The one seam through which the system talks to the user with standard
-// dialogs. Windows never call QMessageBox or QFileDialog themselves: they ask
-// UserDialogs::instance(), which tests replace by a scripted fake.
+// The one seam through which windows talk to the user with standard dialogs.
+// Windows never call QMessageBox or QFileDialog themselves: they ask
+// UserDialogs::instance(), which tests replace by a scripted fake. The Qt
+// implementation lives in core/ui, so this interface needs no widgets.
 class UserDialogs
 {
 public:
@@ -32,29 +33,18 @@ public:
     virtual QString getExistingDirectory(const QString &title, const QString &dir,
                                          QWidget *parent = nullptr) = 0;
 
-    // The installed instance; unless replaced, the Qt dialogs, or the console
-    // ones where no one could answer a window. Never null.
+    // The installed instance; unless replaced, the window dialogs set by the
+    // window layer, or the console ones where no one could answer a window
+    // (or no window layer is loaded). Never null.
     static UserDialogs *instance();
-    // Takes no ownership; nullptr restores the Qt dialogs.
+    // Takes no ownership; nullptr restores the default.
     static void setInstance(UserDialogs *dialogs);
+    // The dialogs that serve when none is installed and a user can answer a
+    // window (the window layer sets QtUserDialogs). Takes no ownership.
+    static void setWindowDialogs(UserDialogs *dialogs);
 
     // Convenience for message(text).
     static void show(const QString &text, Kind kind = Information) { instance()->message(text, kind); }
-};
-
-// Production implementation on QMessageBox, QInputDialog and QFileDialog.
-class QtUserDialogs : public UserDialogs
-{
-public:
-    void message(const QString &text, Kind kind, QWidget *parent) override;
-    Answer ask(const QString &text, Buttons buttons, QWidget *parent) override;
-    QString getText(const QString &title, const QString &label, const QString &text, bool *ok,
-                    QWidget *parent) override;
-    QString getOpenFileName(const QString &title, const QString &dir, const QString &filter,
-                            QWidget *parent) override;
-    QString getSaveFileName(const QString &title, const QString &dir, const QString &filter,
-                            QWidget *parent) override;
-    QString getExistingDirectory(const QString &title, const QString &dir, QWidget *parent) override;
 };
 
 // For hosts without a screen (offscreen platform, servers, the command line):

@@ -1,11 +1,16 @@
 #include "application.h"
 
+#include "core/ui/qtuserdialogs.h"
+
 #include <QApplication>
 
 namespace Zemv {
 
 void ensureApplication()
 {
+    // Messages of the library's windows use the Qt dialogs wherever a user
+    // can answer them.
+    QtUserDialogs::makeWindowDialogs();
     if (QCoreApplication::instance())
         return;
     // A host process without any display (a server rendering reports to

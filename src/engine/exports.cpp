@@ -3,6 +3,7 @@
 
 #include "zemvora.h"
 
+#include "navigatorhost.h"
 #include "reportwindows.h"
 #include "zemvengine.h"
 
@@ -115,6 +116,11 @@ ZEMV_API int Zemv_NewReport(const char *reportName)
     return guarded("Zemv_NewReport", int(ZEMV_ERR_REPORT), [=] {
         return ReportWindows::open(ReportWindows::Mode::New, QString::fromUtf8(reportName ? reportName : ""), {});
     });
+}
+
+ZEMV_API int Zemv_OpenNavigator(void)
+{
+    return guarded("Zemv_OpenNavigator", int(ZEMV_ERR_REPORT), [] { return Zemv::NavigatorHost::open(); });
 }
 
 ZEMV_API int Zemv_ProcessEvents(void)

@@ -1,11 +1,12 @@
 #include "reportwindows.h"
 
 #include "application.h"
+#include "mailhost.h"
 #include "zemvengine.h"
 
 #include "client/answerprompter.h"
 #include "client/reportrunner.h"
-#include "client/ui/trptclientform.h"
+#include "client/ui/reportwindow.h"
 #include "core/commatext.h"
 #include "core/logs.h"
 #include "core/reportpaths.h"
@@ -26,17 +27,6 @@ QString &lastErrorText()
 {
     static QString text;
     return text;
-}
-
-// 0 when the report exports may go on, else the code to return.
-int readiness()
-{
-    TZemvEngine &engine = TZemvEngine::instance();
-    if (engine.status() != 0)
-        return engine.status();
-    if (!engine.dataSource())
-        return ZEMV_ERR_NOT_INITIALISED;
-    return 0;
 }
 
 // The report's definition file name, or empty when the name is unusable.
@@ -63,6 +53,16 @@ void copySubject(const QString &text)
 
 } // namespace
 
+int readiness()
+{
+    TZemvEngine &engine = TZemvEngine::instance();
+    if (engine.status() != 0)
+        return engine.status();
+    if (!engine.dataSource())
+        return ZEMV_ERR_NOT_INITIALISED;
+    return 0;
+}
+
 int open(Mode mode, const QString &reportName, const QString &hostParams)
 {
     if (const int rc = readiness())
@@ -76,13 +76,14 @@ int open(Mode mode, const QString &reportName, const QString &hostParams)
     }
     ensureApplication();
     TZemvEngine &engine = TZemvEngine::instance();
-    auto *form = new TRptClientForm(engine.dataSource(), engine.baseFolder(), fileName);
+    auto *form = new ReportWindow(engine.dataSource(), engine.baseFolder(), fileName);
     // Nobody refers to a closed report window again: free it and its rows.
     form->setAttribute(Qt::WA_DeleteOnClose);
     form->setDrillDownHandler([](const QString &first, const QString &second, int kind) {
         if (ZemvDrillDownCB cb = TZemvEngine::instance().drillDownCB())
             cb(first.toUtf8().constData(), second.toUtf8().constData(), kind);
     });
+    form->setMailHost(&MailHost::defaults, &MailHost::lookUp);
     form->setMailSubjectAccess(
         [] { return fieldText(TZemvEngine::instance().defaults()->mailSubject, 512); }, copySubject);
     switch (mode) {
@@ -111,7 +112,7 @@ int processEvents()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     int visible = 0;
     for (QWidget *w : QApplication::allWidgets()) {
-        if (qobject_cast<TRptClientForm *>(w) && w->isVisible())
+        if (qobject_cast<ReportWindow *>(w) && w->isVisible())
             ++visible;
     }
     return visible;

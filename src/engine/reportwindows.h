@@ -12,6 +12,10 @@ namespace ReportWindows {
 
 enum class Mode { Run, Edit, New };
 
+// 0 when the library's windows may open: else the engine status while it is
+// not 0, or ZEMV_ERR_NOT_INITIALISED without a data source.
+int readiness();
+
 // Opens a modeless report window and returns at once: 0 or an error code.
 int open(Mode mode, const QString &reportName, const QString &hostParams);
 

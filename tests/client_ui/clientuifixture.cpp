@@ -4,7 +4,7 @@
 #include "zemvtest.h"
 
 #include "client/reportclient.h"
-#include "client/ui/trptclientform.h"
+#include "client/ui/reportwindow.h"
 #include "core/logs.h"
 #include "query/condition.h"
 #include "query/sqlparam.h"
@@ -115,9 +115,9 @@ QByteArray Fixture::readReportFile(const QString &name) const
     return ZemvTest::readFile(reportPath(name));
 }
 
-std::unique_ptr<TRptClientForm> Fixture::open(const QString &reportName, const QString &hostParams) const
+std::unique_ptr<ReportWindow> Fixture::open(const QString &reportName, const QString &hostParams) const
 {
-    auto form = std::make_unique<TRptClientForm>(dsn.get(), base, reportName + QStringLiteral(".rpt"));
+    auto form = std::make_unique<ReportWindow>(dsn.get(), base, reportName + QStringLiteral(".rpt"));
     form->setHostParams(hostParams);
     form->show();
     return form;
@@ -157,9 +157,9 @@ QByteArray definition(int tableNumber, const QStringList &searchLines, const QSt
     return text.toUtf8();
 }
 
-QStringList gridColumn(TRptClientForm *form, const QString &column)
+QStringList gridColumn(ReportWindow *form, const QString &column)
 {
-    QAbstractItemModel *model = form->controls().MyGrid->model();
+    QAbstractItemModel *model = form->controls().viewPanel->grid()->model();
     int c = -1;
     for (int i = 0; i < model->columnCount(); ++i) {
         if (model->headerData(i, Qt::Horizontal).toString().compare(column, Qt::CaseInsensitive) == 0)

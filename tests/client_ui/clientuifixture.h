@@ -11,7 +11,7 @@
 #include <memory>
 
 namespace Zemv {
-class TRptClientForm;
+class ReportWindow;
 }
 
 namespace ClientUiTest {
@@ -69,7 +69,7 @@ public:
     QByteArray readReportFile(const QString &name) const;
 
     // A window on reportName + ".rpt", shown.
-    std::unique_ptr<Zemv::TRptClientForm> open(const QString &reportName, const QString &hostParams = {}) const;
+    std::unique_ptr<Zemv::ReportWindow> open(const QString &reportName, const QString &hostParams = {}) const;
 };
 
 // A layout over one data set: one text per field in a master data band
@@ -81,6 +81,6 @@ QByteArray layout(const QString &dataSet, const QStringList &fields, const QStri
 QByteArray definition(int tableNumber, const QStringList &searchLines = {}, const QString &viewName = {});
 
 // The column of the grid's rows as texts.
-QStringList gridColumn(Zemv::TRptClientForm *form, const QString &column);
+QStringList gridColumn(Zemv::ReportWindow *form, const QString &column);
 
 } // namespace ClientUiTest

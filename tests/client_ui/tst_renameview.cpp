@@ -1,6 +1,6 @@
 #include "zemvtest.h"
 
-#include "client/ui/trptclientform.h"
+#include "client/ui/reportwindow.h"
 #include "core/initext.h"
 
 #include <QFile>
@@ -56,7 +56,7 @@ void TestRenameView::renameView()
     if (!layoutFile.isEmpty())
         QVERIFY(ZemvTest::writeFile(reports + "/" + layoutFile, "<TfrxReport/>"));
 
-    TRptClientForm::RenameView(oldPath, newPath);
+    ReportWindow::renameView(oldPath, newPath);
 
     IniText ini;
     QVERIFY(ini.load(oldPath));

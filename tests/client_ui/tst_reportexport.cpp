@@ -2,7 +2,7 @@
 #include "zemvtest.h"
 
 #include "client/ui/reportexportflow.h"
-#include "client/ui/trptclientform.h"
+#include "client/ui/reportwindow.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -119,7 +119,7 @@ void TestReportExport::exportFormats()
         m_dialogs.queueText(a == "-" ? QString() : m_fx.base + "/Chosen/" + a);
 
     auto form = m_fx.open("Sched\\Daily");
-    form->controls().BitBtn10->click();
+    form->controls().exportButton->click();
 
     QCOMPARE(exportedFiles(), files);
     QCOMPARE(m_client->optionFormats, optionDialogs);
@@ -143,7 +143,7 @@ void TestReportExport::exportFormats()
 void TestReportExport::offeredList()
 {
     auto form = m_fx.open("Sched\\Daily");
-    form->controls().BitBtn10->click();
+    form->controls().exportButton->click();
     QCOMPARE(m_client->listCaptions, QStringList{"Export Type"});
     QCOMPARE(m_client->listPrompts,
              QStringList{"Select Export Type. You can use the control key to select multiple formats"});
@@ -154,7 +154,7 @@ void TestReportExport::nothingSelected()
 {
     QVERIFY(!QFileInfo::exists(m_fx.base + "/Exports"));
     auto form = m_fx.open("Sched\\Daily");
-    form->controls().BitBtn10->click();
+    form->controls().exportButton->click();
     // The exports folder is made before the question, even when nothing is marked.
     QVERIFY(QFileInfo(m_fx.base + "/Exports").isDir());
     QVERIFY(exportedFiles().isEmpty());

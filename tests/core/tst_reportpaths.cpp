@@ -17,6 +17,8 @@ private slots:
     void symlinkOutsideRefused();
     void nameOf();
     void joinLocal();
+    void checkName_data();
+    void checkName();
 
 private:
     QString m_root;
@@ -84,6 +86,38 @@ void TestReportPaths::joinLocal()
 {
     QCOMPARE(Zemv::joinLocal("/srv/zemv", "\\Reports"), QStringLiteral("/srv/zemv/Reports"));
     QCOMPARE(Zemv::joinLocal("/srv/zemv/", "\\EMail\\Outbox\\"), QStringLiteral("/srv/zemv/EMail/Outbox/"));
+}
+
+void TestReportPaths::checkName_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("extension");
+    QTest::addColumn<QString>("reason"); // part of the error; empty = accepted
+    QTest::newRow("plain") << "Weekly" << ".rpt" << "";
+    QTest::newRow("dots and blanks inside") << "Weekly v2.RPT" << ".rpt" << "";
+    QTest::newRow("non-ASCII") << QStringLiteral("Wöchentlich") << ".rpt" << "";
+    QTest::newRow("255 bytes with the extension") << QString(251, u'a') << ".rpt" << "";
+    QTest::newRow("empty") << "" << "" << "empty";
+    QTest::newRow("only blanks") << "   " << ".rpt" << "empty";
+    QTest::newRow("backslash") << "Sales\\Weekly" << "" << "\\ or /";
+    QTest::newRow("slash") << "Sales/Weekly" << "" << "\\ or /";
+    QTest::newRow("dot") << "." << "" << "cannot be used";
+    QTest::newRow("dot dot") << ".." << "" << "cannot be used";
+    QTest::newRow("NUL") << QStringLiteral("a") + QChar(0) + "b" << "" << "NUL";
+    QTest::newRow("tab") << "a\tb" << "" << "control character";
+    QTest::newRow("300 characters") << QString(300, u'x') << "" << "too long";
+    QTest::newRow("too long only with the extension") << QString(252, u'a') << ".rpt" << "too long";
+    QTest::newRow("multi-byte characters count as bytes") << QString(128, QChar(0x00e9)) << "" << "too long";
+}
+
+void TestReportPaths::checkName()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, extension);
+    QFETCH(QString, reason);
+    QString error;
+    QCOMPARE(ReportPaths::checkName(name, &error, extension), reason.isEmpty());
+    QVERIFY2(error.contains(reason), qPrintable(error));
 }
 
 ZEMV_TEST_MAIN(TestReportPaths)

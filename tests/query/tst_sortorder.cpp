@@ -6,7 +6,7 @@
 
 #include "query/sortorder.h"
 #include "query/sortordereditor.h"
-#include "query/tsortorderform.h"
+#include "query/ui/sortorderdialog.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -144,7 +144,7 @@ void TestSortOrder::editor()
 
 void TestSortOrder::windowButtons()
 {
-    TSortOrderForm form;
+    SortOrderDialog form;
     QCOMPARE(form.windowTitle(), QStringLiteral("Sorting Order"));
     form.fill(QStringLiteral("Sched.Status"), fields);
     auto *avail = form.findChild<QListWidget *>(QStringLiteral("AvailList"));
@@ -193,7 +193,7 @@ void TestSortOrder::windowSaveAndCancel()
 {
     QFETCH(QString, button);
     QFETCH(QString, result);
-    TSortOrderForm form;
+    SortOrderDialog form;
     // Edits the list once the modal loop runs, then presses the button.
     QTimer::singleShot(0, &form, [&form, button] {
         auto *order = form.findChild<QListWidget *>(QStringLiteral("OrderList"));
@@ -250,7 +250,7 @@ void TestSortOrder::windowListsTheTableFields()
     ScriptedUserDialogs dialogs;
     ScopedUserDialogs scope(&dialogs);
 
-    TSortOrderForm form;
+    SortOrderDialog form;
     QVERIFY(form.fill(dsn.get(), 1, QStringLiteral("Task.Qty"), QString()));
     auto *avail = form.findChild<QListWidget *>(QStringLiteral("AvailList"));
     QStringList shown;

@@ -3,12 +3,12 @@
 #include "helpfile.h"
 #include "windowprompter.h"
 
-#include "query/treportinputform.h"
-#include "query/tsortorderform.h"
+#include "query/ui/promptdialog.h"
+#include "query/ui/sortorderdialog.h"
 #include "report/export/ui/exportdialogs.h"
 #include "report/ui/previewwindow.h" // the designer keeps a pointer to one
 #include "report/ui/designer.h"
-#include "wizard/tlistboxform.h"
+#include "wizard/ui/listselectiondialog.h"
 
 #include <QPointer>
 
@@ -23,8 +23,8 @@ class LibraryDialogs : public ClientDialogs
 public:
     bool selectFromList(const QString &caption, const QString &prompt, QStringList &list, QWidget *parent) override
     {
-        TListBoxForm *form = TListBoxForm::instance();
-        connectHelp(form, &TListBoxForm::helpRequested);
+        ListSelectionDialog *form = ListSelectionDialog::instance();
+        connectHelp(form, &ListSelectionDialog::helpRequested);
         return form->selectFromList(caption, prompt, list);
     }
 
@@ -37,8 +37,8 @@ public:
                           const QString &availableFieldText, QWidget *parent) override
     {
         if (!m_sortForm) {
-            m_sortForm = new TSortOrderForm;
-            connectHelp(m_sortForm.data(), &TSortOrderForm::helpRequested);
+            m_sortForm = new SortOrderDialog;
+            connectHelp(m_sortForm.data(), &SortOrderDialog::helpRequested);
         }
         return m_sortForm->showSortOrder(dataSource, tableNumber, currentText, availableFieldText);
     }
@@ -46,8 +46,8 @@ public:
     ReportPrompter *prompter(QWidget *parent) override
     {
         if (!m_inputForm) {
-            m_inputForm = new TReportInputForm;
-            connectHelp(m_inputForm.data(), &TReportInputForm::helpRequested);
+            m_inputForm = new PromptDialog;
+            connectHelp(m_inputForm.data(), &PromptDialog::helpRequested);
             m_prompter = std::make_unique<WindowPrompter>(m_inputForm);
         }
         return m_prompter.get();
@@ -65,8 +65,8 @@ private:
         }
     }
 
-    QPointer<TSortOrderForm> m_sortForm;
-    QPointer<TReportInputForm> m_inputForm;
+    QPointer<SortOrderDialog> m_sortForm;
+    QPointer<PromptDialog> m_inputForm;
     std::unique_ptr<WindowPrompter> m_prompter;
 };
 

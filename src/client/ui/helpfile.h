@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class QWidget;
 
 namespace Zemv {
@@ -10,6 +12,8 @@ namespace Zemv {
 namespace HelpFile {
 
 void showTopic(int topic, QWidget *parent = nullptr);
+// A topic named by its keyword ("Navigator").
+void showTopic(const QString &topic, QWidget *parent = nullptr);
 
 } // namespace HelpFile
 } // namespace Zemv

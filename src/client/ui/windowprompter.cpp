@@ -1,7 +1,7 @@
 #include "windowprompter.h"
 
 #include "query/sqlparam.h"
-#include "query/treportinputform.h"
+#include "query/ui/promptdialog.h"
 
 #include <QDialog>
 

@@ -6,20 +6,20 @@
 
 namespace Zemv {
 
-class TReportInputForm;
+class PromptDialog;
 
 // Asks the search's questions through the prompt window: conditions with
 // Skip Value offered, custom SQL parameters without it.
 class WindowPrompter : public ReportPrompter
 {
 public:
-    explicit WindowPrompter(TReportInputForm *form) : m_form(form) {}
+    explicit WindowPrompter(PromptDialog *form) : m_form(form) {}
 
     bool promptCondition(Condition *condition) override;
     bool promptParameter(const SQLParam &param, QString *value) override;
 
 private:
-    QPointer<TReportInputForm> m_form;
+    QPointer<PromptDialog> m_form;
 };
 
 } // namespace Zemv

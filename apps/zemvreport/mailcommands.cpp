@@ -1,0 +1,317 @@
+#include "mailcommands.h"
+
+#include "clientcommands.h"
+#include "clientoptions.h"
+#include "command.h"
+
+#include "client/answerprompter.h"
+#include "client/reportclient.h"
+#include "core/commatext.h"
+#include "core/textdecoding.h"
+#include "mail/mailqueue.h"
+#include "mail/outbox.h"
+#include "report/preparedreport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <memory>
+
+namespace ZemvReportApp {
+
+using namespace Zemv;
+
+void mailUsage()
+{
+    std::fprintf(stderr,
+                 "usage: zemvreport --base DIR --alias NAME [--kind K] [--user U] [--password-file F] COMMAND\n"
+                 "  mail NAME [-p Name=Value]... [-a Prompt=Value]... --to ADDR [--cc ADDR] [--bcc ADDR]\n"
+                 "       [--from ADDR] [--subject TEXT] [--body-file FILE|-] [--attach pdf|html|pdf,html|none]\n"
+                 "      run a report and queue it in the outbox as the mail panel's Send does;\n"
+                 "      prints the message id. At least one of --to, --cc, --bcc; several\n"
+                 "      addresses go into one option as the mail sender reads them (a@x; b@y).\n"
+                 "      --attach defaults to pdf; --subject to \"ZemvReport: \" and the view name;\n"
+                 "      --body-file - reads the body from standard input.\n"
+                 "  outbox                        the outbox lines (\"Ready        \" or \"Not Complete \"\n"
+                 "                                and the message id); needs only --base DIR\n"
+                 "A report that cannot be searched or prepared queues nothing (exit codes as for run);\n"
+                 "an attachment that fails to render is left out, with a warning and a note in the body.\n");
+}
+
+namespace {
+
+struct MailOptions {
+    QString to, cc, bcc, from, subject, bodyFile;
+    bool subjectGiven = false;
+    bool pdf = true;
+    bool html = false;
+    QStringList rest; // the report options: base, alias, name, -p, -a
+};
+
+// Value options of the shared report command line, so that the command word
+// is found after them.
+const QStringList valueOptions{"--base",  "--alias", "--kind", "--user", "--password-file", "-p", "--param",
+                               "-a",      "--answer", "-o",    "--format", "--to", "--cc", "--bcc",
+                               "--from",  "--subject", "--body-file", "--attach"};
+
+bool parseAttach(const QString &text, MailOptions *o, QString *error)
+{
+    o->pdf = o->html = false;
+    if (text.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0)
+        return true;
+    for (const QString &part : text.split(QLatin1Char(','))) {
+        const QString p = part.trimmed().toLower();
+        if (p == QLatin1String("pdf"))
+            o->pdf = true;
+        else if (p == QLatin1String("html"))
+            o->html = true;
+        else {
+            *error = QStringLiteral("--attach wants pdf, html, pdf,html or none, not \"%1\"").arg(text);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool parseMail(const QStringList &args, MailOptions *o, QString *error)
+{
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        auto value = [&](QString *out) {
+            if (i + 1 >= args.size()) {
+                *error = QStringLiteral("%1 needs a value").arg(a);
+                return false;
+            }
+            *out = args.at(++i);
+            return true;
+        };
+        QString v;
+        if (a == QLatin1String("--to")) {
+            if (!value(&o->to)) return false;
+        } else if (a == QLatin1String("--cc")) {
+            if (!value(&o->cc)) return false;
+        } else if (a == QLatin1String("--bcc")) {
+            if (!value(&o->bcc)) return false;
+        } else if (a == QLatin1String("--from")) {
+            if (!value(&o->from)) return false;
+        } else if (a == QLatin1String("--subject")) {
+            if (!value(&o->subject)) return false;
+            o->subjectGiven = true;
+        } else if (a == QLatin1String("--body-file")) {
+            if (!value(&o->bodyFile)) return false;
+        } else if (a == QLatin1String("--attach")) {
+            if (!value(&v) || !parseAttach(v, o, error)) return false;
+        } else if (a == QLatin1String("-o") || a == QLatin1String("--output") || a == QLatin1String("--format")) {
+            *error = QStringLiteral("%1 belongs to run; mail writes into the outbox").arg(a);
+            return false;
+        } else {
+            o->rest.append(a);
+        }
+    }
+    return true;
+}
+
+bool readBody(const QString &file, QStringList *lines, QString *error)
+{
+    QByteArray bytes;
+    if (file == QLatin1String("-")) {
+        QFile in;
+        if (!in.open(stdin, QIODevice::ReadOnly)) {
+            *error = QStringLiteral("cannot read the body from standard input");
+            return false;
+        }
+        bytes = in.readAll();
+    } else {
+        QFile in(file);
+        if (!in.open(QIODevice::ReadOnly)) {
+            *error = QStringLiteral("cannot read the body file %1: %2").arg(file, in.errorString());
+            return false;
+        }
+        bytes = in.readAll();
+    }
+    *lines = MailMessage::linesOf(decodeText(bytes));
+    return true;
+}
+
+// The report's definition must exist: a window would open a missing one
+// empty, and mailing an empty report to the crew helps nobody.
+std::unique_ptr<ReportClient> openReport(DSN *dsn, const QString &baseFolder, const QString &reportName, int *code)
+{
+    auto client = std::make_unique<ReportClient>(dsn, baseFolder, reportName + QStringLiteral(".rpt"));
+    QString error;
+    const QString path = client->definitionPath(&error);
+    *code = ReportNotFound;
+    if (path.isEmpty()) {
+        printError(QStringLiteral("invalid report name \"%1\": %2").arg(reportName, error));
+        return nullptr;
+    }
+    if (!QFileInfo(path).isFile()) {
+        printError(QStringLiteral("report \"%1\" not found (no file %2)").arg(reportName, path));
+        return nullptr;
+    }
+    if (!client->load(&error)) {
+        printError(error);
+        return nullptr;
+    }
+    if (client->definition().viewName().isEmpty()) {
+        printError(QStringLiteral("the report \"%1\" has no view").arg(reportName));
+        *code = LayoutError;
+        return nullptr;
+    }
+    *code = Ok;
+    return client;
+}
+
+// Searches with the host parameters, loads the view and prepares it. A
+// report that cannot be run queues nothing: the exit code says why.
+int prepareReport(ReportClient &client, const ClientOptions &o, PreparedReport *prepared)
+{
+    AnswerPrompter prompter(o.params + o.answers);
+    client.setHostParams(CommaText::join(o.params));
+    client.search().setPrompter(&prompter);
+    switch (client.runSearch()) {
+    case ReportSearch::Done:
+        break;
+    case ReportSearch::NoTable:
+        printError(QStringLiteral("the report selects no source table"));
+        return DataError;
+    case ReportSearch::Cancelled:
+        if (!prompter.unanswered().isEmpty())
+            printError(QStringLiteral("no answer for the prompt \"%1\": give it with -p or -a \"%1=VALUE\"")
+                           .arg(prompter.unanswered().first()));
+        else
+            printError(QStringLiteral("the search was cancelled"));
+        return PromptUnanswered;
+    case ReportSearch::Failed:
+        printError(QStringLiteral("Unable to open table: ") + client.search().lastError());
+        return DataError;
+    }
+    ReportRender &render = client.render();
+    QString error;
+    const QString viewName = client.definition().viewName();
+    if (!render.loadView(viewName, &error)) {
+        printError(QStringLiteral("Unable to load report: %1 (%2)").arg(viewName, error));
+        return LayoutError;
+    }
+    client.search().ensureFixedDataSets();
+    render.setDataSets(client.search().allDataSets());
+    if (!render.prepare(prepared, &error)) {
+        printError(error);
+        return PrepareError;
+    }
+    return Ok;
+}
+
+} // namespace
+
+int mailCommandPosition(const QStringList &args)
+{
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        if (valueOptions.contains(a)) {
+            ++i;
+            continue;
+        }
+        if (a.startsWith(QLatin1Char('-')))
+            continue;
+        return a == QLatin1String("mail") || a == QLatin1String("outbox") ? i : -1;
+    }
+    return -1;
+}
+
+int runOutbox(const QStringList &args)
+{
+    QString base;
+    for (int i = 0; i < args.size(); ++i) {
+        if (args.at(i) == QLatin1String("--base") && i + 1 < args.size()) {
+            base = args.at(++i);
+        } else {
+            printError(QStringLiteral("outbox takes only --base DIR, not %1").arg(args.at(i)));
+            return Usage;
+        }
+    }
+    if (base.isEmpty()) {
+        printError(QStringLiteral("outbox needs --base DIR"));
+        return Usage;
+    }
+    if (!QFileInfo(base).isDir()) {
+        printError(QStringLiteral("the base folder %1 does not exist").arg(base));
+        return StartupError;
+    }
+    for (const QString &line : Outbox(QDir::cleanPath(QFileInfo(base).absoluteFilePath())).lines())
+        std::fprintf(stdout, "%s\n", line.toUtf8().constData());
+    return Ok;
+}
+
+int runMail(const QStringList &args)
+{
+    MailOptions mail;
+    QString error;
+    if (!parseMail(args, &mail, &error)) {
+        printError(error);
+        mailUsage();
+        return Usage;
+    }
+    ClientOptions o;
+    // The report half of the command line is the one of sql: a report name,
+    // -p and -a, the base folder and the database.
+    if (!o.parse(QStringList{QStringLiteral("sql")} + mail.rest, &error)) {
+        printError(error.replace(QLatin1String("sql"), QLatin1String("mail")));
+        mailUsage();
+        return Usage;
+    }
+    MailMessage message;
+    message.to = mail.to;
+    message.cc = mail.cc;
+    message.bcc = mail.bcc;
+    message.sender = mail.from;
+    message.subject = mail.subject;
+    message.pdf = mail.pdf;
+    message.html = mail.html;
+    // The checks come before the database is opened.
+    if (!message.hasRecipient()) {
+        printError(MailQueue::noRecipientMessage() + QStringLiteral(" (--to, --cc or --bcc)"));
+        return Usage;
+    }
+    if (const QString field = message.fieldWithLineBreak(); !field.isEmpty()) {
+        printError(QStringLiteral("the %1 must be a single line").arg(field));
+        return Usage;
+    }
+    if (!mail.bodyFile.isEmpty() && !readBody(mail.bodyFile, &message.bodyLines, &error)) {
+        printError(error);
+        return Usage;
+    }
+
+    EngineSession session(o);
+    DSN *dsn = session.dataSource();
+    if (!dsn)
+        return session.exitCode();
+    const QString baseFolder = session.baseFolder();
+    int code = Ok;
+    std::unique_ptr<ReportClient> client = openReport(dsn, baseFolder, o.reportName, &code);
+    if (!client)
+        return code;
+    PreparedReport prepared;
+    const bool attach = message.pdf || message.html;
+    if (attach) {
+        if (const int rc = prepareReport(*client, o, &prepared))
+            return rc;
+    }
+    if (!mail.subjectGiven)
+        message.subject = ReportDefinition::mailSubject(client->definition().viewName());
+
+    MailQueue queue(baseFolder);
+    const MailQueue::Status status = queue.queue(message, attach ? &prepared : nullptr);
+    for (const QString &warning : queue.attachmentErrors())
+        printError(QStringLiteral("warning: ") + warning);
+    if (status != MailQueue::Queued) {
+        printError(queue.errorString());
+        return status == MailQueue::WriteFailed ? OutputError : Usage;
+    }
+    std::fprintf(stdout, "%s\n", queue.messageId().toUtf8().constData());
+    return Ok;
+}
+
+} // namespace ZemvReportApp

@@ -1,0 +1,203 @@
+#include "setupcommands.h"
+
+#include "setup/mailaccount.h"
+#include "setup/passwordscrambler.h"
+#include "setup/servicemanager.h"
+#include "setup/servicestatusrules.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+
+namespace Zemv {
+
+SetupCommand parseSetupCommand(const QStringList &arguments)
+{
+    SetupCommand c;
+    bool setAccount = false;
+    bool status = false;
+    for (int i = 0; i < arguments.size(); ++i) {
+        const QString &a = arguments[i];
+        const auto value = [&](QString *target) {
+            if (i + 1 >= arguments.size()) {
+                c.error = QStringLiteral("%1 needs a value").arg(a);
+                return false;
+            }
+            *target = arguments[++i];
+            return true;
+        };
+        if (a == QLatin1String("--base")) {
+            if (!value(&c.base))
+                break;
+        } else if (a == QLatin1String("--set-account")) {
+            setAccount = true;
+        } else if (a == QLatin1String("--status")) {
+            status = true;
+        } else if (a == QLatin1String("--host")) {
+            if (!value(&c.host))
+                break;
+        } else if (a == QLatin1String("--port")) {
+            QString text;
+            if (!value(&text))
+                break;
+            bool ok = false;
+            c.port = text.toInt(&ok);
+            if (!ok || c.port < 1 || c.port > 65535) {
+                c.error = QStringLiteral("--port needs a number from 1 to 65535, not \"%1\"").arg(text);
+                break;
+            }
+        } else if (a == QLatin1String("--security")) {
+            if (!value(&c.security))
+                break;
+            MailAccount::Security s;
+            if (!MailAccount::parseSecurity(c.security, &s) || c.security.trimmed().isEmpty()) {
+                c.error = QStringLiteral("--security is starttls, tls or none, not \"%1\"").arg(c.security);
+                break;
+            }
+        } else if (a == QLatin1String("--user")) {
+            if (!value(&c.user))
+                break;
+        } else if (a == QLatin1String("--password-file")) {
+            if (!value(&c.passwordFile))
+                break;
+        } else if (a == QLatin1String("--ca-file")) {
+            if (!value(&c.caFile))
+                break;
+            c.caFileGiven = true;
+        } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            c.kind = SetupCommand::Help;
+            return c;
+        } else {
+            c.error = QStringLiteral("Unknown argument \"%1\"").arg(a);
+            break;
+        }
+    }
+    if (c.error.isEmpty() && setAccount && status)
+        c.error = QStringLiteral("--set-account and --status cannot be combined");
+    if (c.error.isEmpty() && setAccount && c.host.trimmed().isEmpty())
+        c.error = QStringLiteral("--set-account needs --host");
+    if (c.error.isEmpty() && setAccount && !c.user.isEmpty() && c.passwordFile.isEmpty())
+        c.error = QStringLiteral("--user needs --password-file (the password is never given on the command line)");
+    if (!c.error.isEmpty())
+        c.kind = SetupCommand::Invalid;
+    else if (setAccount)
+        c.kind = SetupCommand::SetAccount;
+    else if (status)
+        c.kind = SetupCommand::Status;
+    return c;
+}
+
+void printSetupUsage(FILE *out)
+{
+    fprintf(out,
+            "Usage: zemvsetup [--base DIR]                       the window\n"
+            "       zemvsetup --base DIR --set-account --host H [--port N] [--security starttls|tls|none]\n"
+            "                 [--user U --password-file F] [--ca-file F]\n"
+            "       zemvsetup --base DIR --status\n"
+            "The account is kept in DIR/ZemvMail.ini. The password file's first line is the password\n"
+            "(\"-\" reads standard input).\n");
+}
+
+namespace {
+
+bool readPassword(const QString &path, QString *password, QString *error)
+{
+    QFile f;
+    bool opened = false;
+    if (path == QLatin1String("-"))
+        opened = f.open(stdin, QIODevice::ReadOnly);
+    else {
+        f.setFileName(path);
+        opened = f.open(QIODevice::ReadOnly);
+    }
+    if (!opened) {
+        *error = QStringLiteral("Cannot read the password file %1: %2").arg(path, f.errorString());
+        return false;
+    }
+    QByteArray line = f.readLine();
+    while (line.endsWith('\n') || line.endsWith('\r'))
+        line.chop(1);
+    *password = QString::fromUtf8(line);
+    return true;
+}
+
+} // namespace
+
+int runSetAccount(const SetupCommand &c, FILE *out, FILE *err)
+{
+    const QString base = QDir(c.base).absolutePath();
+    if (!QFileInfo(base).isDir()) {
+        fprintf(err, "zemvsetup: the base folder %s does not exist\n", qPrintable(base));
+        return 1;
+    }
+    const QString path = MailAccount::pathIn(base);
+    MailAccount account(PasswordScrambler::scrambleKey(base));
+    if (!account.load(path)) {
+        fprintf(err, "zemvsetup: %s\n", qPrintable(account.errorString()));
+        return 1;
+    }
+    QString password;
+    QString error;
+    if (!c.passwordFile.isEmpty() && !readPassword(c.passwordFile, &password, &error)) {
+        fprintf(err, "zemvsetup: %s\n", qPrintable(error));
+        return 1;
+    }
+    account.setHost(c.host.trimmed());
+    account.setUsername(c.user);
+    account.setPassword(password);
+    account.setPort(c.port);
+    MailAccount::Security security = MailAccount::Security::StartTls;
+    MailAccount::parseSecurity(c.security, &security);
+    account.setSecurity(security);
+    if (c.caFileGiven)
+        account.setCaFile(c.caFile.isEmpty() ? QString() : QFileInfo(c.caFile).absoluteFilePath());
+    if (!account.save(path)) {
+        fprintf(err, "zemvsetup: %s\n", qPrintable(account.errorString()));
+        return 1;
+    }
+    fprintf(out, "Saved %s: %s port %d (%s)%s\n", qPrintable(path), qPrintable(account.host()), account.effectivePort(),
+            qPrintable(MailAccount::securityName(account.security())),
+            account.username().isEmpty() ? "" : qPrintable(QStringLiteral(", user ") + account.username()));
+    return 0;
+}
+
+int runStatus(const SetupCommand &c, ServiceManager *manager, FILE *out, FILE *err)
+{
+    const QString base = QDir(c.base).absolutePath();
+    const QString path = MailAccount::pathIn(base);
+    MailAccount account(PasswordScrambler::scrambleKey(base));
+    if (!QFileInfo::exists(path)) {
+        fprintf(out, "Account: none (%s does not exist)\n", qPrintable(path));
+    } else if (!account.load(path)) {
+        fprintf(err, "zemvsetup: %s\n", qPrintable(account.errorString()));
+        return 1;
+    } else {
+        fprintf(out, "Account: %s port %d (%s), user %s, password %s\n", qPrintable(account.host()),
+                account.effectivePort(), qPrintable(MailAccount::securityName(account.security())),
+                account.username().isEmpty() ? "(none)" : qPrintable(account.username()),
+                !account.passwordProblem().isEmpty() ? "unreadable" : (account.password().isEmpty() ? "not set" : "set"));
+        if (!account.passwordProblem().isEmpty())
+            fprintf(out, "  %s\n", qPrintable(account.passwordProblem()));
+    }
+    if (!manager->isAvailable()) {
+        fprintf(out, "Service: %s\n", qPrintable(manager->unavailableText()));
+        return 0;
+    }
+    int error = ServiceError::None;
+    if (!manager->isInstalled(&error)) {
+        fprintf(out, "Service: %s is not installed\n", ServiceManager::serviceName);
+        return 0;
+    }
+    ServiceState state = ServiceState::Stopped;
+    if (manager->queryState(&state, &error)) {
+        fprintf(out, "Service: %s\n", qPrintable(ServiceStatusRules::stateText(state)));
+    } else {
+        const QString text = ServiceStatusRules::errorText(error);
+        fprintf(out, "Service: %s\n", qPrintable(text.isEmpty() ? manager->errorString() : text));
+    }
+    return 0;
+}
+
+} // namespace Zemv

@@ -1,0 +1,63 @@
+#include "renameview.h"
+
+#include "core/initext.h"
+#include "core/logs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace Zemv {
+namespace ViewRenaming {
+
+namespace {
+
+QString withExtension(const QString &path, const QString &extension)
+{
+    const QFileInfo info(path);
+    return info.dir().filePath(info.completeBaseName() + extension);
+}
+
+bool failed(QString *error, const QString &text, const QString &file)
+{
+    Logs::errorLog(QStringLiteral("TRptClientForm:RenameView()"), text, file);
+    if (error)
+        *error = text;
+    return false;
+}
+
+} // namespace
+
+bool renameView(const QString &oldDefinitionPath, const QString &newDefinitionPath, QString *error)
+{
+    IniText definition;
+    if (!definition.load(oldDefinitionPath))
+        return failed(error, definition.errorString(), oldDefinitionPath);
+    const QString viewName = definition.value(QStringLiteral("View"), QStringLiteral("ReportName"));
+    const QString oldDefault = QFileInfo(oldDefinitionPath).completeBaseName() + QStringLiteral(".fr3");
+    if (viewName.compare(oldDefault, Qt::CaseInsensitive) != 0)
+        return true; // not the default view: nothing follows the report
+
+    const QString oldLayout = withExtension(oldDefinitionPath, QStringLiteral(".fr3"));
+    if (!QFileInfo::exists(oldLayout))
+        return true; // no layout was ever saved: nothing to follow
+
+    const QString newDefault = QFileInfo(newDefinitionPath).completeBaseName() + QStringLiteral(".fr3");
+    const QString newLayout = withExtension(newDefinitionPath, QStringLiteral(".fr3"));
+    QFile layout(oldLayout);
+    if (!layout.rename(newLayout)) {
+        return failed(error,
+                      QStringLiteral("Unable to rename %1 to %2: %3").arg(oldLayout, newLayout, layout.errorString()),
+                      oldLayout);
+    }
+    definition.setValue(QStringLiteral("View"), QStringLiteral("ReportName"), newDefault);
+    if (!definition.save(oldDefinitionPath)) {
+        // The definition still names the old layout: put the layout back.
+        QFile::rename(newLayout, oldLayout);
+        return failed(error, definition.errorString(), oldDefinitionPath);
+    }
+    return true;
+}
+
+} // namespace ViewRenaming
+} // namespace Zemv

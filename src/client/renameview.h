@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+namespace Zemv {
+
+// The view half of renaming a report (the navigator moves the definition
+// file itself afterwards).
+namespace ViewRenaming {
+
+// When the old definition's view is its default one (old base name + ".fr3",
+// compared without regard to case) and that layout file exists beside it,
+// the layout file is renamed to the new base name + ".fr3" and the old
+// definition is made to name it. The definition is written only when the
+// layout rename succeeded, and the layout is renamed back when the
+// definition cannot be written, so the pair always agrees. Any other view
+// (one in another folder, a chosen one) and a default view without a layout
+// file stay as they are. Full paths.
+// False (with *error) when something was to be renamed and could not be;
+// nothing has changed then.
+bool renameView(const QString &oldDefinitionPath, const QString &newDefinitionPath, QString *error = nullptr);
+
+} // namespace ViewRenaming
+} // namespace Zemv

@@ -1,0 +1,802 @@
+#include "reportwindow.h"
+
+#include "clientdialogs.h"
+#include "helpfile.h"
+#include "client/renameview.h"
+#include "reportexportflow.h"
+#include "reportmailing.h"
+#include "reportviewpanel.h"
+#include "windowdocker.h"
+
+#include "client/reportclient.h"
+#include "client/rowsetdataset.h"
+#include "client/sourcetables.h"
+#include "core/commatext.h"
+#include "core/reportpaths.h"
+#include "core/userdialogs.h"
+#include "data/dsn.h"
+#include "data/query.h"
+#include "data/tbldesc.h"
+#include "query/conditionlist.h"
+#include "query/customqueryfields.h"
+#include "query/ui/customquerydialog.h"
+#include "report/preparedreport.h"
+#include "report/report.h"
+#include "report/ui/previewwidget.h"
+#include "report/ui/previewwindow.h"
+#include "report/ui/printdialogrunner.h"
+#include "report/ui/printplan.h"
+#include "report/ui/reportprinter.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPrinter>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QWheelEvent>
+
+namespace Zemv {
+
+namespace {
+
+QString conditionDisplayText(const QString &conditionText)
+{
+    ConditionList list;
+    if (!list.fromText(conditionText))
+        return conditionText;
+    return list.toDisplayText();
+}
+
+} // namespace
+
+ReportWindow::ReportWindow(DSN *dataSource, const QString &baseFolder, const QString &reportFileName,
+                           QWidget *owner)
+    : QWidget(owner, Qt::Window),
+      m_client(std::make_unique<ReportClient>(dataSource, baseFolder, reportFileName))
+{
+    setObjectName(QStringLiteral("TRptClientForm"));
+    m_ui.build(this);
+    m_docker = new WindowDocker(this);
+
+    m_drillDownMenu = new QMenu(this);
+    m_drillDownMenu->setObjectName(QStringLiteral("DrillDownMenu"));
+    m_drillDownMenu->addAction(QStringLiteral("Open"), this, &ReportWindow::drillDownFromReport)
+        ->setObjectName(QStringLiteral("Open1"));
+    m_drillDownMenu->addSeparator();
+    m_drillDownMenu->addAction(QStringLiteral("Cancel"))->setObjectName(QStringLiteral("Cancel1"));
+    m_ui.viewPanel->setContextMenu(m_drillDownMenu);
+
+    // Features whose windows come later are present but not offered.
+    m_ui.conditionsButton->setEnabled(false);
+    m_ui.conditionsButton->setToolTip(QStringLiteral("The condition wizard is not part of this version."));
+    m_ui.tableLinksButton->setEnabled(false);
+    m_ui.tableLinksButton->setToolTip(QStringLiteral("The table link window is not part of this version."));
+    m_ui.newViewButton->setEnabled(false);
+    m_ui.newViewButton->setToolTip(QStringLiteral("The layout wizard is not part of this version."));
+    m_mailing = new ReportMailing(*m_client, this, m_ui.mailButton, [this] { return gridHasOpenDataSet() || runSearch(); },
+                                  [this] { showReportAgain(); });
+
+    resize(ReportDefinition::DefaultWidth, ReportDefinition::DefaultHeight);
+    setWindowTitle(m_client->caption());
+    fillSourceTables();
+    connectControls();
+    loadDefinition();
+    m_client->search().openFixedDataSets();
+
+    m_ui.toolBar->setZoomBoxVisible(false);
+    m_ui.viewPanel->setCurrentWidget(m_ui.viewPanel->grid());
+    updateStatus();
+    m_client->definition().setModified(false);
+}
+
+ReportWindow::~ReportWindow()
+{
+    if (isPreparing())
+        preview()->cancelPreparation();
+    // The grid must not read a query the client is about to free.
+    m_ui.viewPanel->setQuery(nullptr);
+    if (QDockWidget *dock = m_docker->dockWidget())
+        dock->deleteLater();
+}
+
+PreviewWidget *ReportWindow::preview() const
+{
+    return m_ui.viewPanel->preview();
+}
+
+bool ReportWindow::isPreparing() const
+{
+    return m_ui.viewPanel->isPreparing();
+}
+
+bool ReportWindow::isModified() const
+{
+    return m_client->definition().isModified();
+}
+
+void ReportWindow::connectControls()
+{
+    connect(m_ui.searchButton, &QPushButton::clicked, this, &ReportWindow::search);
+    connect(m_ui.viewButton, &QPushButton::clicked, this, &ReportWindow::viewReport);
+    connect(m_ui.printButton, &QPushButton::clicked, this, &ReportWindow::print);
+    connect(m_ui.exportButton, &QPushButton::clicked, this, &ReportWindow::exportReport);
+    connect(m_ui.editButton, &QPushButton::clicked, this, &ReportWindow::toggleDefinitionPanel);
+    connect(m_ui.helpButton, &QPushButton::clicked, this, &ReportWindow::showHelp);
+    connect(m_ui.saveButton, &QPushButton::clicked, this, &ReportWindow::saveDefinition);
+    connect(m_ui.sourceTableList, &QComboBox::currentIndexChanged, this, &ReportWindow::selectSourceTable);
+    connect(m_ui.sortOrderButton, &QPushButton::clicked, this, &ReportWindow::editSortOrder);
+    connect(m_ui.customSqlButton, &QPushButton::clicked, this, &ReportWindow::openCustomQueryEditor);
+    connect(m_ui.editViewButton, &QPushButton::clicked, this, &ReportWindow::editView);
+    connect(m_ui.clearViewButton, &QPushButton::clicked, this, &ReportWindow::clearView);
+    connect(m_ui.browseViewButton, &QPushButton::clicked, this, &ReportWindow::browseView);
+    const PreviewToolBar *bar = m_ui.toolBar;
+    connect(bar, &PreviewToolBar::navigate, this, &ReportWindow::navigate);
+    connect(bar, &PreviewToolBar::zoomEntered, this, &ReportWindow::setZoom);
+    connect(bar, &PreviewToolBar::zoomModeChosen, this, &ReportWindow::setZoomMode);
+    connect(bar, &PreviewToolBar::actualSizeChosen, this, &ReportWindow::zoomToActualSize);
+    connect(bar, &PreviewToolBar::wheelZoomToggled, this, &ReportWindow::setWheelZoom);
+    connect(bar, &PreviewToolBar::findRequested, this, &ReportWindow::find);
+    connect(bar, &PreviewToolBar::findNextRequested, this, &ReportWindow::findNext);
+    connect(bar, &PreviewToolBar::outlineToggled, this, &ReportWindow::setOutlineVisible);
+    connect(bar, &PreviewToolBar::keepOnTopToggled, this, &ReportWindow::setKeepOnTop);
+    connect(bar, &PreviewToolBar::allowDockToggled, this, &ReportWindow::setAllowDock);
+    connect(bar, &PreviewToolBar::closeRequested, this, &QWidget::close);
+    const ReportViewPanel *panel = m_ui.viewPanel;
+    connect(panel, &ReportViewPanel::rowActivated, this, &ReportWindow::drillDownFromGrid);
+    connect(panel, &ReportViewPanel::statusChanged, this, &ReportWindow::updateStatus);
+    connect(panel, &ReportViewPanel::objectClicked, this, &ReportWindow::onObjectClicked);
+}
+
+// --- creation and the definition ------------------------------------------------
+
+void ReportWindow::fillSourceTables()
+{
+    m_loading = true;
+    m_ui.sourceTableList->clear();
+    m_ui.sourceTableList->addItems(m_client->sourceTables());
+    m_ui.sourceTableList->setCurrentIndex(-1);
+    m_loading = false;
+}
+
+void ReportWindow::loadDefinition()
+{
+    ReportDefinition &def = m_client->definition();
+    // Keys that default to the window's current state read it from here.
+    def.setWidth(width());
+    def.setHeight(height());
+    def.setOnTop(m_ui.toolBar->keepOnTopButton()->isChecked());
+    def.setDockable(m_ui.toolBar->allowDockButton()->isChecked());
+    def.setOutlineVisible(m_ui.toolBar->outlineButton()->isChecked());
+    def.setWheelZoom(m_ui.viewPanel->wheelZoom());
+    QString error;
+    if (!m_client->load(&error))
+        UserDialogs::instance()->message(error, UserDialogs::Error, this);
+    applyDefinition();
+}
+
+void ReportWindow::applyDefinition()
+{
+    const ReportDefinition &def = m_client->definition();
+    m_loading = true;
+    m_ui.sourceTableList->setCurrentIndex(m_client->hasSelection() ? def.tableNumber() : -1);
+    m_loading = false;
+    m_ui.viewNameBox->setText(def.viewName());
+    m_ui.sortOrderBox->setText(def.order());
+    m_ui.conditionBox->setText(conditionDisplayText(def.conditions()));
+    m_ui.conditionBox->setToolTip(m_ui.conditionBox->text());
+    updateMailSubject(def.viewName(), true);
+
+    m_ui.toolBar->outlineButton()->setChecked(def.outlineVisible());
+    m_ui.viewPanel->setWheelZoom(def.wheelZoom());
+    m_ui.toolBar->wheelZoomButton()->setChecked(def.wheelZoom());
+    resize(def.width(), def.height());
+    switch (def.windowState()) {
+    case ReportDefinition::Minimized:
+        setWindowState(Qt::WindowMinimized);
+        break;
+    case ReportDefinition::Maximized:
+        setWindowState(Qt::WindowMaximized);
+        break;
+    default:
+        break;
+    }
+    // Both exactly as the buttons do it (the two form one group: on top wins).
+    m_ui.toolBar->keepOnTopButton()->setChecked(def.onTop());
+    m_ui.toolBar->allowDockButton()->setChecked(def.dockable() && !def.onTop());
+    if (def.onTop())
+        setWindowFlag(Qt::WindowStaysOnTopHint, true);
+    else if (def.dockable())
+        m_docker->setDockable(true);
+    updateEnabling();
+}
+
+void ReportWindow::updateEnabling()
+{
+    const bool selected = m_client->hasSelection();
+    m_ui.saveButton->setEnabled(selected);
+    m_ui.viewGroup->setEnabled(selected);
+    // The custom SQL editor is reachable only for the custom query.
+    m_ui.customSqlButton->setVisible(m_client->isCustomQuerySelected());
+}
+
+void ReportWindow::setModified()
+{
+    m_client->definition().setModified(true);
+}
+
+void ReportWindow::setHostParams(const QString &text)
+{
+    m_client->setHostParams(text);
+}
+
+void ReportWindow::setMailHost(MailPanel::DefaultsSource defaults, MailPanel::AddressLookup lookup)
+{
+    m_mailing->setHost(std::move(defaults), std::move(lookup));
+}
+
+void ReportWindow::setMailSubjectAccess(std::function<QString()> get, std::function<void(const QString &)> set)
+{
+    m_getSubject = std::move(get);
+    m_setSubject = std::move(set);
+    updateMailSubject(m_client->definition().viewName(), true);
+}
+
+void ReportWindow::updateMailSubject(const QString &viewName, bool onlyWhenEmpty)
+{
+    if (!m_setSubject)
+        return;
+    if (onlyWhenEmpty && m_getSubject && !m_getSubject().isEmpty())
+        return;
+    m_setSubject(ReportDefinition::mailSubject(viewName));
+}
+
+void ReportWindow::setViewName(const QString &name)
+{
+    m_client->definition().setViewName(name);
+    m_ui.viewNameBox->setText(name);
+}
+
+// --- modes ----------------------------------------------------------------------
+
+void ReportWindow::showDefinitionPanel(bool on)
+{
+    m_ui.definitionPanel->setVisible(on);
+    m_ui.editButton->setText(on ? QStringLiteral("Hide") : QStringLiteral("Edit"));
+}
+
+void ReportWindow::toggleDefinitionPanel()
+{
+    showDefinitionPanel(!m_ui.definitionPanel->isVisibleTo(this));
+}
+
+void ReportWindow::enterDesignMode()
+{
+    showDefinitionPanel(true);
+}
+
+void ReportWindow::enterRunMode()
+{
+    showDefinitionPanel(false);
+    m_client->search().setPrompter(ClientDialogs::instance()->prompter(this));
+    detachGrid();
+    switch (m_client->runMode()) {
+    case ReportClient::ShowGrid:
+        attachGrid();
+        showGrid();
+        break;
+    case ReportClient::ShowView:
+        showView();
+        m_client->definition().setModified(false);
+        break;
+    case ReportClient::ViewMissing:
+        UserDialogs::instance()->message(m_client->runModeMessage(), UserDialogs::Error, this);
+        break;
+    }
+}
+
+// --- search and grid --------------------------------------------------------------
+
+void ReportWindow::detachGrid()
+{
+    m_ui.viewPanel->setQuery(nullptr);
+}
+
+void ReportWindow::attachGrid()
+{
+    m_ui.viewPanel->setQuery(m_client->search().mainDataSetOpen() ? m_client->search().mainQuery() : nullptr);
+}
+
+void ReportWindow::showGrid()
+{
+    m_ui.viewPanel->showGrid();
+    m_ui.toolBar->setZoomBoxVisible(false);
+    updateStatus();
+}
+
+bool ReportWindow::gridHasOpenDataSet() const
+{
+    return m_ui.viewPanel->query() && m_client->search().mainDataSetOpen();
+}
+
+bool ReportWindow::runSearch()
+{
+    if (!m_client->hasSelection())
+        return false;
+    m_client->search().setPrompter(ClientDialogs::instance()->prompter(this));
+    // The search replaces the queries the grid reads: let go of them first,
+    // and show no grid while prompts are answered.
+    detachGrid();
+    m_ui.viewPanel->showEmptyNote();
+    const ReportSearch::Result result = m_client->runSearch();
+    attachGrid();
+    if (result != ReportSearch::Done)
+        return false;
+    showGrid();
+    return true;
+}
+
+bool ReportWindow::searchWhenNeeded()
+{
+    const bool gridHidden = !m_ui.viewPanel->isGridShown();
+    if (gridHasOpenDataSet() && !gridHidden)
+        return true;
+    return runSearch();
+}
+
+void ReportWindow::search()
+{
+    if (isPreparing())
+        return;
+    runSearch();
+}
+
+void ReportWindow::selectSourceTable(int index)
+{
+    if (m_loading)
+        return;
+    detachGrid();
+    m_client->selectSourceTable(index);
+    m_ui.conditionBox->clear();
+    m_ui.sortOrderBox->clear();
+    m_ui.viewNameBox->clear();
+    updateEnabling();
+    attachGrid();
+}
+
+void ReportWindow::editSortOrder()
+{
+    if (!m_client->hasSelection())
+        return;
+    setModified();
+    ReportDefinition &def = m_client->definition();
+    QString fieldText;
+    if (m_client->isCustomQuerySelected()) {
+        QStringList fields;
+        QString error;
+        if (!CustomQueryFields::fieldList(m_client->dataSource(), def.sqlInfo().statementText(), &fields, &error))
+            UserDialogs::instance()->message(error, UserDialogs::Warning, this);
+        fieldText = CommaText::join(fields);
+    }
+    const QString before = def.order();
+    const QString after = ClientDialogs::instance()->editSortOrder(m_client->dataSource(), def.tableNumber(),
+                                                                   before, fieldText, this);
+    def.setOrder(after);
+    m_ui.sortOrderBox->setText(after);
+    m_ui.conditionBox->setText(conditionDisplayText(def.conditions()));
+    if (after != before && gridHasOpenDataSet()) {
+        detachGrid();
+        m_client->search().closeMainDataSet();
+    }
+}
+
+void ReportWindow::openCustomQueryEditor()
+{
+    auto *editor = new CustomQueryDialog(&m_client->definition().sqlInfo(), this);
+    editor->setAttribute(Qt::WA_DeleteOnClose);
+    editor->setBackslashEscapes(m_client->dataSource() && m_client->dataSource()->backslashEscapes());
+    editor->bind();
+    connect(editor, &CustomQueryDialog::runSqlRequested, this, &ReportWindow::search);
+    editor->show();
+}
+
+void ReportWindow::showHelp()
+{
+    HelpFile::showTopic(1, this);
+}
+
+void ReportWindow::drillDownFromGrid()
+{
+    Query *query = m_ui.viewPanel->query();
+    if (!query || !m_client->hasSelection() || !m_drillDown)
+        return;
+    const FrxTableInfo &slot = m_client->search().slot(m_client->search().mainPosition());
+    const QString table = slot.descriptor() ? slot.descriptor()->tableName() : QString();
+    const int row = m_ui.viewPanel->currentRow();
+    const QString key = m_client->dataSource()->keyString(query->rowSet(), row, table);
+    m_drillDown(table, key, 2);
+}
+
+// --- saving and closing --------------------------------------------------------------
+
+void ReportWindow::takeWindowState()
+{
+    ReportDefinition &def = m_client->definition();
+    const Qt::WindowStates state = window()->windowState();
+    def.setWindowState(state & Qt::WindowMinimized   ? ReportDefinition::Minimized
+                       : state & Qt::WindowMaximized ? ReportDefinition::Maximized
+                                                     : ReportDefinition::Normal);
+    const QSize size = state & (Qt::WindowMinimized | Qt::WindowMaximized) ? normalGeometry().size() : this->size();
+    def.setWidth(size.width());
+    def.setHeight(size.height());
+    def.setStartDocked(m_docker->isDocked());
+}
+
+void ReportWindow::saveDefinition()
+{
+    ReportDefinition &def = m_client->definition();
+    setViewName(m_ui.viewNameBox->text());
+    def.setZoom(preview() ? preview()->zoom() : 1.0);
+    def.setOnTop(m_ui.toolBar->keepOnTopButton()->isChecked());
+    def.setDockable(m_ui.toolBar->allowDockButton()->isChecked());
+    def.setOutlineVisible(m_ui.toolBar->outlineButton()->isChecked());
+    def.setWheelZoom(m_ui.viewPanel->wheelZoom());
+    takeWindowState();
+    QString error;
+    if (!m_client->save(&error))
+        UserDialogs::instance()->message(error, UserDialogs::Error, this);
+}
+
+void ReportWindow::setVisible(bool visible)
+{
+    QWidget::setVisible(visible);
+    // Inside its dock widget the window shows and hides with it.
+    if (QDockWidget *dock = m_docker ? m_docker->dockWidget() : nullptr)
+        dock->setVisible(visible);
+}
+
+void ReportWindow::closeEvent(QCloseEvent *event)
+{
+    // The preparation of a report is still running up the stack: stop it
+    // and close once it has returned.
+    if (isPreparing()) {
+        preview()->cancelPreparation();
+        event->ignore();
+        QTimer::singleShot(0, this, &QWidget::close);
+        return;
+    }
+    if (isModified()) {
+        switch (UserDialogs::instance()->ask(QStringLiteral("Save Changes?"), UserDialogs::YesNoCancel, this)) {
+        case UserDialogs::Yes:
+            saveDefinition();
+            if (isModified()) { // not saved: the error was shown; keep the window
+                event->ignore();
+                return;
+            }
+            break;
+        case UserDialogs::No:
+            break;
+        default:
+            event->ignore();
+            return;
+        }
+    }
+    m_docker->release();
+    event->accept();
+}
+
+// --- view ---------------------------------------------------------------------------
+
+bool ReportWindow::askCreateView()
+{
+    // New View runs the layout wizard, which this version does not have, so
+    // the question's Yes could not be honoured: say what is missing instead.
+    UserDialogs::instance()->message(QStringLiteral("In order to View or Print, you need to create a View Layout."),
+                                     UserDialogs::Information, this);
+    return false;
+}
+
+bool ReportWindow::showView()
+{
+    m_client->render().events().resetLogo();
+    if (!m_client->hasSelection())
+        return false;
+    if (m_client->definition().viewName().isEmpty() && !askCreateView())
+        return false;
+    if (!searchWhenNeeded())
+        return false;
+    ReportRender &render = m_client->render();
+    render.loadView(m_client->definition().viewName()); // a layout that does not load shows empty
+    render.setDataSets(m_client->search().allDataSets());
+    m_ui.toolBar->setZoomBoxVisible(true);
+    QPointer<PreviewWidget> shown = m_ui.viewPanel->showPreview();
+    const bool ok = shown->showReport(&render.report());
+    // The window may have been closed while the report was prepared.
+    if (shown)
+        shown->setOutlineVisible(m_ui.toolBar->outlineButton()->isChecked());
+    if (!ok && shown && !shown->errorString().isEmpty())
+        UserDialogs::instance()->message(shown->errorString(), UserDialogs::Error, this);
+    updateStatus();
+    return ok;
+}
+
+void ReportWindow::viewReport()
+{
+    if (isPreparing())
+        return;
+    showView();
+}
+
+void ReportWindow::showReportAgain()
+{
+    // The report is shown where View shows it; without an embedded preview
+    // the engine's own preview window shows it.
+    auto prepared = std::make_shared<PreparedReport>();
+    QString error;
+    m_client->render().setDataSets(m_client->search().allDataSets());
+    if (!m_client->render().prepare(prepared.get(), &error))
+        return;
+    if (PreviewWidget *embedded = preview()) {
+        embedded->setPreparedReport(prepared);
+    } else {
+        if (!m_ownPreview) {
+            m_ownPreview = new PreviewWindow(this);
+            m_ownPreview->setAttribute(Qt::WA_DeleteOnClose);
+        }
+        m_ownPreview->setWindowTitle(windowTitle());
+        m_ownPreview->preview()->setPreparedReport(prepared);
+        m_ownPreview->show();
+        m_ownPreview->raise();
+    }
+    updateStatus();
+}
+
+void ReportWindow::print()
+{
+    if (isPreparing())
+        return;
+    if (m_client->definition().viewName().isEmpty() && !askCreateView())
+        return;
+    if (!m_client->hasSelection())
+        return;
+    if (!gridHasOpenDataSet() && !runSearch())
+        return;
+    ReportRender &render = m_client->render();
+    render.loadView(m_client->definition().viewName());
+    render.setDataSets(m_client->search().allDataSets());
+    auto prepared = std::make_shared<PreparedReport>();
+    QString error;
+    if (!render.prepare(prepared.get(), &error)) {
+        UserDialogs::instance()->message(error, UserDialogs::Error, this);
+        return;
+    }
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(windowTitle());
+    if (PrintDialogRunner::exec(printer, prepared->pageCount(), 1, this)) {
+        ReportPrinter reportPrinter;
+        if (!reportPrinter.print(*prepared, printer, PrintPlan::fromPrinter(printer, prepared->pageCount(), 1)))
+            UserDialogs::instance()->message(reportPrinter.errorString(), UserDialogs::Error, this);
+    }
+    if (PreviewWidget *embedded = preview())
+        embedded->setPreparedReport(prepared);
+    else
+        showReportAgain();
+    updateStatus();
+}
+
+void ReportWindow::exportReport()
+{
+    if (isPreparing())
+        return;
+    ReportExportFlow flow(*m_client, this, [this] { return gridHasOpenDataSet() || runSearch(); });
+    if (flow.run())
+        showReportAgain();
+}
+
+void ReportWindow::editView()
+{
+    if (isPreparing())
+        return;
+    if (!gridHasOpenDataSet() || !m_ui.viewPanel->isGridShown())
+        runSearch();
+    ReportRender &render = m_client->render();
+    ReportDefinition &def = m_client->definition();
+    render.clearLayout();
+    render.clearDataSets();
+    QString error;
+    // With no view yet the designer saves a new layout under the report's
+    // default view name.
+    const QString viewName = def.viewName().isEmpty() ? ReportDefinition::defaultViewName(m_client->reportFileName())
+                                                      : def.viewName();
+    const QString path = render.viewPath(viewName, &error);
+    if (path.isEmpty()) {
+        UserDialogs::instance()->message(error, UserDialogs::Error, this);
+        return;
+    }
+    if (!render.loadView(viewName))
+        render.report().setFileName(path);
+    render.setDataSets(m_client->search().allDataSets());
+    const QString before = def.viewName().isEmpty() ? QString() : render.report().fileName();
+    ClientDialogs::instance()->design(&render.report(), this);
+    const QString after = render.report().fileName();
+    if (!after.isEmpty() && after != before && QFileInfo::exists(after)) {
+        QString name = ReportPaths(m_client->reportsFolder()).nameOf(after);
+        if (!name.isEmpty()) {
+            if (!name.startsWith(QLatin1Char('\\')))
+                name.prepend(QLatin1Char('\\'));
+            setViewName(name);
+            updateMailSubject(name, false);
+        } else {
+            UserDialogs::instance()->message(
+                QStringLiteral("The layout was saved outside the reports folder and cannot be the report's view: ")
+                    + after,
+                UserDialogs::Warning, this);
+        }
+    }
+    setModified();
+}
+
+void ReportWindow::clearView()
+{
+    m_client->clearView();
+    m_ui.viewNameBox->clear();
+}
+
+void ReportWindow::browseView()
+{
+    setModified();
+    const QString view = m_ui.viewNameBox->text();
+    QString folderPart = view.section(QLatin1Char('\\'), 0, -2);
+    while (folderPart.startsWith(QLatin1Char('\\')))
+        folderPart.remove(0, 1);
+    const QString baseName = QFileInfo(view.section(QLatin1Char('\\'), -1)).completeBaseName();
+    const ReportPaths paths(m_client->reportsFolder());
+    QString folder = folderPart.isEmpty() ? m_client->reportsFolder() : paths.resolve(folderPart);
+    if (folder.isEmpty())
+        folder = m_client->reportsFolder();
+    const QString initial = baseName.isEmpty() ? folder : folder + QLatin1Char('/') + baseName;
+    const QString file = UserDialogs::instance()->getOpenFileName(
+        QStringLiteral("Open"), initial, QStringLiteral("Report Views (*.fr3);;Fast Report 2.x (*.frf)"), this);
+    if (file.isEmpty())
+        return;
+    QString name = paths.nameOf(file);
+    if (name.isEmpty()) {
+        UserDialogs::instance()->message(QStringLiteral("A view must be a file in the reports folder %1.")
+                                             .arg(m_client->reportsFolder()),
+                                         UserDialogs::Warning, this);
+        return;
+    }
+    if (!name.startsWith(QLatin1Char('\\')))
+        name.prepend(QLatin1Char('\\'));
+    setViewName(name);
+}
+
+bool ReportWindow::renameView(const QString &oldDefinitionPath, const QString &newDefinitionPath)
+{
+    return ViewRenaming::renameView(oldDefinitionPath, newDefinitionPath);
+}
+
+// --- tool bar -------------------------------------------------------------------------
+
+void ReportWindow::navigate(NavigationMove move)
+{
+    m_ui.viewPanel->navigate(move);
+    updateStatus();
+}
+
+void ReportWindow::setZoom(double factor)
+{
+    m_ui.viewPanel->setZoom(factor);
+    updateStatus();
+}
+
+void ReportWindow::setZoomMode(PreviewLayout::ZoomMode mode)
+{
+    m_ui.viewPanel->setZoomMode(mode);
+    updateStatus();
+}
+
+void ReportWindow::zoomToActualSize()
+{
+    setZoom(1.0);
+}
+
+void ReportWindow::setWheelZoom(bool on)
+{
+    m_ui.viewPanel->setWheelZoom(on);
+}
+
+void ReportWindow::find()
+{
+    m_ui.viewPanel->find();
+    updateStatus();
+}
+
+void ReportWindow::findNext()
+{
+    m_ui.viewPanel->findNext();
+    updateStatus();
+}
+
+void ReportWindow::setOutlineVisible(bool visible)
+{
+    m_ui.viewPanel->setOutlineVisible(visible);
+    setModified();
+}
+
+void ReportWindow::setKeepOnTop(bool on)
+{
+    // Keep on Top and Allow Dock form one group: at most one is down.
+    QToolButton *dock = m_ui.toolBar->allowDockButton();
+    if (on && dock->isChecked()) {
+        dock->setChecked(false);
+        m_docker->setDockable(false);
+    }
+    const bool visible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    if (visible)
+        show(); // changing the flag hides a top-level window
+    setModified();
+}
+
+void ReportWindow::setAllowDock(bool on)
+{
+    QToolButton *top = m_ui.toolBar->keepOnTopButton();
+    if (on && top->isChecked()) {
+        top->setChecked(false);
+        const bool visible = isVisible();
+        setWindowFlag(Qt::WindowStaysOnTopHint, false);
+        if (visible)
+            show();
+    }
+    m_docker->setDockable(on);
+    setModified();
+}
+
+void ReportWindow::wheelEvent(QWheelEvent *event)
+{
+    // Wheel turns over the window's other controls still scroll the report.
+    if (m_ui.viewPanel->wheelScroll(event->angleDelta().y())) {
+        updateStatus();
+        event->accept();
+        return;
+    }
+    QWidget::wheelEvent(event);
+}
+
+void ReportWindow::updateStatus()
+{
+    m_ui.toolBar->setReportActionsEnabled(m_ui.viewPanel->isPreviewShown());
+    const PreviewWidget *shown = preview();
+    if (!shown) {
+        m_ui.statusBar->hide();
+        return;
+    }
+    m_ui.statusBar->showMessage(QStringLiteral("Page %1 of %2").arg(shown->pageNo()).arg(shown->pageCount()));
+    m_ui.statusBar->show();
+}
+
+// --- drill-down from the report ---------------------------------------------------------
+
+void ReportWindow::onObjectClicked(const PreviewObject &object, Qt::MouseButton button)
+{
+    m_drillDataSet = object.isInMasterOrDetailBand() ? object.dataSetName : QString();
+    m_drillTag = object.tag;
+}
+
+void ReportWindow::drillDownFromReport()
+{
+    if (!m_drillDown || !m_client->search().mainDataSet() || m_drillTag.isEmpty())
+        return;
+    m_drillDown(m_drillDataSet, m_drillTag, 1);
+}
+
+} // namespace Zemv

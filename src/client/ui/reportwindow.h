@@ -1,0 +1,148 @@
+#pragma once
+
+#include "previewtoolbar.h"
+#include "reportwindowcontrols.h"
+
+#include "mail/ui/mailpanel.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QMenu;
+
+namespace Zemv {
+
+class DSN;
+class PreviewWidget;
+class PreviewWindow;
+class ReportClient;
+class ReportMailing;
+class WindowDocker;
+struct PreviewObject;
+
+// The report window ("TRptClientForm"): defines a report's search and view,
+// searches, shows the rows in the grid or the report in the embedded
+// preview, prints and exports. A thin window over ReportClient, which holds
+// the definition, the search and the report engine side; every message goes
+// through UserDialogs, every other modal window through ClientDialogs.
+//
+// Modeless. Closing asks "Save Changes?" when there are unsaved changes and
+// then hides the window (the opener decides whether it is deleted).
+class ReportWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // reportFileName: relative to the reports folder, name + ".rpt".
+    ReportWindow(DSN *dataSource, const QString &baseFolder, const QString &reportFileName,
+                 QWidget *owner = nullptr);
+    ~ReportWindow() override;
+
+    ReportClient &client() { return *m_client; }
+    const ReportWindowControls &controls() const { return m_ui; }
+    // The embedded report, or null before the first view.
+    PreviewWidget *preview() const;
+    bool isModified() const;
+
+    // Host parameters (Name=Value comma text), right after creation.
+    void setHostParams(const QString &text);
+    // The definition panel hidden, then the search or the view shown.
+    void enterRunMode();
+    // The definition panel shown.
+    void enterDesignMode();
+
+    // What the window does with the host: drill-down (table or data set
+    // name, key string or tag, kind 1 from the report, 2 from the grid) and
+    // the shared e-mail subject.
+    using DrillDownHandler = std::function<void(const QString &first, const QString &second, int kind)>;
+    void setDrillDownHandler(DrillDownHandler handler) { m_drillDown = std::move(handler); }
+    void setMailSubjectAccess(std::function<QString()> get, std::function<void(const QString &)> set);
+    // The host's mail defaults and address book for the mail panel.
+    void setMailHost(MailPanel::DefaultsSource defaults, MailPanel::AddressLookup lookup);
+
+    WindowDocker *docker() const { return m_docker; }
+
+    void setVisible(bool visible) override;
+
+    // Renames the view of a report that the navigator renames: when the old
+    // definition's view is the default one (old base name + ".fr3"), the
+    // layout file follows the report and the old definition names the new
+    // file. Full paths of the definition files.
+    static bool renameView(const QString &oldDefinitionPath, const QString &newDefinitionPath);
+
+public slots:
+    void search();
+    void viewReport();
+    void print();
+    void exportReport();
+    void toggleDefinitionPanel();
+    void showHelp();
+    void saveDefinition();
+    void updateStatus();
+
+private slots:
+    void selectSourceTable(int index);
+    void editSortOrder();
+    void openCustomQueryEditor();
+    void editView();
+    void clearView();
+    void browseView();
+    void navigate(NavigationMove move);
+    void setZoom(double factor);
+    void setZoomMode(PreviewLayout::ZoomMode mode);
+    void zoomToActualSize();
+    void setWheelZoom(bool on);
+    void find();
+    void findNext();
+    void setOutlineVisible(bool visible);
+    void setKeepOnTop(bool on);
+    void setAllowDock(bool on);
+    void drillDownFromGrid();
+    void drillDownFromReport();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+
+private:
+    void connectControls();
+    void fillSourceTables();
+    void loadDefinition();
+    void applyDefinition();
+    void updateEnabling();
+    void showDefinitionPanel(bool on);
+    void takeWindowState();
+    bool runSearch();
+    bool searchWhenNeeded();
+    void showGrid();
+    void attachGrid();
+    void detachGrid();
+    bool askCreateView();
+    bool showView();
+    void showReportAgain();
+    void setViewName(const QString &name);
+    void updateMailSubject(const QString &viewName, bool onlyWhenEmpty);
+    void onObjectClicked(const PreviewObject &object, Qt::MouseButton button);
+    void setModified();
+    bool gridHasOpenDataSet() const;
+    bool isPreparing() const;
+
+    std::unique_ptr<ReportClient> m_client;
+    ReportWindowControls m_ui;
+    QPointer<PreviewWindow> m_ownPreview;
+    QMenu *m_drillDownMenu;
+    WindowDocker *m_docker = nullptr;
+    ReportMailing *m_mailing = nullptr;
+    DrillDownHandler m_drillDown;
+    std::function<QString()> m_getSubject;
+    std::function<void(const QString &)> m_setSubject;
+    QString m_drillDataSet;
+    QString m_drillTag;
+    bool m_loading = false;
+};
+
+} // namespace Zemv

@@ -1,0 +1,42 @@
+#include "mailhost.h"
+
+#include "zemvengine.h"
+
+#include "core/textdecoding.h"
+
+#include <cstring>
+
+namespace Zemv {
+namespace MailHost {
+
+namespace {
+
+QString blockText(const char *field, size_t size)
+{
+    const void *end = std::memchr(field, 0, size);
+    const size_t len = end ? size_t(static_cast<const char *>(end) - field) : size;
+    return decodeText(QByteArray(field, qsizetype(len)));
+}
+
+} // namespace
+
+MailDefaults defaults()
+{
+    const ZemvDefaults *block = TZemvEngine::instance().defaults();
+    MailDefaults d;
+    d.from = blockText(block->mailFrom, sizeof block->mailFrom);
+    d.to = blockText(block->mailTo, sizeof block->mailTo);
+    d.cc = blockText(block->mailCC, sizeof block->mailCC);
+    d.bcc = blockText(block->mailBCC, sizeof block->mailBCC);
+    d.subject = blockText(block->mailSubject, sizeof block->mailSubject);
+    return d;
+}
+
+void lookUp(int which)
+{
+    if (ZemvEMailAddrLookupCB cb = TZemvEngine::instance().eMailAddrLookupCB())
+        cb(which);
+}
+
+} // namespace MailHost
+} // namespace Zemv

@@ -1,0 +1,236 @@
+#include "mailpanel.h"
+
+#include "maillogwindow.h"
+
+#include "core/userdialogs.h"
+#include "mail/mailmessage.h"
+#include "mail/mailqueue.h"
+#include "report/preparedreport.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStyle>
+
+#include <iterator>
+
+namespace Zemv {
+
+namespace {
+
+template <typename W>
+W *named(W *w, const char *name)
+{
+    w->setObjectName(QLatin1String(name));
+    return w;
+}
+
+QListWidgetItem *checkEntry(QListWidget *list, const QString &text)
+{
+    auto *item = new QListWidgetItem(text, list);
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Unchecked);
+    return item;
+}
+
+} // namespace
+
+MailPanel::MailPanel(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("MailPanel"));
+
+    m_toButton = named(new QPushButton(QStringLiteral("To:"), this), "ToBtn");
+    m_ccButton = named(new QPushButton(QStringLiteral("CC:"), this), "CCBtn");
+    m_bccButton = named(new QPushButton(QStringLiteral("BCC:"), this), "BCCBtn");
+    m_to = named(new QLineEdit(this), "ToAdd");
+    m_cc = named(new QLineEdit(this), "CCAdd");
+    m_bcc = named(new QLineEdit(this), "BccAdd");
+    m_subject = named(new QLineEdit(this), "SubjectBox");
+    m_from = named(new QLabel(this), "FromTxt");
+    m_from->setTextFormat(Qt::PlainText);
+    m_from->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_body = named(new QPlainTextEdit(this), "BodyBox");
+    m_body->setTabChangesFocus(true);
+    // Room for a few lines; the report below keeps the rest of the window.
+    m_body->setFixedHeight(fontMetrics().lineSpacing() * 5 + 2 * m_body->frameWidth() + 8);
+
+    // A check list of two columns, one row: HTML, PDF.
+    m_attach = named(new QListWidget(this), "EMailAttachFormat");
+    m_attach->setFlow(QListView::LeftToRight);
+    m_attach->setWrapping(false);
+    m_attach->setSelectionMode(QAbstractItemView::NoSelection);
+    m_attach->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_attach->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    const int indicator = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, m_attach);
+    const QSize cell(indicator + fontMetrics().horizontalAdvance(QStringLiteral("HTML")) + 24,
+                     qMax(indicator, fontMetrics().height()) + 8);
+    m_attach->setGridSize(cell);
+    m_html = checkEntry(m_attach, QStringLiteral("HTML"));
+    m_pdf = checkEntry(m_attach, QStringLiteral("PDF"));
+    m_attach->setFixedSize(cell.width() * 2 + 2 * m_attach->frameWidth() + 4, cell.height() + 2 * m_attach->frameWidth() + 2);
+    m_attach->setToolTip(QStringLiteral("Attach the report in these formats"));
+
+    m_send = named(new QPushButton(QStringLiteral("&Send"), this), "BitBtn2");
+    m_send->setDefault(true);
+    m_logs = named(new QPushButton(QStringLiteral("Logs"), this), "BitBtn3");
+
+    for (QPushButton *b : {m_toButton, m_ccButton, m_bccButton}) {
+        b->setToolTip(QStringLiteral("Choose addresses from the address book"));
+        b->setAutoDefault(false);
+    }
+    m_logs->setAutoDefault(false);
+
+    auto *grid = new QGridLayout(this);
+    grid->setContentsMargins(6, 4, 6, 4);
+    grid->setVerticalSpacing(3);
+    grid->addWidget(m_toButton, 0, 0);
+    grid->addWidget(m_to, 0, 1);
+    grid->addWidget(m_ccButton, 1, 0);
+    grid->addWidget(m_cc, 1, 1);
+    grid->addWidget(m_bccButton, 2, 0);
+    grid->addWidget(m_bcc, 2, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Subject:"), this), 3, 0, Qt::AlignRight);
+    grid->addWidget(m_subject, 3, 1);
+    grid->addWidget(new QLabel(QStringLiteral("From:"), this), 4, 0, Qt::AlignRight);
+    grid->addWidget(m_from, 4, 1);
+    auto *bodyLabel = new QLabel(QStringLiteral("Body:"), this);
+    grid->addWidget(bodyLabel, 5, 0, Qt::AlignRight | Qt::AlignTop);
+    grid->addWidget(m_body, 5, 1, 1, 2);
+    auto *side = new QGridLayout;
+    side->addWidget(new QLabel(QStringLiteral("Attach:"), this), 0, 0);
+    side->addWidget(m_attach, 1, 0);
+    side->addWidget(m_send, 2, 0);
+    side->addWidget(m_logs, 3, 0);
+    side->setRowStretch(4, 1);
+    grid->addLayout(side, 0, 2, 5, 1);
+    grid->setColumnStretch(1, 1);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+
+    // Tab goes through the boxes first; the address-book buttons come last.
+    QWidget *order[] = {m_to, m_cc, m_bcc, m_subject, m_body, m_attach, m_send, m_logs, m_toButton, m_ccButton, m_bccButton};
+    for (size_t i = 1; i < std::size(order); ++i)
+        setTabOrder(order[i - 1], order[i]);
+
+    connect(m_toButton, &QPushButton::clicked, this, &MailPanel::lookUpTo);
+    connect(m_ccButton, &QPushButton::clicked, this, &MailPanel::lookUpCC);
+    connect(m_bccButton, &QPushButton::clicked, this, &MailPanel::lookUpBCC);
+    connect(m_send, &QPushButton::clicked, this, &MailPanel::send);
+    connect(m_logs, &QPushButton::clicked, this, &MailPanel::showLogs);
+    // Send is the panel's default button: Return in a one-line box sends.
+    for (QLineEdit *box : {m_to, m_cc, m_bcc, m_subject})
+        connect(box, &QLineEdit::returnPressed, this, &MailPanel::send);
+}
+
+QString MailPanel::to() const { return m_to->text(); }
+QString MailPanel::cc() const { return m_cc->text(); }
+QString MailPanel::bcc() const { return m_bcc->text(); }
+QString MailPanel::subject() const { return m_subject->text(); }
+QString MailPanel::body() const { return m_body->toPlainText(); }
+bool MailPanel::isHtmlMarked() const { return m_html->checkState() == Qt::Checked; }
+bool MailPanel::isPdfMarked() const { return m_pdf->checkState() == Qt::Checked; }
+
+void MailPanel::refill()
+{
+    const MailDefaults d = m_defaults ? m_defaults() : MailDefaults{};
+    m_sender = d.from;
+    m_from->setText(d.from);
+    m_to->setText(d.to);
+    m_cc->setText(d.cc);
+    m_bcc->setText(d.bcc);
+    m_subject->setText(d.subject);
+}
+
+void MailPanel::openFresh()
+{
+    refill();
+    m_body->clear();
+    m_html->setCheckState(Qt::Unchecked);
+    m_pdf->setCheckState(Qt::Checked);
+    m_to->setFocus();
+}
+
+void MailPanel::lookUpAddresses(int which)
+{
+    if (m_lookup)
+        m_lookup(which);
+    // The host may have shown its own windows: come back to the front.
+    QCoreApplication::processEvents();
+    if (QWidget *w = window()) {
+        w->raise();
+        w->activateWindow();
+    }
+    QCoreApplication::processEvents();
+    refill();
+}
+
+bool MailPanel::send()
+{
+    MailMessage message;
+    message.to = to();
+    message.cc = cc();
+    message.bcc = bcc();
+    message.subject = subject();
+    message.sender = m_sender;
+    message.bodyLines = MailMessage::linesOf(body());
+    message.html = isHtmlMarked();
+    message.pdf = isPdfMarked();
+
+    UserDialogs *dialogs = UserDialogs::instance();
+    // The checks come before the report is prepared: a message that cannot
+    // go costs no search.
+    if (!message.hasRecipient()) {
+        dialogs->message(MailQueue::noRecipientMessage(), UserDialogs::Warning, this);
+        m_to->setFocus();
+        return false;
+    }
+    // The search may ask the user (prompts): no wait cursor until it is done.
+    PreparedReport prepared;
+    const PreparedReport *report = nullptr;
+    QString reportError;
+    if ((message.pdf || message.html) && message.fieldWithLineBreak().isEmpty()) {
+        switch (m_report ? m_report(&prepared, &reportError) : ReportResult::Failed) {
+        case ReportResult::Prepared:
+            report = &prepared;
+            break;
+        case ReportResult::Failed:
+            if (!m_report)
+                reportError = QStringLiteral("There is no report to attach.");
+            break;
+        case ReportResult::Cancelled:
+            return false;
+        }
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    MailQueue queue(m_baseFolder);
+    const MailQueue::Status status = queue.queue(message, report, reportError);
+    QApplication::restoreOverrideCursor();
+
+    switch (status) {
+    case MailQueue::Queued:
+        for (const QString &error : queue.attachmentErrors())
+            dialogs->message(error, UserDialogs::Error, this);
+        dialogs->message(MailQueue::queuedMessage(), UserDialogs::Information, this);
+        emit queued(queue.messageId());
+        return true;
+    case MailQueue::NoRecipient:
+    case MailQueue::LineBreak:
+        dialogs->message(queue.errorString(), UserDialogs::Warning, this);
+        return false;
+    case MailQueue::WriteFailed:
+        dialogs->message(queue.errorString(), UserDialogs::Error, this);
+        return false;
+    }
+    return false;
+}
+
+void MailPanel::showLogs()
+{
+    MailLogWindow logs(m_baseFolder, window());
+    logs.exec();
+}
+
+} // namespace Zemv
