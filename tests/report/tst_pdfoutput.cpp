@@ -13,6 +13,7 @@
 
 #include <QBuffer>
 #include <QImageWriter>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -331,6 +332,53 @@ private slots:
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("old"));
+    }
+
+    // zemvreport draws its progress line on a terminal only: a pipe gets the
+    // summary and nothing else.
+    void progressLineOnlyOnATerminal()
+    {
+#ifndef ZEMVREPORT_BIN
+        QSKIP("zemvreport is not built");
+#else
+        if (!hasTool("sqlite3") || !hasTool("script"))
+            QSKIP("needs the sqlite3 and script commands");
+        const QString db = tmp + QStringLiteral("/rows.db");
+        QFile::remove(db);
+        QCOMPARE(ReportTest::run(QStringLiteral("sqlite3"),
+                                 {db, QStringLiteral("CREATE TABLE T (N INTEGER); WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL "
+                                                     "SELECT i+1 FROM k WHERE i < 300) INSERT INTO T SELECT i FROM k;")}),
+                 0);
+        const QString layout = tmp + QStringLiteral("/rows.fr3");
+        QVERIFY(ZemvTest::writeFile(layout, R"(<?xml version="1.0" encoding="utf-8"?>
+<TfrxReport ReportOptions.Name="Rows">
+  <TfrxReportPage Name="Page1" PaperSize="1" LeftMargin="10" RightMargin="10" TopMargin="10" BottomMargin="10">
+    <TfrxMasterData Name="MasterData1" Left="0" Top="0" Width="700" Height="18" DataSetName="T">
+      <TfrxMemoView Name="N" Left="0" Top="0" Width="100" Height="16" Text="Row [T.&#34;N&#34;]"/>
+    </TfrxMasterData>
+  </TfrxReportPage>
+</TfrxReport>
+)"));
+        const QString pdf = tmp + QStringLiteral("/rows.pdf");
+        const QStringList args = {QStringLiteral("render"), layout, QStringLiteral("-o"), pdf, QStringLiteral("--sqlite"), db};
+        QProcess piped;
+        piped.start(QStringLiteral(ZEMVREPORT_BIN), args);
+        QVERIFY(piped.waitForFinished(60000));
+        QCOMPARE(piped.exitCode(), 0);
+        const QByteArray err = piped.readAllStandardError();
+        QVERIFY2(!err.contains("pages prepared") && !err.contains('\r'), err.constData());
+        QVERIFY(piped.readAllStandardOutput().contains("pages"));
+        // The same run on a terminal (script gives it one).
+        QStringList quoted;
+        for (const QString &a : QStringList{QStringLiteral(ZEMVREPORT_BIN)} + args)
+            quoted << QLatin1Char('\'') + a + QLatin1Char('\'');
+        QByteArray shown;
+        QCOMPARE(ReportTest::run(QStringLiteral("script"),
+                                 {QStringLiteral("-qec"), quoted.join(QLatin1Char(' ')), QStringLiteral("/dev/null")}, &shown),
+                 0);
+        QVERIFY2(shown.contains("rows, ") && shown.contains("pages prepared") && shown.contains('\r'), shown.constData());
+        QVERIFY(toolOutput(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).contains(QLatin1String("Row 300")));
+#endif
     }
 
     void emptyReportIsAValidFile()
