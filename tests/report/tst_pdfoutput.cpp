@@ -75,6 +75,16 @@ struct Builder {
     }
 };
 
+const char rowsLayout[] = R"(<?xml version="1.0" encoding="utf-8"?>
+<TfrxReport ReportOptions.Name="Rows">
+  <TfrxReportPage Name="Page1" PaperSize="1" LeftMargin="10" RightMargin="10" TopMargin="10" BottomMargin="10">
+    <TfrxMasterData Name="MasterData1" Left="0" Top="0" Width="700" Height="18" DataSetName="T">
+      <TfrxMemoView Name="N" Left="0" Top="0" Width="100" Height="16" Text="Row [T.&#34;N&#34;]"/>
+    </TfrxMasterData>
+  </TfrxReportPage>
+</TfrxReport>
+)";
+
 QByteArray jpegBytes()
 {
     QImage img(40, 30, QImage::Format_RGB32);
@@ -350,15 +360,7 @@ private slots:
                                                      "SELECT i+1 FROM k WHERE i < 300) INSERT INTO T SELECT i FROM k;")}),
                  0);
         const QString layout = tmp + QStringLiteral("/rows.fr3");
-        QVERIFY(ZemvTest::writeFile(layout, R"(<?xml version="1.0" encoding="utf-8"?>
-<TfrxReport ReportOptions.Name="Rows">
-  <TfrxReportPage Name="Page1" PaperSize="1" LeftMargin="10" RightMargin="10" TopMargin="10" BottomMargin="10">
-    <TfrxMasterData Name="MasterData1" Left="0" Top="0" Width="700" Height="18" DataSetName="T">
-      <TfrxMemoView Name="N" Left="0" Top="0" Width="100" Height="16" Text="Row [T.&#34;N&#34;]"/>
-    </TfrxMasterData>
-  </TfrxReportPage>
-</TfrxReport>
-)"));
+        QVERIFY(ZemvTest::writeFile(layout, rowsLayout));
         const QString pdf = tmp + QStringLiteral("/rows.pdf");
         const QStringList args = {QStringLiteral("render"), layout, QStringLiteral("-o"), pdf, QStringLiteral("--sqlite"), db};
         QProcess piped;
