@@ -13,12 +13,8 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 
-#include <condition_variable>
 #include <cstdio>
-#include <deque>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 namespace ZemvReportApp {
 
