@@ -1,10 +1,12 @@
 #include "clientcommands.h"
+#include "progressline.h"
 
 #include "clientoptions.h"
 #include "command.h"
 
 #include "client/answerprompter.h"
 #include "client/reportrunner.h"
+#include "report/export/streamedpdf.h"
 #include "core/commatext.h"
 #include "core/reportpaths.h"
 #include "core/userdialogs.h"
@@ -209,7 +211,21 @@ int runClient(const QStringList &args)
     // A relative output file is relative to the current folder, as users expect
     // of a command line (the library would put it under the exports folder).
     const QString output = QFileInfo(o.output).absoluteFilePath();
+    // A live line on a terminal while a long PDF is made; progress messages
+    // first take it away so they stand on lines of their own.
+    ProgressLine line;
+    if (line.enabled()) {
+        runner.setProgress([&line](const QString &text) {
+            line.clear();
+            progress(text);
+        });
+        runner.setPageProgress([&line](const PdfStreamProgress &p, qint64 total) {
+            line.setTotalRows(total);
+            line.update(p.rows, p.pagesPrepared, p.pagesWritten);
+        });
+    }
     const ReportRunner::Status status = runner.run(o.reportName, hostParams, o.format, output);
+    line.clear();
     if (status != ReportRunner::Ok)
         return reportFailure(status, runner, prompter);
     std::fprintf(stdout, "%s\n", runner.writtenFile().toLocal8Bit().constData());

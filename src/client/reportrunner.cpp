@@ -1,6 +1,7 @@
 #include "reportrunner.h"
 
 #include "exportformat.h"
+#include "report/export/pdfexporter.h"
 
 #include "exportnaming.h"
 #include "rowsetdataset.h"
@@ -137,6 +138,31 @@ ReportRunner::Status ReportRunner::run(const QString &reportName, const QString 
                                            error));
     client->search().ensureFixedDataSets();
     render.setDataSets(client->search().allDataSets());
+    // PDF goes straight into its file page by page: memory stays flat for
+    // reports of any length.
+    if (format.compare(QLatin1String("PDF"), Qt::CaseInsensitive) == 0) {
+        if (QFileInfo(outputFile).isRelative() && !ExportNaming::ensureExportsFolder(m_baseFolder, &error))
+            return fail(OutputFailed, error);
+        const RowSetDataSet *main = client->search().mainDataSet();
+        const qint64 totalRows = main ? qint64(main->visibleRows().size()) : 0;
+        render.events().resetLogo();
+        PdfExporter pdf;
+        pdf.setDefaultFolder(ExportNaming::exportsFolder(m_baseFolder));
+        pdf.setFileName(outputFile);
+        std::function<void(const PdfStreamProgress &)> live;
+        if (m_pageProgress)
+            live = [this, totalRows](const PdfStreamProgress &p) { m_pageProgress(p, totalRows); };
+        if (!pdf.exportStreamed(render.report(), {}, live)) {
+            if (pdf.preparationFailed())
+                return fail(PrepareFailed, pdf.errorString());
+            return fail(OutputFailed, ExportNaming::failedMessage(format) + QLatin1Char(' ') + pdf.errorString());
+        }
+        m_pageCount = pdf.pageCount();
+        m_writtenFile = pdf.writtenFiles().value(0);
+        progress(QStringLiteral("%1 pages").arg(m_pageCount));
+        progress(QStringLiteral("written %1").arg(m_writtenFile));
+        return Ok;
+    }
     PreparedReport prepared;
     if (!render.prepare(&prepared, &error))
         return fail(PrepareFailed, error);

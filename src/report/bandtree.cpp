@@ -139,7 +139,7 @@ void BandTree::compileObject(CObject &co, BandNode *bn)
         auto *p = static_cast<PictureObject *>(c);
         QImage img = p->picture();
         if (img.isNull() && !p->fileLink().isEmpty())
-            img = QImage(p->fileLink());
+            img = PictureObject::loadLinkedFile(p->fileLink());
         co.picture = img.isNull() ? PreparedPage::noPicture : m_out->addPicture(img);
         if (p->autoSize() && !img.isNull()) {
             co.w = img.width() * 96.0 / std::max(1.0, img.dotsPerMeterX() * 0.0254);

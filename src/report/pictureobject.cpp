@@ -1,5 +1,9 @@
 #include "pictureobject.h"
 
+#include "pdf/pdfpaintdevice.h"
+
+#include <QFile>
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
@@ -64,6 +68,31 @@ void PictureObject::setStretched(bool on) { m_stretched = on; changed(); }
 void PictureObject::setKeepAspectRatio(bool on) { m_keepAspect = on; changed(); }
 void PictureObject::setCentered(bool on) { m_center = on; changed(); }
 
+void PictureObject::keepJpegSource(QImage *image, const QByteArray &jpeg)
+{
+    // The PDF output writes the file as it is instead of compressing the
+    // decoded pixels again.
+    QByteArray file = jpeg;
+    const qsizetype end = file.lastIndexOf("\xff\xd9");
+    if (end > 0)
+        file.truncate(end + 2);
+    image->setText(Pdf::PaintDevice::jpegSourceKey(), QString::fromLatin1(file.toBase64()));
+}
+
+QImage PictureObject::loadLinkedFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray data = f.readAll();
+    QImage img;
+    if (!img.loadFromData(data))
+        return {};
+    if (data.startsWith("\xff\xd8\xff"))
+        keepJpegSource(&img, data);
+    return img;
+}
+
 QImage PictureObject::decodePropData(const QByteArray &data)
 {
     if (data.isEmpty())
@@ -87,8 +116,11 @@ QImage PictureObject::decodePropData(const QByteArray &data)
     for (const QByteArray &s : sigs) {
         for (qsizetype off = head.indexOf(s); off >= 0; off = head.indexOf(s, off + 1)) {
             QImage img;
-            if (img.loadFromData(reinterpret_cast<const uchar *>(data.constData()) + off, int(data.size() - off)))
+            if (img.loadFromData(reinterpret_cast<const uchar *>(data.constData()) + off, int(data.size() - off))) {
+                if (s.startsWith('\xff'))
+                    keepJpegSource(&img, data.mid(off));
                 return img;
+            }
         }
     }
     QImage img;

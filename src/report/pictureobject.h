@@ -43,9 +43,13 @@ public:
 
     // Decodes a .fr3 picture stream (class name prefix, TBitmap size word, ...).
     static QImage decodePropData(const QByteArray &data);
+    // A picture file (the object's file link); a JPEG keeps its file for
+    // the PDF output. Null when it cannot be read.
+    static QImage loadLinkedFile(const QString &path);
     static QByteArray encodePng(const QImage &image);
 
 private:
+    static void keepJpegSource(QImage *image, const QByteArray &jpeg);
     mutable QImage m_image;
     mutable bool m_decoded = true;
     mutable QByteArray m_propData;
