@@ -153,7 +153,7 @@ NewViewBuilder::Status NewViewBuilder::create(const Request &request)
     case ReportSearch::Cancelled:
         return fail(Cancelled, QStringLiteral("The search was cancelled."));
     case ReportSearch::Failed:
-        return fail(SearchFailed, QStringLiteral("Unable to open table: ") + client.search().lastError());
+        return fail(SearchFailed, QStringLiteral("Unable to open table: ") + client.search().errorString());
     }
     if (!client.search().mainDataSet() || !client.search().mainDataSet()->hasData())
         return fail(SearchFailed, QStringLiteral("The search opened no data set."));

@@ -31,7 +31,7 @@ bool DemoBase::setUp(QString *error, bool *skip)
     dsn = std::make_unique<Zemv::DSN>(QStringLiteral("ZemvDemo"), 6);
     dsn->setTableList(tables);
     if (!dsn->open()) {
-        *error = dsn->lastError();
+        *error = dsn->errorString();
         return false;
     }
     return true;

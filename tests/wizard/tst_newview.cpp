@@ -100,7 +100,7 @@ QList<QStringList> TestNewView::selectRows(const QString &sql)
     Query q(m_demo.dsn.get());
     q.setStatement(sql);
     if (!q.open())
-        return {{QStringLiteral("error: ") + q.lastError()}};
+        return {{QStringLiteral("error: ") + q.errorString()}};
     QList<QStringList> rows;
     for (q.first(); !q.eof(); q.next()) {
         QStringList row;
