@@ -289,8 +289,6 @@ void TestReportSearch::linkFilter()
     QFETCH(QString, custPairs);
     QFETCH(QStringList, custForTwo);
     QFETCH(QStringList, problems);
-    ScriptedUserDialogs dialogs;
-    ScopedUserDialogs installed(&dialogs);
 
     ReportDefinition def(dsn->tableList());
     def.setTableNumber(0);
@@ -329,9 +327,8 @@ void TestReportSearch::linkFilter()
         }
     }
     QCOMPARE(mainRows, 6); // the main data set accepts all its rows
-    // reported once per search, as one warning
+    // reported once per search, for the window or the command line to show
     QCOMPARE(search.linkProblems(), problems);
-    QCOMPARE(dialogs.messages(), problems.isEmpty() ? QStringList() : QStringList{problems.join(QLatin1Char('\n'))});
 }
 
 void TestReportSearch::searchTwiceKeepsDataSet()
