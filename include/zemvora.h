@@ -22,7 +22,7 @@ extern "C" {
 #define ZEMV_API
 #endif
 
-#define ZEMV_VERSION_TEXT "1.00"
+#include "zemvora_version.h"
 
 /* Results of the exports. */
 #define ZEMV_OK 0
@@ -99,8 +99,12 @@ typedef struct ZemvPageInfo {
 #pragma pack(pop)
 
 /* The "device context" a DC report hands to the host's page callback: a
- * 32-bit 0xAARRGGBB pixel buffer the host draws page n into (wrap it with
- * cairo_image_surface_create_for_data or QImage). */
+ * 32-bit 0xAARRGGBB pixel buffer with premultiplied alpha the host draws page
+ * n into (wrap it with cairo_image_surface_create_for_data and
+ * CAIRO_FORMAT_ARGB32, or QImage with Format_ARGB32_Premultiplied). Each page
+ * gets a fresh buffer, cleared to opaque white, valid only during the call;
+ * its size is the page's printable area times the defaults block's scale
+ * (1632 x 2112 for a portrait page at scale 2 without margins). */
 #define ZEMV_PIXEL_ARGB32 1
 typedef struct ZemvDrawSurface {
     uint8_t *pixels;
@@ -120,7 +124,28 @@ ZEMV_API int Zemv_Close(void);
 ZEMV_API int Zemv_SetDrillDownCB(ZemvDrillDownCB cb);
 ZEMV_API int Zemv_SetEMailAddrLookupCB(ZemvEMailAddrLookupCB cb);
 ZEMV_API int Zemv_GetReportNames(char *buffer, int bufferSize);
+/* Moves reportName.rpt to reportName.bak (replacing an older backup).
+ * Returns the engine status when it is not 0, else 0 even when the files
+ * could not be moved (a missing report, a name outside the reports folder);
+ * Zemv_GetLastError then gives the reason (empty after a move). */
 ZEMV_API int Zemv_DeleteReport(const char *reportName);
+/* DC reports: pages the host draws. Opens a report window in DC mode for
+ * reportFile (a name relative to the reports folder, as passed, no extension
+ * added) on a Letter page in the asked orientation with the defaults block's
+ * margins, and calls pageDraw for page 1, 2, ... until it returns 0 (that
+ * page is the last one; at most 10,000 pages, fewer when their pictures
+ * would need more than 4 GB). Returns 0 when the window was opened, 1 when it
+ * was not: the library is not initialised, pageDraw is null, the name is
+ * empty or leaves the reports folder, the defaults block's scale is not a
+ * number above 0 and at most 8, a margin is negative or the margins leave no
+ * room on the page, or the call comes from inside a page callback;
+ * Zemv_GetLastError says why. A second call while a DC report window is open
+ * opens another window, which becomes the current one. */
+ZEMV_API uint8_t Zemv_StartDCReport(ZemvPageDrawCB pageDraw, const char *reportFile, uint8_t landscape);
+/* Null until a DC report has been started since the library was loaded;
+ * afterwards the page of the last one started at the defaults block's scale:
+ * 96 x scale, and the page's width and height in pixels at that resolution
+ * (192, 1632, 2112 for portrait at scale 2). Kept after its window closed. */
 ZEMV_API ZemvPageInfo *Zemv_GetPageInfo(void);
 ZEMV_API uint8_t Zemv_SetDefaults(const ZemvDefaults *defaults);
 ZEMV_API ZemvDefaults *Zemv_GetDefaults(void);
@@ -161,9 +186,21 @@ ZEMV_API int Zemv_ProcessEvents(void);
 ZEMV_API int Zemv_RunReportToFile(const char *reportName, const char *hostParams, const char *format,
                                   const char *outFile);
 
-/* The reason of the last failed Zemv_RunReportToFile (UTF-8, always
- * zero-terminated, cut to bufferSize - 1 bytes); the empty text after a
- * success. Returns the full length of the text in bytes. */
+/* The DC report of Zemv_StartDCReport without a window: the host's pages
+ * prepared and written in one format as Zemv_RunReportToFile writes them
+ * ("pdf", "png", ...; empty: from the file's extension). Returns 0, the
+ * engine status, or a ZEMV_ERR_ code with the reason in Zemv_GetLastError;
+ * after a success that text is empty unless the page limit cut the report. */
+ZEMV_API int Zemv_RunDCReportToFile(ZemvPageDrawCB pageDraw, const char *reportFile, uint8_t landscape,
+                                    const char *format, const char *outFile);
+
+/* The reason of the last failed export called on this thread (Zemv_Init,
+ * Zemv_GetReportNames, Zemv_DeleteReport, Zemv_RunReport, Zemv_EditReport,
+ * Zemv_NewReport, Zemv_RunReportToFile, Zemv_StartDCReport,
+ * Zemv_RunDCReportToFile) as UTF-8, always zero-terminated and
+ * cut to bufferSize - 1 bytes; the empty text after one of them succeeds
+ * (for Zemv_DeleteReport: moves the files).
+ * Returns the full length of the text in bytes. */
 ZEMV_API int Zemv_GetLastError(char *buffer, int bufferSize);
 
 #ifdef __cplusplus

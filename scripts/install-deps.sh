@@ -5,8 +5,10 @@
 set -euo pipefail
 
 pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev
-      libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-psql libqt6sql6-odbc unixodbc-dev
+      libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-psql libqt6sql6-odbc
       libsqlite3-dev sqlite3 libcurl4-openssl-dev
+      # The PDF writer: HarfBuzz (shaping and font subsets) and zlib.
+      libharfbuzz-dev zlib1g-dev
       # The faces layouts are drawn with (fonts/fonts.conf): metric twins of the
       # Windows core fonts, DejaVu, and Greek/Cyrillic/CJK for fallback.
       fonts-liberation2 fonts-crosextra-carlito fonts-crosextra-caladea fonts-dejavu-core
@@ -14,6 +16,10 @@ pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-d
 if [[ "${1:-}" == "--test" ]]; then
   pkgs+=(mariadb-server postgresql poppler-utils xvfb xauth python3-reportlab python3-reportlab-accel
         libreoffice-writer libreoffice-calc chromium python3-aiosmtpd openssl dpkg-dev
+        # PDF checks (qpdf --check, a second reader) and the benchmarks'
+        # tools (memory profile, the cairo spike).
+        qpdf mupdf-tools heaptrack libcairo2-dev
+
         # libFuzzer targets (scripts/fuzz.sh): clang with its fuzzer and sanitizer runtimes
         clang libclang-rt-14-dev)
 fi

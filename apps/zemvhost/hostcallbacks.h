@@ -13,7 +13,8 @@ void setReceiver(HostWindow *window);
 
 extern "C" int drillDown(const char *first, const char *second, int kind);
 extern "C" int addressLookup(int which);
-// Draws a dispatch board page; the third page is the last.
+// Draws page pageNumber of the host window's day planner on the library's
+// surface; the planner's last day is the last page.
 extern "C" uint8_t drawPage(ZemvDrawSurface *dc, int pageNumber);
 
 } // namespace HostCallbacks

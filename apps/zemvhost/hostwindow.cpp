@@ -288,13 +288,49 @@ void HostWindow::openNavigator()
 
 void HostWindow::startDcReport()
 {
-    const QString name = askReportName(QStringLiteral("Start DC Report"), QStringLiteral("DispatchBoard"));
+    const QString name = askReportName(QStringLiteral("Start DC Report"), QStringLiteral("DayPlanner"));
     if (name.isEmpty())
+        return;
+    bool ok = false;
+    const QString firstText = QInputDialog::getText(this, QStringLiteral("Start DC Report"),
+                                                    QStringLiteral("First day of the planner (YYYY-MM-DD):"),
+                                                    QLineEdit::Normal, QStringLiteral("2026-03-16"), &ok);
+    if (!ok)
+        return;
+    const QDate first = QDate::fromString(firstText.trimmed(), Qt::ISODate);
+    if (!first.isValid()) {
+        QMessageBox::warning(this, QStringLiteral("Start DC Report"),
+                             QStringLiteral("\"%1\" is not a date of the form YYYY-MM-DD.").arg(firstText));
+        return;
+    }
+    const int days = QInputDialog::getInt(this, QStringLiteral("Start DC Report"), QStringLiteral("Number of days:"),
+                                          7, 1, 366, 1, &ok);
+    if (!ok)
         return;
     const bool landscape = QMessageBox::question(this, QStringLiteral("Start DC Report"),
                                                  QStringLiteral("Landscape pages?")) == QMessageBox::Yes;
+    startDayPlanner(name, first, days, landscape);
+}
+
+int HostWindow::startDayPlanner(const QString &name, const QDate &first, int dayCount, bool landscape)
+{
+    if (!m_planner.load(databaseFile(), first, dayCount))
+        log(QStringLiteral("day planner: %1").arg(m_planner.errorString()));
+    else
+        log(QStringLiteral("day planner: %1 days with visits from %2").arg(m_planner.days().size()).arg(first.toString(Qt::ISODate)));
     const uint8_t rc = m_lib->StartDCReport(&HostCallbacks::drawPage, name.toUtf8().constData(), landscape);
     log(QStringLiteral("Zemv_StartDCReport(\"%1\", %2) returned %3").arg(name).arg(landscape).arg(rc));
+    if (rc != 0)
+        log(QStringLiteral("  %1").arg(m_lib->lastError()));
+    return rc;
+}
+
+bool HostWindow::drawPlannerPage(QImage &page, int pageNumber)
+{
+    // The page info says at what resolution the library wants the page.
+    const ZemvPageInfo *info = m_lib->GetPageInfo ? m_lib->GetPageInfo() : nullptr;
+    const double ppi = info && info->pixelsPerInch > 0 ? info->pixelsPerInch : 96.0;
+    return m_planner.drawPage(page, pageNumber, ppi);
 }
 
 void HostWindow::runToFile()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "dayplanner.h"
 #include "hostoptions.h"
 #include "zemvlibrary.h"
 
@@ -29,6 +30,12 @@ public:
     // Zemv_Init with the record filled from the command line.
     bool initialise();
     void runReport(const QString &name, const QString &hostParams);
+    // Loads the day planner of dayCount days from first and starts it as a
+    // DC report named name; the result of Zemv_StartDCReport.
+    int startDayPlanner(const QString &name, const QDate &first, int dayCount, bool landscape);
+    // The page callback's work: page pageNumber of the planner, at the
+    // resolution Zemv_GetPageInfo gives. True while more pages follow.
+    bool drawPlannerPage(QImage &page, int pageNumber);
 
 private:
     void buildMenus();
@@ -60,4 +67,5 @@ private:
     QPlainTextEdit *m_log;
     QLabel *m_state;
     QList<QAction *> m_needInit;
+    DayPlanner m_planner;
 };

@@ -1,10 +1,12 @@
 #include "clientcommands.h"
+#include "progressline.h"
 
 #include "clientoptions.h"
 #include "command.h"
 
 #include "client/answerprompter.h"
 #include "client/reportrunner.h"
+#include "report/export/streamedpdf.h"
 #include "core/commatext.h"
 #include "core/reportpaths.h"
 #include "core/userdialogs.h"
@@ -108,6 +110,10 @@ DSN *startEngine(const ClientOptions &o, QString *baseFolder, int *code)
     TZemvEngine &engine = TZemvEngine::instance();
     const int status = engine.init(&info);
     std::memset(info.password, 0, sizeof info.password);
+    for (const QString &text : engine.startupMessages())
+        UserDialogs::instance()->message(text, UserDialogs::Information);
+    if (status != 0 && !engine.errorString().isEmpty())
+        UserDialogs::instance()->message(engine.errorString(), UserDialogs::Error);
     if (status != 0 || !engine.dataSource()) {
         const QString logged = lastLoggedError(*baseFolder);
         printError(QStringLiteral("unable to open the database of alias %1%2").arg(o.alias,
@@ -157,6 +163,11 @@ EngineSession::~EngineSession()
         TZemvEngine::instance().close();
 }
 
+DSN *startClientEngine(const ClientOptions &o, QString *baseFolder, int *code)
+{
+    return startEngine(o, baseFolder, code);
+}
+
 int runClient(const QStringList &args)
 {
     ClientOptions o;
@@ -200,7 +211,21 @@ int runClient(const QStringList &args)
     // A relative output file is relative to the current folder, as users expect
     // of a command line (the library would put it under the exports folder).
     const QString output = QFileInfo(o.output).absoluteFilePath();
+    // A live line on a terminal while a long PDF is made; progress messages
+    // first take it away so they stand on lines of their own.
+    ProgressLine line;
+    if (line.enabled()) {
+        runner.setProgress([&line](const QString &text) {
+            line.clear();
+            progress(text);
+        });
+        runner.setPageProgress([&line](const PdfStreamProgress &p, qint64 total) {
+            line.setTotalRows(total);
+            line.update(p.rows, p.pagesPrepared, p.pagesWritten);
+        });
+    }
     const ReportRunner::Status status = runner.run(o.reportName, hostParams, o.format, output);
+    line.clear();
     if (status != ReportRunner::Ok)
         return reportFailure(status, runner, prompter);
     std::fprintf(stdout, "%s\n", runner.writtenFile().toLocal8Bit().constData());

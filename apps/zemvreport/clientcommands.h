@@ -41,4 +41,8 @@ private:
     int m_code = 0;
 };
 
+// The start-up of Zemv_Init through the engine itself: table list, alias
+// registry, data source, message table. Null with the exit code in *code.
+Zemv::DSN *startClientEngine(const ClientOptions &o, QString *baseFolder, int *code);
+
 } // namespace ZemvReportApp

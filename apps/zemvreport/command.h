@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-// One command of zemvreport ("render", later "list", "run", "sql").
+// One command of zemvreport (such as "render").
 // A command reads its own arguments (after the command name) and returns the
 // process exit code; it prints its errors to stderr.
 namespace ZemvReportApp {

@@ -185,7 +185,7 @@ int prepareReport(ReportClient &client, const ClientOptions &o, PreparedReport *
             printError(QStringLiteral("the search was cancelled"));
         return PromptUnanswered;
     case ReportSearch::Failed:
-        printError(QStringLiteral("Unable to open table: ") + client.search().lastError());
+        printError(QStringLiteral("Unable to open table: ") + client.search().errorString());
         return DataError;
     }
     ReportRender &render = client.render();

@@ -6,10 +6,11 @@
 #include "clientoptions.h"
 #include "command.h"
 #include "mailcommands.h"
+#include "newviewcommand.h"
 #include "rendercommand.h"
 #include "report/fontsubstitution.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 
 #include <cstdio>
 #include <malloc.h>
@@ -31,15 +32,16 @@ const Command commands[] = {
     {"sql", "show the statements a saved report's search would open", runSql, clientUsage},
     {"mail", "run a saved report and queue it in the outbox as an e-mail", runMail, mailUsage},
     {"outbox", "list the messages waiting in the outbox", runOutbox, mailUsage},
+    {"new-view", "build a new view layout for a saved report from its search", runNewView, newViewUsage},
 };
 
 void usage()
 {
     std::fprintf(stderr, "usage: zemvreport COMMAND [ARGS]\n\ncommands:\n");
     for (const Command &c : commands)
-        std::fprintf(stderr, "  %-8s %s\n", c.name, c.summary);
+        std::fprintf(stderr, "  %-9s %s\n", c.name, c.summary);
     std::fprintf(stderr, "\n'zemvreport COMMAND --help' shows a command's arguments.\n"
-                         "list, run and sql take --base DIR --alias NAME before or after the command.\n");
+                         "list, run, sql and new-view take --base DIR --alias NAME before or after the command.\n");
 }
 
 } // namespace
@@ -56,14 +58,21 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Pages drawn with the project's fonts only, whatever else is installed.
     Zemv::FontSubstitution::useOwnFontConfig();
-    // A widget application: the library's start-up may create its hidden windows.
-    QApplication app(argc, argv);
+    // Fonts and painting need a GUI application; nothing here opens a window.
+    QGuiApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     if (args.isEmpty() || args.first() == QLatin1String("--help") || args.first() == QLatin1String("-h")) {
         usage();
         return args.isEmpty() ? Usage : Ok;
     }
     // The report commands take their options before the command name too.
+    if (args.first().startsWith(QLatin1String("--")) && args.contains(QLatin1String("new-view"))) {
+        args.removeAt(args.indexOf(QLatin1String("new-view")));
+        if (!args.contains(QLatin1String("--help")))
+            return runNewView(args);
+        newViewUsage();
+        return Ok;
+    }
     if (args.first().startsWith(QLatin1String("--"))) {
         const int at = mailCommandPosition(args);
         if (at < 0)

@@ -1,22 +1,20 @@
 #include "rendercommand.h"
 
 #include "command.h"
+#include "progressline.h"
 #include "sqlitedataset.h"
 
 #include <report/report.h>
 #include <report/reportpreparer.h>
 #include <report/reportwriters.h>
 #include <report/export/exportregistry.h>
+#include <report/export/streamedpdf.h>
 
 #include <QElapsedTimer>
 #include <QFileInfo>
 
-#include <condition_variable>
 #include <cstdio>
-#include <deque>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 namespace ZemvReportApp {
 
@@ -117,85 +115,29 @@ bool parse(const QStringList &args, Options *o, QString *error)
 
 // Preparation runs in a worker thread; this thread writes each finished page
 // to the PDF as soon as it is done and frees it, so memory stays flat.
+// ZEMV_NO_PIPELINE=1 prepares and writes in one thread.
 int writePdfStreaming(Report &report, const Options &o)
 {
-    if (qEnvironmentVariableIsSet("ZEMV_NO_PIPELINE")) {
-        PreparedReport prepared;
-        ReportPreparer preparer(&report);
-        if (!preparer.prepare(&prepared)) {
-            printError(preparer.errorString());
-            return PrepareError;
-        }
-        step("prepared");
-        PdfOptions po;
-        po.title = o.title.isEmpty() ? report.reportName() : o.title;
-        po.outline = o.outline;
-        QString err;
-        if (!ReportWriters::writePdf(prepared, o.output, po, &err)) {
-            printError(err);
-            return OutputError;
-        }
-        step("written");
-        return Ok;
-    }
-    PreparedReport prepared;
-    ReportPreparer preparer(&report);
-    std::mutex m;
-    std::condition_variable cv;
-    std::deque<PreparedPage *> queue;
-    bool done = false;
-    constexpr size_t maxAhead = 32;
-    preparer.setPageFinished([&](PreparedPage *page, int) {
-        std::unique_lock lock(m);
-        cv.wait(lock, [&] { return queue.size() < maxAhead; });
-        queue.push_back(page);
-        cv.notify_all();
-    });
-    bool prepared_ok = false;
-    std::thread worker([&] {
-        prepared_ok = preparer.prepare(&prepared);
-        std::unique_lock lock(m);
-        done = true;
-        cv.notify_all();
-    });
     PdfOptions po;
     po.title = o.title.isEmpty() ? report.reportName() : o.title;
     po.author = report.author();
     po.subject = report.description();
     po.outline = o.outline;
-    PdfPageWriter writer;
-    bool ok = writer.begin(o.output, po);
-    for (;;) {
-        PreparedPage *page = nullptr;
-        {
-            std::unique_lock lock(m);
-            cv.wait(lock, [&] { return !queue.empty() || done; });
-            if (queue.empty() && done)
-                break;
-            page = queue.front();
-            queue.pop_front();
-            cv.notify_all();
-        }
-        if (ok)
-            ok = writer.addPage(*page);
-        page->releaseContent();
-    }
-    step("pages written");
-    worker.join();
-    for (const QString &w : preparer.warnings())
-        printError(QStringLiteral("warning: %1").arg(w));
-    if (!prepared_ok) {
-        printError(preparer.errorString());
-        return PrepareError;
-    }
-    if (ok)
-        ok = writer.finish(prepared.outline());
+    StreamedPdf pdf(po);
+    pdf.setThreaded(!qEnvironmentVariableIsSet("ZEMV_NO_PIPELINE"));
+    ProgressLine line;
+    if (line.enabled())
+        pdf.setProgress([&line](const PdfStreamProgress &p) { line.update(p.rows, p.pagesPrepared, p.pagesWritten); });
+    const bool ok = pdf.write(report, o.output);
+    line.clear();
     step("pdf finished");
+    for (const QString &w : pdf.warnings())
+        printError(QStringLiteral("warning: %1").arg(w));
     if (!ok) {
-        printError(writer.errorString());
-        return OutputError;
+        printError(pdf.errorString());
+        return pdf.preparationFailed() ? PrepareError : OutputError;
     }
-    std::fprintf(stdout, "%s: %d pages\n", o.output.toLocal8Bit().constData(), prepared.pageCount());
+    std::fprintf(stdout, "%s: %d pages\n", o.output.toLocal8Bit().constData(), pdf.pageCount());
     return Ok;
 }
 

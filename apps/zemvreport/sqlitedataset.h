@@ -42,7 +42,7 @@ public:
     bool eof() const override { return m_eof; }
     QVariant value(int field) const override;
     int recordNo() const override { return m_row; }
-    QString lastError() const { return m_error; }
+    QString errorString() const { return m_error; }
 
 private:
     void step();

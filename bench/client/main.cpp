@@ -51,7 +51,7 @@ bool exec(DSN &dsn, const QString &sql)
     Query q(&dsn);
     q.setStatement(sql);
     if (!q.exec()) {
-        std::fprintf(stderr, "%s\n%s\n", qPrintable(sql), qPrintable(q.lastError()));
+        std::fprintf(stderr, "%s\n%s\n", qPrintable(sql), qPrintable(q.errorString()));
         return false;
     }
     return true;
@@ -104,7 +104,7 @@ int main(int argc, char *argv[])
     tables.append(QStringLiteral("Task"), QStringLiteral("TaskID"));
     dsn.setTableList(tables);
     if (!dsn.open(entry)) {
-        std::fprintf(stderr, "%s\n", qPrintable(dsn.lastError()));
+        std::fprintf(stderr, "%s\n", qPrintable(dsn.errorString()));
         return 1;
     }
     std::fprintf(stderr, "building %d Sched rows and %d Task rows...\n", rows, rows * 3);
@@ -141,11 +141,11 @@ int main(int argc, char *argv[])
         mainQuery.setStatement(mainSql);
         taskQuery.setStatement(taskSql);
         if (!mainQuery.open() || !taskQuery.open())
-            std::fprintf(stderr, "%s\n", qPrintable(mainQuery.lastError() + taskQuery.lastError()));
+            std::fprintf(stderr, "%s\n", qPrintable(mainQuery.errorString() + taskQuery.errorString()));
     });
     const double searched = best(repeats, [&] {
         if (search.search(definition) != ReportSearch::Done)
-            std::fprintf(stderr, "search failed: %s\n", qPrintable(search.lastError()));
+            std::fprintf(stderr, "search failed: %s\n", qPrintable(search.errorString()));
     });
     if (search.dataSets().size() != 2 || search.mainQuery()->recordCount() != rows)
         return 1;

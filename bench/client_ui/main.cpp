@@ -80,7 +80,7 @@ int main(int argc, char *argv[])
     entry.database = file;
     DSN dsn(QStringLiteral("Bench"), 6);
     if (!dsn.open(entry)) {
-        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(file), qPrintable(dsn.lastError()));
+        std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(file), qPrintable(dsn.errorString()));
         return 1;
     }
     Query setup(&dsn);
@@ -95,7 +95,7 @@ int main(int argc, char *argv[])
         "CASE i % 4 WHEN 0 THEN 'Open' WHEN 1 THEN 'Scheduled' ELSE 'Completed' END, "
         "'Customer number ' || (i % 997), i % 12, 0.5 * (i % 8), 'Visit note ' || i FROM k").arg(rows));
     if (!setup.exec()) {
-        std::fprintf(stderr, "cannot fill the table: %s\n", qPrintable(setup.lastError()));
+        std::fprintf(stderr, "cannot fill the table: %s\n", qPrintable(setup.errorString()));
         return 1;
     }
 

@@ -116,7 +116,7 @@ int main(int argc, char **argv)
     entry.driver = Zemv::AliasEntry::SQLite;
     entry.database = dbPath;
     if (!dsn.open(entry)) {
-        std::fprintf(stderr, "open: %s\n", qPrintable(dsn.lastError()));
+        std::fprintf(stderr, "open: %s\n", qPrintable(dsn.errorString()));
         return 1;
     }
 
@@ -144,7 +144,7 @@ int main(int argc, char **argv)
         const double cpu0 = processCpu();
         wall.start();
         if (!q.open()) {
-            std::fprintf(stderr, "fetch: %s\n", qPrintable(q.lastError()));
+            std::fprintf(stderr, "fetch: %s\n", qPrintable(q.errorString()));
             return 1;
         }
         const double w = double(wall.nsecsElapsed()) / 1e9, c = processCpu() - cpu0;

@@ -1,32 +1,39 @@
 #include "linkfilter.h"
 
-#include "core/commatext.h"
 #include "data/joinedtables.h"
 #include "data/query.h"
+#include "query/linkpair.h"
 
 namespace Zemv::LinkFilter {
 
-QString fieldPart(const QString &reference)
+Result columnPairs(const JoinedTable &link, const Query &main, const Query &linked)
 {
-    const int dot = int(reference.lastIndexOf(QLatin1Char('.')));
-    return dot < 0 ? reference : reference.mid(dot + 1);
-}
-
-QList<RowSetDataSet::ColumnPair> columnPairs(const JoinedTable &link, const Query &main, const Query &linked)
-{
-    QList<RowSetDataSet::ColumnPair> pairs;
+    Result r;
+    const auto inMain = [&main](const QString &field) { return main.fieldIndex(field) >= 0; };
+    const auto inLinked = [&linked](const QString &field) { return linked.fieldIndex(field) >= 0; };
     for (const QString &line : link.pairs()) {
-        // "detail field=parent field"; a quoted literal names no column and
-        // is therefore ignored like any other missing field.
-        const QString detail = fieldPart(CommaText::nameOf(line).trimmed());
-        const QString parent = fieldPart(CommaText::valueOf(line).trimmed());
+        const LinkPair::Resolved pair = LinkPair::resolve(link, line, inMain, inLinked);
+        if (!pair.ok) {
+            r.problems.append(LinkPair::problem(link, pair));
+            continue;
+        }
         RowSetDataSet::ColumnPair p;
-        p.masterColumn = parent.isEmpty() ? -1 : main.fieldIndex(parent);
-        p.detailColumn = detail.isEmpty() ? -1 : linked.fieldIndex(detail);
-        if (p.masterColumn >= 0 && p.detailColumn >= 0)
-            pairs.append(p);
+        p.masterColumn = pair.parentField.isEmpty() ? -1 : main.fieldIndex(pair.parentField);
+        p.detailColumn = pair.linkedField.isEmpty() ? -1 : linked.fieldIndex(pair.linkedField);
+        p.hasLiteral = pair.hasLiteral;
+        p.literal = pair.literal;
+        r.pairs.append(p);
     }
-    return pairs;
+    r.usable = !r.pairs.isEmpty();
+    if (!r.usable) {
+        const QString name = link.parentTable() + QStringLiteral("=>") + link.linkedTable();
+        r.problems.append(link.pairs().isEmpty()
+                              ? QStringLiteral("Link %1 has no linking fields; no %2 rows are shown.")
+                                    .arg(name, link.linkedTable())
+                              : QStringLiteral("Link %1 has no usable linking fields; no %2 rows are shown.")
+                                    .arg(name, link.linkedTable()));
+    }
+    return r;
 }
 
 } // namespace Zemv::LinkFilter

@@ -4,21 +4,29 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace Zemv {
 
 class JoinedTable;
 class Query;
 
-// The column pairs of the link filter: for every join pair of a link
-// ("detail field=parent field"), the parent field in the main query and the
-// detail field in the linked query, each found by the part of its name after
-// the last "."; a pair with a side that is missing (or a quoted literal) is
-// left out and hides no row.
+// The column pairs of the link filter: each join pair read either way round
+// (LinkPair), its fields looked up in the main and the linked query. A pair
+// that fits neither way is left out and reported; a link that has no usable
+// pair at all must show no linked rows (it could only ever show all of them,
+// under every main row).
 namespace LinkFilter {
 
-QString fieldPart(const QString &reference);
-QList<RowSetDataSet::ColumnPair> columnPairs(const JoinedTable &link, const Query &main, const Query &linked);
+struct Result {
+    QList<RowSetDataSet::ColumnPair> pairs;
+    // One text per pair that could not be used, naming both sides.
+    QStringList problems;
+    // False when not one pair of the link can be used.
+    bool usable = false;
+};
+
+Result columnPairs(const JoinedTable &link, const Query &main, const Query &linked);
 
 } // namespace LinkFilter
 } // namespace Zemv

@@ -1,5 +1,7 @@
 #include "reportclient.h"
 
+#include "core/basefolders.h"
+
 #include "sourcetables.h"
 
 #include "core/commatext.h"
@@ -15,7 +17,7 @@ namespace Zemv {
 ReportClient::ReportClient(DSN *dataSource, const QString &baseFolder, const QString &reportFileName)
     : m_dsn(dataSource),
       m_baseFolder(baseFolder),
-      m_reportsFolder(baseFolder.isEmpty() ? QString() : joinLocal(baseFolder, QStringLiteral("\\Reports"))),
+      m_reportsFolder(BaseFolders(baseFolder).reportsFolder()),
       m_reportFileName(reportFileName),
       m_definition(dataSource->tableList()),
       m_search(dataSource)
@@ -88,6 +90,13 @@ bool ReportClient::load(QString *error)
         return false;
     if (!hasSelection())
         m_definition.setTableNumber(ReportDefinition::NoTable);
+    linksChanged();
+    m_definition.setModified(false);
+    return true;
+}
+
+void ReportClient::linksChanged()
+{
     const JoinedTables &links = m_definition.links();
     for (int i = 0; i < links.count(); ++i) {
         const JoinedTable *link = links.at(i);
@@ -95,8 +104,6 @@ bool ReportClient::load(QString *error)
         if (position >= 0 && position < TableList::MaxTables)
             m_search.slot(position).setFieldList(CommaText::split(link->selectText()));
     }
-    m_definition.setModified(false);
-    return true;
 }
 
 bool ReportClient::save(QString *error)
@@ -153,7 +160,7 @@ bool ReportClient::prepareView(PreparedReport *out, bool strict, QString *error)
     if (searched != ReportSearch::Done) {
         if (error)
             *error = searched == ReportSearch::NoTable ? QStringLiteral("No source table is selected.")
-                                                       : m_search.lastError();
+                                                       : m_search.errorString();
         return false;
     }
     QString loadError;

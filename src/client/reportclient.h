@@ -60,6 +60,9 @@ public:
     // Writes the definition; afterwards every link's select list is the field
     // list of its linked table's slot (in memory only).
     bool save(QString *error = nullptr);
+    // After the table links were edited: the linked tables' slots take the
+    // links' select lists as field lists.
+    void linksChanged();
 
     // --- running -------------------------------------------------------------
     void setHostParams(const QString &text) { m_search.setHostParams(text); }

@@ -1,5 +1,8 @@
 #include "reportrunner.h"
 
+#include "exportformat.h"
+#include "report/export/pdfexporter.h"
+
 #include "exportnaming.h"
 #include "exportpath.h"
 #include "rowsetdataset.h"
@@ -7,7 +10,6 @@
 #include "sourcetables.h"
 
 #include "core/reportpaths.h"
-#include "core/userdialogs.h"
 #include "data/dsn.h"
 #include "report/export/exportregistry.h"
 #include "report/export/reportexporter.h"
@@ -17,26 +19,6 @@
 #include <QFileInfo>
 
 namespace Zemv {
-
-namespace {
-
-// Nobody watches an unattended run: messages are collected instead of shown,
-// questions get their safe answer. The previous dialogs come back afterwards.
-class QuietDialogs
-{
-public:
-    QuietDialogs() : m_previous(UserDialogs::instance()) { UserDialogs::setInstance(&m_record); }
-    ~QuietDialogs() { UserDialogs::setInstance(m_previous); }
-    QuietDialogs(const QuietDialogs &) = delete;
-    QuietDialogs &operator=(const QuietDialogs &) = delete;
-    QStringList messages() const { return m_record.messages(); }
-
-private:
-    UserDialogs *m_previous;
-    ScriptedUserDialogs m_record;
-};
-
-} // namespace
 
 ReportRunner::ReportRunner(DSN *dataSource, const QString &baseFolder)
     : m_dsn(dataSource), m_baseFolder(baseFolder)
@@ -85,7 +67,6 @@ ReportRunner::Status ReportRunner::statements(const QString &reportName, const Q
 {
     out->clear();
     m_error.clear();
-    QuietDialogs quiet;
     QString error;
     std::unique_ptr<ReportClient> client = openReport(m_dsn, m_baseFolder, reportName, &error);
     if (!client)
@@ -101,7 +82,7 @@ ReportRunner::Status ReportRunner::statements(const QString &reportName, const Q
     case ReportSearch::Cancelled:
         return fail(Cancelled, QStringLiteral("The search was cancelled."));
     case ReportSearch::Failed:
-        return fail(SearchFailed, client->search().lastError());
+        return fail(SearchFailed, client->search().errorString());
     }
     *out = client->search().statements();
     return Ok;
@@ -113,20 +94,11 @@ ReportRunner::Status ReportRunner::run(const QString &reportName, const QString 
     m_error.clear();
     m_pageCount = 0;
     m_writtenFile.clear();
-    QuietDialogs quiet;
 
-    QString format = formatName;
-    if (format.isEmpty()) {
-        std::unique_ptr<ReportExporter> byFile = ExportRegistry::createForFile(outputFile);
-        if (!byFile)
-            return fail(OutputFailed,
-                        QStringLiteral("Cannot tell the format from the file name \"%1\" (known extensions: %2)")
-                            .arg(outputFile, ExportRegistry::extensions().join(QStringLiteral(", "))));
-        format = byFile->name();
-    } else if (!ExportRegistry::create(format)) {
-        return fail(OutputFailed, QStringLiteral("Unknown export format \"%1\" (known: %2)")
-                                      .arg(format, ExportRegistry::formatNames().join(QStringLiteral(", "))));
-    }
+    ExportFormat chosen;
+    if (!chosen.choose(formatName, outputFile))
+        return fail(OutputFailed, chosen.errorString());
+    const QString format = chosen.name();
     if (outputFile.isEmpty())
         return fail(OutputFailed, QStringLiteral("No output file was given."));
 
@@ -152,10 +124,13 @@ ReportRunner::Status ReportRunner::run(const QString &reportName, const QString 
     case ReportSearch::Cancelled:
         return fail(Cancelled, QStringLiteral("The search was cancelled."));
     case ReportSearch::Failed:
-        return fail(SearchFailed, QStringLiteral("Unable to open table: ") + client->search().lastError());
+        return fail(SearchFailed, QStringLiteral("Unable to open table: ") + client->search().errorString());
     }
     if (const RowSetDataSet *main = client->search().mainDataSet())
         progress(QStringLiteral("%1 rows").arg(main->visibleRows().size()));
+    // Nobody sees the window's warning here; say why linked rows are missing.
+    for (const QString &problem : client->search().linkProblems())
+        progress(QStringLiteral("warning: ") + problem);
 
     ReportRender &render = client->render();
     if (!render.loadView(viewName, &error))
@@ -164,6 +139,31 @@ ReportRunner::Status ReportRunner::run(const QString &reportName, const QString 
                                            error));
     client->search().ensureFixedDataSets();
     render.setDataSets(client->search().allDataSets());
+    // PDF goes straight into its file page by page: memory stays flat for
+    // reports of any length.
+    if (format.compare(QLatin1String("PDF"), Qt::CaseInsensitive) == 0) {
+        if (QFileInfo(outputFile).isRelative() && !ExportNaming::ensureExportsFolder(m_baseFolder, &error))
+            return fail(OutputFailed, error);
+        const RowSetDataSet *main = client->search().mainDataSet();
+        const qint64 totalRows = main ? qint64(main->visibleRows().size()) : 0;
+        render.events().resetLogo();
+        PdfExporter pdf;
+        pdf.setDefaultFolder(ExportNaming::exportsFolder(m_baseFolder));
+        pdf.setFileName(outputFile);
+        std::function<void(const PdfStreamProgress &)> live;
+        if (m_pageProgress)
+            live = [this, totalRows](const PdfStreamProgress &p) { m_pageProgress(p, totalRows); };
+        if (!pdf.exportStreamed(render.report(), {}, live)) {
+            if (pdf.preparationFailed())
+                return fail(PrepareFailed, pdf.errorString());
+            return fail(OutputFailed, ExportNaming::failedMessage(format) + QLatin1Char(' ') + pdf.errorString());
+        }
+        m_pageCount = pdf.pageCount();
+        m_writtenFile = pdf.writtenFiles().value(0);
+        progress(QStringLiteral("%1 pages").arg(m_pageCount));
+        progress(QStringLiteral("written %1").arg(m_writtenFile));
+        return Ok;
+    }
     PreparedReport prepared;
     if (!render.prepare(&prepared, &error))
         return fail(PrepareFailed, error);

@@ -8,6 +8,7 @@ namespace Zemv {
 
 class DSN;
 class ReportPrompter;
+struct PdfStreamProgress;
 
 // Runs a saved report without a window: loads its definition, searches with
 // the host parameters, loads its view and writes it in one format to a file.
@@ -35,9 +36,16 @@ public:
     void setPrompter(ReportPrompter *prompter) { m_prompter = prompter; }
     // Progress lines ("searching Sched...", "42 pages"), for stderr.
     void setProgress(std::function<void(const QString &)> progress) { m_progress = std::move(progress); }
+    // Rows read and pages prepared and written while a PDF is made (with the
+    // main table's row count), for a live progress display.
+    void setPageProgress(std::function<void(const PdfStreamProgress &, qint64 totalRows)> progress)
+    {
+        m_pageProgress = std::move(progress);
+    }
 
-    // formatName: "PDF", "HTML", "CSV", "Txt", "RTF", "XML" (any letter case);
-    // empty takes the format from the output file's extension.
+    // formatName: "PDF", "HTML", "CSV", "Txt", "RTF", "XML" (any letter case)
+    // or a file extension ("pdf", "png"); empty takes the format from the
+    // output file's extension (see ExportFormat).
     Status run(const QString &reportName, const QString &hostParams, const QString &formatName,
                const QString &outputFile);
     // The statements the search would open, main table first, without
@@ -56,6 +64,7 @@ private:
     QString m_baseFolder;
     ReportPrompter *m_prompter = nullptr;
     std::function<void(const QString &)> m_progress;
+    std::function<void(const PdfStreamProgress &, qint64)> m_pageProgress;
     QString m_error;
     int m_pageCount = 0;
     QString m_writtenFile;

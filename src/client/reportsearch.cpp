@@ -7,7 +7,6 @@
 #include "sourcetables.h"
 
 #include "core/commatext.h"
-#include "core/userdialogs.h"
 #include "data/dsn.h"
 #include "data/joinedtables.h"
 #include "data/query.h"
@@ -52,7 +51,8 @@ ReportSearch::Result ReportSearch::search(ReportDefinition &definition)
     const int customPosition = SourceTables::customQueryPosition(tables);
     const bool custom = position == customPosition;
     const SQLInfo &sql = definition.sqlInfo();
-    m_lastError.clear();
+    m_errorString.clear();
+    m_messages.clear();
     m_cancelled = false;
 
     // The sort-order text quotes descending items; the order text has no quotes at all.
@@ -63,10 +63,10 @@ ReportSearch::Result ReportSearch::search(ReportDefinition &definition)
     if (!m_hostParams.isEmpty() && !custom && !sql.hasParams()) {
         // The host's parameters replace the saved conditions; they are not added.
         conditions.fromHostParameters(m_hostParams);
-    } else if (!conditions.fromText(definition.conditions(), &m_lastError)) {
+    } else if (!conditions.fromText(definition.conditions(), &m_errorString)) {
         // A damaged condition text must not quietly become "every row".
-        m_lastError = QStringLiteral("Invalid conditions: ") + m_lastError;
-        UserDialogs::show(QStringLiteral("Unable to open table: ") + m_lastError, UserDialogs::Error);
+        m_errorString = QStringLiteral("Invalid conditions: ") + m_errorString;
+        m_messages.append(QStringLiteral("Unable to open table: ") + m_errorString);
         m_published.clear();
         m_mainPosition = -1;
         return Failed;
@@ -74,6 +74,7 @@ ReportSearch::Result ReportSearch::search(ReportDefinition &definition)
 
     m_published.clear();
     m_statements.clear();
+    m_linkProblems.clear();
     m_mainPosition = -1;
 
     FrxTableInfo &main = slot(position);
@@ -121,7 +122,7 @@ bool ReportSearch::fillParameters(ReportDefinition &definition, FrxTableInfo &sl
         if (!m_prompter || !m_prompter->promptParameter(param, &value)) {
             // Values given to earlier parameters stay; nothing is published.
             m_cancelled = true;
-            m_lastError = QStringLiteral("User Abort");
+            m_errorString = QStringLiteral("User Abort");
             return false;
         }
         param.value = value;
@@ -140,10 +141,14 @@ void ReportSearch::openLinkedTables(const ReportDefinition &definition)
         if (!link)
             break;
         const int position = link->tableNumber();
-        // A link to an unlisted table, or back to the main table, has no slot
-        // of its own to open.
-        if (position < 0 || position >= TableList::MaxTables || position == m_mainPosition) {
-            UserDialogs::show(QStringLiteral("Unable to open table: ") + link->linkedTable(), UserDialogs::Error);
+        if (position == m_mainPosition) {
+            m_linkProblems.append(QStringLiteral("Link %1=>%2 links the searched table to itself; it is skipped.")
+                                      .arg(link->parentTable(), link->linkedTable()));
+            continue;
+        }
+        // A link to an unlisted table has no slot of its own to open.
+        if (position < 0 || position >= TableList::MaxTables) {
+            m_messages.append(QStringLiteral("Unable to open table: ") + link->linkedTable());
             continue;
         }
         if (opened.contains(position))
@@ -153,20 +158,28 @@ void ReportSearch::openLinkedTables(const ReportDefinition &definition)
             continue; // the message has been shown; the link is skipped
         opened.append(position);
         RowSetDataSet *set = slot(position).reportDataSet();
-        // Every link from the main table to this table filters it, pair by pair.
+        // Every link from the main table to this table filters it, pair by
+        // pair; one that cannot be followed leaves the table without rows.
         QList<RowSetDataSet::ColumnPair> pairs;
+        bool blocked = false;
         if (m_activate && mainQuery) {
             for (int k = 0;; ++k) {
                 JoinedTable *other = links.findForParent(m_mainPosition, k);
                 if (!other)
                     break;
-                if (other->tableNumber() == position)
-                    pairs += LinkFilter::columnPairs(*other, *mainQuery, *linked);
+                if (other->tableNumber() != position)
+                    continue;
+                const LinkFilter::Result r = LinkFilter::columnPairs(*other, *mainQuery, *linked);
+                pairs += r.pairs;
+                m_linkProblems += r.problems;
+                blocked = blocked || !r.usable;
             }
         }
-        set->setMaster(slot(m_mainPosition).reportDataSet(), pairs);
+        set->setMaster(slot(m_mainPosition).reportDataSet(), pairs, blocked);
         m_published.append(set);
     }
+    // Said once per search, all links together (see linkProblems()), so a
+    // broken link is never silently shown as "every row" or as "no rows".
 }
 
 Query *ReportSearch::openSlot(int position, const QString &orderText, const ConditionList *conditions)
@@ -192,11 +205,11 @@ Query *ReportSearch::openSlot(int position, const QString &orderText, const Cond
         query = descriptor->openQuery(orderText, &where, QString(), QString());
     }
     if (!query) {
-        m_lastError = descriptor->lastError();
+        m_errorString = descriptor->errorString();
         if (where.userAborted())
             m_cancelled = true; // the user chose to stop: no message
         else
-            UserDialogs::show(QStringLiteral("Unable to open table: ") + m_lastError, UserDialogs::Error);
+            m_messages.append(QStringLiteral("Unable to open table: ") + m_errorString);
     } else {
         m_statements.append(query->statement());
     }

@@ -29,9 +29,10 @@ class TblDesc;
 // - The main slot is opened through its descriptor with the condition list
 //   and the order text (quotation marks removed); tables linked to the main
 //   table are opened whole and follow the main row through the link filter.
-// - Failures to open a slot are shown ("Unable to open table: ...") through
-//   UserDialogs and kept in lastError(); a cancelled prompt abandons the
-//   search quietly.
+// - Failures to open a slot become a message for the user ("Unable to open
+//   table: ...", messages()) and the reason of a failed search is kept in
+//   errorString(); a cancelled prompt abandons the search quietly. The
+//   search shows nothing itself: its window shows the messages.
 //
 // One slot per source-table position, plus one, so that the custom query has
 // a slot even when fifty tables are configured.
@@ -43,7 +44,7 @@ public:
         Done,      // the main data set is open (or built, without activation)
         NoTable,   // no source-table entry is selected
         Cancelled, // a prompt was cancelled: nothing published
-        Failed     // the main slot could not be opened (lastError())
+        Failed     // the main slot could not be opened (errorString())
     };
 
     explicit ReportSearch(DSN *dataSource);
@@ -80,7 +81,14 @@ public:
     int mainPosition() const { return m_mainPosition; }
     // The statement of every slot the last search opened, main first.
     QStringList statements() const { return m_statements; }
-    QString lastError() const { return m_lastError; }
+    QString errorString() const { return m_errorString; }
+    // What the last search has to tell the user, in order (tables that could
+    // not be opened); cleared by the next search.
+    QStringList messages() const { return m_messages; }
+    // Why links of the last search show fewer rows than asked for: pairs
+    // that fit neither way round, links that cannot be followed (shown once
+    // per search as a warning).
+    QStringList linkProblems() const { return m_linkProblems; }
 
     // Closes the grid's data set (another source table, changed conditions).
     void closeMainDataSet();
@@ -118,7 +126,9 @@ private:
     std::array<std::unique_ptr<FrxTableInfo>, SlotCount> m_slots;
     QList<RowSetDataSet *> m_published;
     QStringList m_statements;
-    QString m_lastError;
+    QString m_errorString;
+    QStringList m_messages;
+    QStringList m_linkProblems;
     int m_mainPosition = -1;
     std::unique_ptr<TblDesc> m_companyInfoDesc;
     std::unique_ptr<TblDesc> m_miscDesc;

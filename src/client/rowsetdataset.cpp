@@ -21,18 +21,21 @@ bool RowSetDataSet::hasData() const
     return m_query && m_query->isActive();
 }
 
-void RowSetDataSet::setMaster(const RowSetDataSet *master, const QList<ColumnPair> &pairs)
+void RowSetDataSet::setMaster(const RowSetDataSet *master, const QList<ColumnPair> &pairs, bool matchNothing)
 {
     m_master = master;
+    m_matchNothing = master && matchNothing;
     m_pairs.clear();
     for (const ColumnPair &p : pairs)
-        if (p.masterColumn >= 0 && p.detailColumn >= 0)
+        if (p.hasLiteral ? (p.masterColumn >= 0) != (p.detailColumn >= 0)
+                         : p.masterColumn >= 0 && p.detailColumn >= 0)
             m_pairs.append(p);
 }
 
 void RowSetDataSet::clearMaster()
 {
     m_master = nullptr;
+    m_matchNothing = false;
     m_pairs.clear();
     m_filtered = false;
 }
@@ -55,6 +58,8 @@ QList<int> RowSetDataSet::visibleRows() const
             all[i] = i;
         return all;
     };
+    if (m_matchNothing)
+        return {};
     if (!m_master || m_pairs.isEmpty())
         return allRows();
     const int masterRow = m_master->currentRow();
@@ -66,8 +71,14 @@ QList<int> RowSetDataSet::visibleRows() const
     for (const ColumnPair &p : m_pairs) {
         if (p.detailColumn >= rows.columnCount() || p.masterColumn >= masterRows.columnCount())
             continue;
+        if (p.hasLiteral && p.masterColumn >= 0) {
+            // A fixed value on the master side admits all or none of the rows.
+            if (masterRows.text(masterRow, p.masterColumn).trimmed() != p.literal.trimmed())
+                return {};
+            continue;
+        }
         columns.append(p.detailColumn);
-        values.append(masterRows.text(masterRow, p.masterColumn));
+        values.append(p.hasLiteral ? p.literal : masterRows.text(masterRow, p.masterColumn));
     }
     if (columns.isEmpty())
         return allRows();
@@ -99,7 +110,7 @@ int RowSetDataSet::fieldIndex(const QString &name) const
 void RowSetDataSet::first()
 {
     m_position = 0;
-    m_filtered = m_master && !m_pairs.isEmpty();
+    m_filtered = m_master && (m_matchNothing || !m_pairs.isEmpty());
     if (!hasData())
         return;
     if (m_filtered) {

@@ -19,9 +19,13 @@ class Query;
 class RowSetDataSet : public DataSet
 {
 public:
+    // A detail column that must equal a master column; or, with hasLiteral,
+    // one column (detail or master) that must hold a fixed value.
     struct ColumnPair {
         int masterColumn = -1;
         int detailColumn = -1;
+        bool hasLiteral = false;
+        QString literal;
     };
 
     RowSetDataSet();
@@ -33,8 +37,9 @@ public:
     bool hasData() const;
 
     // Only the master's matching rows are visited; pairs with a column of -1
-    // are ignored, and no valid pair visits every row.
-    void setMaster(const RowSetDataSet *master, const QList<ColumnPair> &pairs);
+    // are ignored, and no valid pair visits every row, unless matchNothing
+    // is set: a link that cannot be followed then shows no row at all.
+    void setMaster(const RowSetDataSet *master, const QList<ColumnPair> &pairs, bool matchNothing = false);
     void clearMaster();
     const RowSetDataSet *master() const { return m_master; }
     QList<ColumnPair> columnPairs() const { return m_pairs; }
@@ -57,6 +62,7 @@ private:
     Query *m_query = nullptr;
     const RowSetDataSet *m_master = nullptr;
     QList<ColumnPair> m_pairs;
+    bool m_matchNothing = false;
     QList<int> m_rows;   // the master's matching rows, when filtered
     int m_position = 0;  // index into m_rows (filtered) or row number
     bool m_filtered = false;

@@ -4,7 +4,7 @@
 
 namespace Zemv {
 
-// The database layer's 8-bit field type codes (Overview, "Field type code").
+// The database layer's 8-bit field type codes.
 // The numbering is fixed: codes are stored in report definitions, conditions
 // and parameter texts. The data layer and the report engine's data sets both
 // use them, so they are defined once here; a file that sees rows and report

@@ -1,5 +1,7 @@
 #include "logs.h"
 
+#include "basefolders.h"
+
 #include "reportpaths.h"
 
 #include <QDateTime>
@@ -43,7 +45,7 @@ QString baseFolder()
 
 QString reportsFolder()
 {
-    return baseFolderRef().isEmpty() ? QString() : joinLocal(baseFolderRef(), QStringLiteral("\\Reports"));
+    return BaseFolders(baseFolderRef()).reportsFolder();
 }
 
 QString errorLogPath()

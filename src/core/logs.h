@@ -1,5 +1,7 @@
 #pragma once
 
+#include "zemvora_version.h"
+
 #include <QString>
 
 namespace Zemv {
@@ -9,7 +11,7 @@ namespace Zemv {
 // opened is skipped. Both files are opened and closed for every entry.
 namespace Logs {
 
-inline constexpr const char *versionText = "1.00";
+inline constexpr const char *versionText = ZEMV_VERSION_TEXT;
 inline constexpr qint64 errorLogLimit = 100000;
 
 // Set by initialisation; until then nothing is written (there is no folder).

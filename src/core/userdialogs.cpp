@@ -103,6 +103,14 @@ UserDialogs::Answer ScriptedUserDialogs::ask(const QString &text, Buttons button
     return buttons == OkOnly ? Ok : (buttons == YesNo ? No : Cancel);
 }
 
+UserDialogs::Answer ScriptedUserDialogs::askWithCaption(const QString &caption, const QString &text, Buttons buttons,
+                                                        QWidget *parent)
+{
+    const Answer a = ask(text, buttons, parent);
+    m_records.last().caption = caption;
+    return a;
+}
+
 QString ScriptedUserDialogs::takeText(bool *ok)
 {
     if (m_texts.isEmpty()) {

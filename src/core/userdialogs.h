@@ -23,6 +23,14 @@ public:
     // A plain message box with a fixed English text.
     virtual void message(const QString &text, Kind kind = Information, QWidget *parent = nullptr) = 0;
     virtual Answer ask(const QString &text, Buttons buttons, QWidget *parent = nullptr) = 0;
+    // A question under a window caption of its own ("Create View"); by
+    // default asked like any other.
+    virtual Answer askWithCaption(const QString &caption, const QString &text, Buttons buttons,
+                                  QWidget *parent = nullptr)
+    {
+        Q_UNUSED(caption);
+        return ask(text, buttons, parent);
+    }
     // One-line input; *ok false when cancelled.
     virtual QString getText(const QString &title, const QString &label, const QString &text,
                             bool *ok, QWidget *parent = nullptr) = 0;
@@ -74,10 +82,12 @@ public:
         QString call; // "message", "ask", "getText", "open", "save", "dir"
         QString text;
         Kind kind = Information;
+        QString caption; // askWithCaption's
     };
 
     void message(const QString &text, Kind kind, QWidget *parent) override;
     Answer ask(const QString &text, Buttons buttons, QWidget *parent) override;
+    Answer askWithCaption(const QString &caption, const QString &text, Buttons buttons, QWidget *parent) override;
     QString getText(const QString &title, const QString &label, const QString &text, bool *ok,
                     QWidget *parent) override;
     QString getOpenFileName(const QString &title, const QString &dir, const QString &filter,

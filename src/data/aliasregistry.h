@@ -5,8 +5,8 @@
 
 namespace Zemv {
 
-// The alias registry of DESIGN.md section 1: an ini file with one section per
-// alias and the keys Driver (sqlite, mysql, postgresql, odbc), Database,
+// The alias registry, which names the databases reports connect to: an ini
+// file with one section per alias and the keys Driver (sqlite, mysql, postgresql, odbc), Database,
 // Host, Port, Options (and optionally User, Password). The files are searched
 // in order: $ZEMV_ALIASES, <base folder>/Aliases.ini,
 // $XDG_CONFIG_HOME/zemvora/aliases.ini (~/.config when unset),

@@ -5,8 +5,8 @@
 
 namespace Zemv {
 
-// Database type codes. Codes 0-5 keep the rules of the
-// original platform; 6 and 7 are the databases this platform adds.
+// Database type codes. Codes 0-5 are the ones stored in existing definition
+// files and passed by hosts; 6 (SQLite) and 7 (PostgreSQL) are added.
 namespace DbType {
 enum Code : quint8 {
     Microsoft = 0,
@@ -88,7 +88,8 @@ QString escapeString(const QString &value, bool backslashEscapes);
 // "'" + escapeString(value) + "'".
 QString quoteString(const QString &value, bool backslashEscapes);
 
-// DESIGN.md section 3, "Identifiers in SQL": a plain identifier is one or more
+// Names that reach SQL text from files or hosts must be plain identifiers,
+// never pasted as they come. A plain identifier is one or more
 // parts separated by "." where each part is letters, digits, "_" and "$"
 // (not starting with a digit), or a part quoted the way the dialect allows
 // ("..." everywhere, `...` for 3 and 6, [...] for 0, 4, 5 and 6) that holds

@@ -20,15 +20,8 @@ class DSNPrivate;
 // The one data-source connection: a Qt SQL connection under a
 // connection name unique to this object (the "session"), the database type
 // code, the login texts, the table list of Zemvora.ini, the cache of table
-// descriptions (newest first) and lastError. Never throws; failures are
+// descriptions (newest first) and errorString(). Never throws; failures are
 // logged to Errors.log under the fixed locations.
-//
-// Method names follow the original interface: open = Open, isConnected = IsConnected,
-// name = GetName, dbType = GetDBType, reportsFolder = GetReportsFolder,
-// tableName/keyFields/tableNumber = GetTableName/GetKeyFields/GetTableNumber,
-// tableNames = GetTableNames, tableInfo = GetTableInfo, keyString =
-// GetKeyString, findFieldInfo = FindFieldInfo, fieldNames = GetFieldNames,
-// findTableField = FindTableField, tablePart/fieldPart/columnName.
 class DSN
 {
 public:
@@ -47,7 +40,7 @@ public:
     // Open: resolves databaseName in the alias registry (base folder from
     // Logs::baseFolder()) and connects. An SQLite database file that does not
     // exist (or is not a database) fails; it is never created. On failure:
-    // lastError, an Errors.log entry "DSN:Open()", false.
+    // errorString(), an Errors.log entry "DSN:Open()", false.
     bool open();
     // Open with an explicit registry entry instead of the lookup (tools, tests).
     bool open(const AliasEntry &entry);
@@ -58,7 +51,7 @@ public:
     int dbType() const { return m_dbType; }
     QString databaseName() const { return m_databaseName; }
     QString userName() const { return m_userName; }
-    QString lastError() const { return m_lastError; }
+    QString errorString() const { return m_errorString; }
     // The alias entry used by the last open() (driver, file, host...).
     const AliasEntry &connection() const { return m_entry; }
     AliasEntry::Driver driver() const { return m_entry.driver; }
@@ -135,7 +128,7 @@ private:
     QString m_serverName;
     QString m_serverDatabase;
     QString m_session;
-    QString m_lastError;
+    QString m_errorString;
     AliasEntry m_entry;
     TableList m_tables;
     QList<std::shared_ptr<TableInfo>> m_tableInfos; // newest first

@@ -1,7 +1,7 @@
 #pragma once
 
 // Private to src/data: the Qt SQL side of a DSN. Nothing outside data/
-// includes this header (DESIGN.md: data/ is the only place that includes QtSql).
+// includes this header: data/ is the only place that includes QtSql.
 
 #include <QSet>
 #include <QSqlDatabase>

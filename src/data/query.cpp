@@ -42,7 +42,7 @@ Query::~Query() = default;
 
 bool Query::fail(const QString &error)
 {
-    m_lastError = error;
+    m_errorString = error;
     return false;
 }
 
@@ -146,7 +146,7 @@ bool Query::bindAll(QList<QVariant> *values)
 bool Query::open()
 {
     close();
-    m_lastError.clear();
+    m_errorString.clear();
     if (!prepare())
         return false;
     QList<QVariant> values;
@@ -165,7 +165,7 @@ bool Query::open()
 bool Query::exec()
 {
     close();
-    m_lastError.clear();
+    m_errorString.clear();
     if (!prepare())
         return false;
     QList<QVariant> values;

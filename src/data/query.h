@@ -19,7 +19,7 @@ class QueryBackend;
 // a statement with named ":name" parameters bound by name, prepare, open
 // (every row fetched forward-only into a RowSet), execute, an updatable
 // insert, and a cursor over the fetched rows. Never throws: every operation
-// returns false on failure and keeps the text in lastError().
+// returns false on failure and keeps the text in errorString().
 //
 // On SQLite the statement runs through libsqlite3 on the connection's own
 // handle (declared column types, no per-value QVariant); on the other drivers
@@ -73,7 +73,7 @@ public:
     void close();
     bool isActive() const { return m_active; }
     qint64 rowsAffected() const { return m_rowsAffected; }
-    QString lastError() const { return m_lastError; }
+    QString errorString() const { return m_errorString; }
 
     // --- result -------------------------------------------------------------
     RowSet &rowSet() { return m_rows; }
@@ -126,7 +126,7 @@ private:
     QueryParams m_params;
     RowSet m_rows;
     std::unique_ptr<QueryBackend> m_backend;
-    QString m_lastError;
+    QString m_errorString;
     QString m_updateTable;
     QHash<int, QVariant> m_newRow;
     qint64 m_rowsAffected = -1;

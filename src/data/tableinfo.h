@@ -12,7 +12,7 @@ namespace Zemv {
 // One field of a cached table description.
 struct FieldInfo {
     QString tableName;     // the table's name as the description was asked for
-    QString fieldName;     // the column name in upper case (Overview, Conventions)
+    QString fieldName;     // the column name in upper case
     QString columnName;    // the column name as the database spells it
     quint8 dataType = FieldType::Unknown; // from the declared column type
     int size = 0;          // characters for text types, scale for BCD, else 0

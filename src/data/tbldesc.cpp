@@ -28,7 +28,7 @@ QString TblDesc::listName() const
 
 bool TblDesc::fail(const char *location, const QString &error, const QString &details)
 {
-    m_lastError = error;
+    m_errorString = error;
     Logs::errorLog(QLatin1String(location), error, details);
     return false;
 }
@@ -76,7 +76,7 @@ Query *TblDesc::openQuery(const QString &selectFields, const QString &where, con
     query->setStatement(sql);
     // Report data only reads: a definition file's statement can never change data.
     query->setReadOnly(true);
-    // Step 9: the statement's parameters take their values from params by name.
+    // The statement's parameters take their values from params by name.
     const QStringList names = query->parameterNames();
     if (!names.isEmpty() && m_params && !m_params->isEmpty()) {
         for (const QString &name : names) {
@@ -88,7 +88,7 @@ Query *TblDesc::openQuery(const QString &selectFields, const QString &where, con
             query->params().set(p->name, p->value, p->fieldType);
         }
         if (!query->isPrepared() && !query->prepare()) {
-            fail("TblDesc:OpenQuery()", query->lastError(), sql);
+            fail("TblDesc:OpenQuery()", query->errorString(), sql);
             return nullptr;
         }
     }
@@ -104,10 +104,10 @@ Query *TblDesc::openQuery(const QString &selectFields, const QString &where, con
             return nullptr;
         }
         if (!query->open()) {
-            fail("TblDesc:OpenQuery()", query->lastError(), sql);
+            fail("TblDesc:OpenQuery()", query->errorString(), sql);
             return nullptr;
         }
-        // Step 13: rows can be added without an ItemID.
+        // Rows can be added without an ItemID.
         const int item = query->rowSet().columnIndex(QStringLiteral("ItemID"));
         if (item >= 0 && query->field(item).name == QLatin1String("ItemID"))
             query->rowSet().setRequired(item, false);
@@ -163,7 +163,7 @@ Query *TblDesc::openQuery(const QString &orderBy, WhereSource *conditions, const
     if (conditions && conditions->hasConditions()) {
         QString error;
         if (!conditions->whereText(*this, &where, &error)) {
-            m_lastError = error;
+            m_errorString = error;
             return nullptr;
         }
     }
@@ -194,7 +194,7 @@ bool TblDesc::execSQL(const QString &statement, Query *query)
     if (Logs::sqlTraceEnabled())
         Logs::logSQL(statement);
     if (!query->exec())
-        return fail("TblDesc:ExecSQL()", query->lastError(), statement);
+        return fail("TblDesc:ExecSQL()", query->errorString(), statement);
     return true;
 }
 

@@ -54,7 +54,7 @@ public:
     void setTableName(const QString &name) { m_tableName = name; }
     // The table-list name of tableNumber (the alias and default select list).
     QString listName() const;
-    QString lastError() const { return m_lastError; }
+    QString errorString() const { return m_errorString; }
 
     // The query of the last OpenQuery. Ownership: every query OpenQuery
     // returns belongs to the caller, except the last one when ownsDataSet is
@@ -82,7 +82,7 @@ public:
     // Errors logged "TblDesc:OpenQuery()" with the statement as details.
     Query *openQuery(const QString &selectFields, const QString &where, const QString &orderBy);
     // OpenQuery (orderBy, conditions, selectFields, extraWhere). A WhereSource
-    // that fails returns null with lastError and no log entry (the error is
+    // that fails returns null with errorString() and no log entry (the error is
     // the caller's, like "User Abort").
     Query *openQuery(const QString &orderBy, WhereSource *conditions, const QString &selectFields,
                      const QString &extraWhere);
@@ -90,9 +90,10 @@ public:
     // The statement OpenQuery (3 texts) builds, character for character.
     QString selectStatement(const QString &selectFields, const QString &where,
                             const QString &orderBy) const;
-    // Step 3 of the second OpenQuery: "Order By " + qualified items, or empty.
-    // Each item must be a plain identifier optionally followed by ASC or DESC
-    // (DESIGN.md section 3); anything else is refused: false with *error.
+    // The order part of the statement: "Order By " + qualified items, or
+    // empty. Each item must be a plain identifier optionally followed by ASC
+    // or DESC, so nothing from a file reaches the SQL text unchecked;
+    // anything else is refused: false with *error.
     bool orderClause(const QString &orderBy, QString *clause, QString *error = nullptr) const;
 
     // ExecSQL: runs a statement that returns no rows, on `query` when given
@@ -113,7 +114,7 @@ private:
     DSN *m_dsn;
     int m_tableNumber;
     QString m_tableName;
-    QString m_lastError;
+    QString m_errorString;
     Query *m_dataSet = nullptr;
     QueryParams *m_params = nullptr;
     QString m_extraFrom;

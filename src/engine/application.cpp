@@ -1,29 +1,42 @@
 #include "application.h"
 
-#include "core/ui/qtuserdialogs.h"
+#include "report/fontsubstitution.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 
 namespace Zemv {
 
-void ensureApplication()
+void useOffscreenWithoutDisplay()
 {
-    // Messages of the library's windows use the Qt dialogs wherever a user
-    // can answer them.
-    QtUserDialogs::makeWindowDialogs();
-    if (QCoreApplication::instance())
-        return;
     // A host process without any display (a server rendering reports to
-    // files) would abort in the window system's plugin; draw off screen there.
+    // files) would abort in the window system's plugin.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
         && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Only our own application object gets here: its pages use the project's
+    // font set, not whatever faces this machine happens to have.
+    FontSubstitution::useOwnFontConfig();
+}
+
+int &libraryArgc()
+{
     static int argc = 1;
+    return argc;
+}
+
+char **libraryArgv()
+{
     static char name[] = "zemvora";
     static char *argv[] = {name, nullptr};
-    // Deliberately never destroyed: the host may unload us at process exit,
-    // after its own teardown has begun.
-    new QApplication(argc, argv);
+    return argv;
+}
+
+void ensureGuiApplication()
+{
+    if (QCoreApplication::instance())
+        return;
+    useOffscreenWithoutDisplay();
+    new QGuiApplication(libraryArgc(), libraryArgv());
 }
 
 } // namespace Zemv

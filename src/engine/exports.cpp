@@ -3,9 +3,12 @@
 
 #include "zemvora.h"
 
-#include "navigatorhost.h"
-#include "reportwindows.h"
+#include "headlessrun.h"
+#include "lasterror.h"
 #include "zemvengine.h"
+#include "ui/dcreports.h"
+#include "ui/navigatorhost.h"
+#include "ui/reportwindows.h"
 
 #include <QByteArray>
 #include <QString>
@@ -17,6 +20,7 @@
 #include <exception>
 
 using Zemv::TZemvEngine;
+namespace LastError = Zemv::LastError;
 namespace ReportWindows = Zemv::ReportWindows;
 
 namespace {
@@ -28,10 +32,21 @@ Result guarded(const char *where, Result onError, Fn fn)
         return fn();
     } catch (const std::exception &e) {
         qWarning("zemvora: %s failed: %s", where, e.what());
+        LastError::set(QStringLiteral("%1 failed: %2").arg(QLatin1String(where), QString::fromLocal8Bit(e.what())));
     } catch (...) {
         qWarning("zemvora: %s failed", where);
+        LastError::set(QStringLiteral("%1 failed.").arg(QLatin1String(where)));
     }
     return onError;
+}
+
+// An export that can fail: it starts with no reason and leaves one when it
+// fails, for Zemv_GetLastError on the same thread.
+template <typename Result, typename Fn>
+Result attempt(const char *where, Result onError, Fn fn)
+{
+    LastError::clear();
+    return guarded(where, onError, fn);
 }
 
 } // namespace
@@ -40,9 +55,11 @@ extern "C" {
 
 ZEMV_API int Zemv_Init(ZemvInitInfo *info)
 {
-    if (!info)
+    if (!info) {
+        LastError::set(QStringLiteral("No init record given."));
         return ZEMV_INIT_FAILED;
-    return guarded("Zemv_Init", int(ZEMV_INIT_FAILED), [info] { return TZemvEngine::instance().init(info); });
+    }
+    return attempt("Zemv_Init", int(ZEMV_INIT_FAILED), [info] { return ReportWindows::init(info); });
 }
 
 ZEMV_API int Zemv_Close(void)
@@ -67,14 +84,39 @@ ZEMV_API int Zemv_SetEMailAddrLookupCB(ZemvEMailAddrLookupCB cb)
 
 ZEMV_API int Zemv_GetReportNames(char *buffer, int bufferSize)
 {
-    return guarded("Zemv_GetReportNames", TZemvEngine::instance().status(),
-                   [=] { return TZemvEngine::instance().getReportNames(buffer, bufferSize); });
+    return attempt("Zemv_GetReportNames", TZemvEngine::instance().status(), [=] {
+        const int rc = TZemvEngine::instance().getReportNames(buffer, bufferSize);
+        if (rc != 0)
+            LastError::set(QStringLiteral("The library failed to initialise."));
+        return rc;
+    });
 }
 
 ZEMV_API int Zemv_DeleteReport(const char *reportName)
 {
-    return guarded("Zemv_DeleteReport", 0, [=] {
-        return TZemvEngine::instance().deleteReport(QString::fromUtf8(reportName ? reportName : ""));
+    return attempt("Zemv_DeleteReport", 0, [=] {
+        TZemvEngine &engine = TZemvEngine::instance();
+        const int rc = engine.deleteReport(QString::fromUtf8(reportName ? reportName : ""));
+        if (!engine.errorString().isEmpty())
+            LastError::set(engine.errorString());
+        return rc;
+    });
+}
+
+ZEMV_API uint8_t Zemv_StartDCReport(ZemvPageDrawCB pageDraw, const char *reportFile, uint8_t landscape)
+{
+    return guarded("Zemv_StartDCReport", uint8_t(1), [=] {
+        return uint8_t(Zemv::DCReports::start(pageDraw, QString::fromUtf8(reportFile ? reportFile : ""), landscape != 0));
+    });
+}
+
+ZEMV_API int Zemv_RunDCReportToFile(ZemvPageDrawCB pageDraw, const char *reportFile, uint8_t landscape,
+                                    const char *format, const char *outFile)
+{
+    return guarded("Zemv_RunDCReportToFile", int(ZEMV_ERR_EXPORT), [=] {
+        return Zemv::DCReports::runToFile(pageDraw, QString::fromUtf8(reportFile ? reportFile : ""), landscape != 0,
+                                          QString::fromUtf8(format ? format : ""),
+                                          QString::fromUtf8(outFile ? outFile : ""));
     });
 }
 
@@ -98,7 +140,7 @@ ZEMV_API ZemvDefaults *Zemv_GetDefaults(void)
 
 ZEMV_API int Zemv_RunReport(const char *reportName, const char *hostParams)
 {
-    return guarded("Zemv_RunReport", int(ZEMV_ERR_REPORT), [=] {
+    return attempt("Zemv_RunReport", int(ZEMV_ERR_REPORT), [=] {
         return ReportWindows::open(ReportWindows::Mode::Run, QString::fromUtf8(reportName ? reportName : ""),
                                    QString::fromUtf8(hostParams ? hostParams : ""));
     });
@@ -106,14 +148,14 @@ ZEMV_API int Zemv_RunReport(const char *reportName, const char *hostParams)
 
 ZEMV_API int Zemv_EditReport(const char *reportName)
 {
-    return guarded("Zemv_EditReport", int(ZEMV_ERR_REPORT), [=] {
+    return attempt("Zemv_EditReport", int(ZEMV_ERR_REPORT), [=] {
         return ReportWindows::open(ReportWindows::Mode::Edit, QString::fromUtf8(reportName ? reportName : ""), {});
     });
 }
 
 ZEMV_API int Zemv_NewReport(const char *reportName)
 {
-    return guarded("Zemv_NewReport", int(ZEMV_ERR_REPORT), [=] {
+    return attempt("Zemv_NewReport", int(ZEMV_ERR_REPORT), [=] {
         return ReportWindows::open(ReportWindows::Mode::New, QString::fromUtf8(reportName ? reportName : ""), {});
     });
 }
@@ -131,8 +173,8 @@ ZEMV_API int Zemv_ProcessEvents(void)
 ZEMV_API int Zemv_RunReportToFile(const char *reportName, const char *hostParams, const char *format,
                                   const char *outFile)
 {
-    return guarded("Zemv_RunReportToFile", int(ZEMV_ERR_EXPORT), [=] {
-        return ReportWindows::runToFile(QString::fromUtf8(reportName ? reportName : ""),
+    return attempt("Zemv_RunReportToFile", int(ZEMV_ERR_EXPORT), [=] {
+        return Zemv::runReportToFile(TZemvEngine::instance(), QString::fromUtf8(reportName ? reportName : ""),
                                         QString::fromUtf8(hostParams ? hostParams : ""),
                                         QString::fromUtf8(format ? format : ""),
                                         QString::fromUtf8(outFile ? outFile : ""));
@@ -142,7 +184,7 @@ ZEMV_API int Zemv_RunReportToFile(const char *reportName, const char *hostParams
 ZEMV_API int Zemv_GetLastError(char *buffer, int bufferSize)
 {
     return guarded("Zemv_GetLastError", 0, [=] {
-        const QByteArray text = ReportWindows::lastError().toUtf8();
+        const QByteArray text = LastError::text().toUtf8();
         if (buffer && bufferSize > 0) {
             // Cut on a character boundary and always terminate.
             int n = int(std::min<qsizetype>(text.size(), bufferSize - 1));

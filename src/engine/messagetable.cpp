@@ -1,7 +1,6 @@
 #include "messagetable.h"
 
 #include "core/textdecoding.h"
-#include "core/userdialogs.h"
 #include "data/dsn.h"
 #include "data/query.h"
 #include "data/tbldesc.h"
@@ -47,10 +46,6 @@ QStringList fileLines(const QString &text)
     return lines;
 }
 
-void show(const QString &text)
-{
-    UserDialogs::show(text, UserDialogs::Information);
-}
 
 } // namespace
 
@@ -74,8 +69,12 @@ Line parseLine(const QString &line)
     return result;
 }
 
-int ensure(DSN *dsn, const QString &resourceFile)
+int ensure(DSN *dsn, const QString &resourceFile, QStringList *messages)
 {
+    const auto show = [messages](const QString &text) {
+        if (messages)
+            messages->append(text);
+    };
     TblDesc desc(dsn, 50);
     desc.setTableName(QStringLiteral("Messages"));
     if (!desc.tableExists()) {
@@ -114,7 +113,7 @@ int ensure(DSN *dsn, const QString &resourceFile)
                            && rows->setFieldValue(QStringLiteral("ID"), id)
                            && rows->setFieldValue(QStringLiteral("Descr"), line.text) && rows->post();
         if (!added) {
-            show(QStringLiteral("Error loading table: ") + rows->lastError());
+            show(QStringLiteral("Error loading table: ") + rows->errorString());
             rows->cancel();
             continue;
         }

@@ -1,14 +1,16 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace Zemv {
 
 class DSN;
 
 // The host database's table of numbered message texts: created when missing
-// and filled once from the tab-separated message text file. Problems are shown
-// to the user and never stop the start-up.
+// and filled once from the tab-separated message text file. What the load has
+// to tell the user (problems, the count) is handed back; it never stops the
+// start-up and shows nothing itself.
 namespace MessageTable {
 
 struct Line {
@@ -23,8 +25,9 @@ struct Line {
 Line parseLine(const QString &line);
 
 // Makes sure the table exists and loads `resourceFile` into it when it is empty.
-// Returns the number of rows added (-1 when nothing was loaded).
-int ensure(DSN *dsn, const QString &resourceFile);
+// Returns the number of rows added (-1 when nothing was loaded); the texts for
+// the user are appended to `messages` when given.
+int ensure(DSN *dsn, const QString &resourceFile, QStringList *messages = nullptr);
 
 } // namespace MessageTable
 } // namespace Zemv

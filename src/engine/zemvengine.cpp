@@ -1,12 +1,14 @@
 #include "zemvengine.h"
 
+#include "client/dcreport.h"
+
 #include "application.h"
 #include "messagetable.h"
 #include "reportnamecollector.h"
 
+#include "core/basefolders.h"
 #include "core/logs.h"
 #include "core/reportpaths.h"
-#include "core/userdialogs.h"
 #include "data/dsn.h"
 
 #include <QFile>
@@ -53,14 +55,16 @@ int dbTypeForKind(int dbKind)
 
 QString TZemvEngine::reportsFolder() const
 {
-    return m_baseFolder.isEmpty() ? QString() : joinLocal(m_baseFolder, QStringLiteral("\\Reports"));
+    return BaseFolders(m_baseFolder).reportsFolder();
 }
 
 int TZemvEngine::init(ZemvInitInfo *info)
 {
     m_status = 0;
+    m_errorString.clear();
+    m_startupMessages.clear();
     info->initMarker = 100;
-    ensureApplication();
+    ensureGuiApplication();
 
     m_baseFolder = fieldText(info->baseFolder, sizeof info->baseFolder);
     Logs::setBaseFolder(m_baseFolder);
@@ -85,7 +89,7 @@ int TZemvEngine::init(ZemvInitInfo *info)
         dsn.reset();
     }
     if (!dsn) {
-        UserDialogs::show(QStringLiteral("Failed Open"), UserDialogs::Error);
+        m_errorString = QStringLiteral("Failed Open");
         m_status = ZEMV_INIT_FAILED;
         return m_status;
     }
@@ -98,19 +102,19 @@ int TZemvEngine::init(ZemvInitInfo *info)
     try {
         opened = dsn->open();
     } catch (const std::exception &e) {
-        UserDialogs::show(QStringLiteral("Unable to open Database: ") + QString::fromLocal8Bit(e.what()),
-                          UserDialogs::Error);
+        m_errorString = QStringLiteral("Unable to open Database: ") + QString::fromLocal8Bit(e.what());
         m_status = ZEMV_INIT_FAILED;
         return m_status;
     }
     info->opened = opened ? 1 : 0;
     if (!opened) {
+        m_errorString = QStringLiteral("Unable to open Database: ") + dsn->errorString();
         m_status = ZEMV_INIT_FAILED;
         return m_status;
     }
     m_dsn = std::move(dsn);
 
-    MessageTable::ensure(m_dsn.get(), joinLocal(m_baseFolder, QStringLiteral("\\ResourceTbl.txt")));
+    MessageTable::ensure(m_dsn.get(), joinLocal(m_baseFolder, QStringLiteral("\\ResourceTbl.txt")), &m_startupMessages);
 
     m_status = 0;
     return m_status;
@@ -138,19 +142,34 @@ int TZemvEngine::getReportNames(char *buffer, int bufferSize)
 
 int TZemvEngine::deleteReport(const QString &reportName)
 {
-    if (m_status != 0)
+    m_errorString.clear();
+    if (m_status != 0) {
+        m_errorString = QStringLiteral("The library failed to initialise.");
         return m_status;
+    }
+    // Hosts rely on 0 whatever happens to the files: the reason of a file
+    // failure is kept for Zemv_GetLastError and logged.
+    const auto failed = [this, &reportName](const QString &reason) {
+        m_errorString = reason;
+        Logs::errorLog(QStringLiteral("Zemv_DeleteReport()"), reason, reportName);
+        return 0;
+    };
+    if (reportName.trimmed().isEmpty())
+        return failed(QStringLiteral("No report name given."));
     const ReportPaths paths(reportsFolder());
     QString error;
     const QString rpt = paths.resolve(reportName + QStringLiteral(".rpt"), &error);
-    const QString bak = paths.resolve(reportName + QStringLiteral(".bak"), &error);
-    if (rpt.isEmpty() || bak.isEmpty()) {
-        Logs::errorLog(QStringLiteral("Zemv_DeleteReport()"), error);
-        return 0; // file errors are not the host's concern
-    }
-    if (QFile::exists(bak))
-        QFile::remove(bak);
-    QFile::rename(rpt, bak);
+    const QString bak = rpt.isEmpty() ? QString() : paths.resolve(reportName + QStringLiteral(".bak"), &error);
+    if (rpt.isEmpty() || bak.isEmpty())
+        return failed(error);
+    // A report that is not there must not cost the backup of an earlier one.
+    if (!QFile::exists(rpt))
+        return failed(QStringLiteral("The report \"%1\" does not exist.").arg(reportName));
+    if (QFile::exists(bak) && !QFile::remove(bak))
+        return failed(QStringLiteral("Unable to replace the backup %1.").arg(bak));
+    QFile file(rpt);
+    if (!file.rename(bak))
+        return failed(QStringLiteral("Unable to move %1 to %2: %3").arg(rpt, bak, file.errorString()));
     return 0;
 }
 
@@ -158,8 +177,21 @@ ZemvPageInfo *TZemvEngine::pageInfo()
 {
     if (!m_dcReportOpened)
         return nullptr;
-    m_pageInfo.pixelsPerInch = int(std::lround(96.0 * m_defaults.scale));
+    // A scale the host has since made unusable leaves the last good values.
+    if (DCReport::isValidScale(m_defaults.scale)) {
+        const DCPageInfo info = DCReport::pageInfoFor(m_dcLandscape, m_defaults.scale);
+        m_pageInfo.pixelsPerInch = info.pixelsPerInch;
+        m_pageInfo.pageWidth = info.pageWidth;
+        m_pageInfo.pageHeight = info.pageHeight;
+    }
     return &m_pageInfo;
+}
+
+void TZemvEngine::noteDCReportOpened(bool landscape)
+{
+    m_dcReportOpened = true;
+    m_dcLandscape = landscape;
+    pageInfo();
 }
 
 } // namespace Zemv

@@ -22,8 +22,14 @@ class TZemvEngine
 public:
     static TZemvEngine &instance();
 
-    // The start-up sequence; returns 0 or -3 and writes the record's out fields.
+    // The start-up sequence; returns 0 or -3 and writes the record's out
+    // fields. A failure's reason is errorString(); what the start-up has to
+    // tell the user (the message table's load) is startupMessages(). Nothing
+    // is shown: the caller decides.
     int init(ZemvInitInfo *info);
+    QStringList startupMessages() const { return m_startupMessages; }
+    // The reason of the last failed init() or deleteReport().
+    QString errorString() const { return m_errorString; }
     // Destroys the data source; windows, status, table list and callbacks stay.
     void close();
 
@@ -39,6 +45,10 @@ public:
     // zero-filled when shorter, cut and unterminated when not).
     int getReportNames(char *buffer, int bufferSize);
     // Turns reportName.rpt into reportName.bak, replacing an older backup.
+    // Returns the engine status when it is not 0, else 0 even when the files
+    // could not be moved (a missing report, a name outside the reports
+    // folder): errorString() then says why. A missing report leaves an
+    // existing backup alone.
     int deleteReport(const QString &reportName);
 
     QString baseFolder() const { return m_baseFolder; }
@@ -47,8 +57,11 @@ public:
     DSN *dataSource() const { return m_dsn.get(); }
 
     ZemvDefaults *defaults() { return &m_defaults; }
-    // Null until a DC report window has been opened.
+    // Null until a DC report has been started; afterwards the page of the
+    // last one started, at the defaults block's current scale (the values
+    // are kept: the report's window may be gone).
     ZemvPageInfo *pageInfo();
+    void noteDCReportOpened(bool landscape);
 
 private:
     TZemvEngine();
@@ -58,6 +71,8 @@ private:
     ZemvDrillDownCB m_drillDownCB = nullptr;
     ZemvEMailAddrLookupCB m_eMailAddrLookupCB = nullptr;
     QStringList m_reportNames;
+    QString m_errorString;
+    QStringList m_startupMessages;
 
     QString m_baseFolder;
     TableList m_tableList;
@@ -65,6 +80,7 @@ private:
     ZemvDefaults m_defaults;
     ZemvPageInfo m_pageInfo;
     bool m_dcReportOpened = false;
+    bool m_dcLandscape = false;
 };
 
 // Database type code for the init record's database kind: 1 -> 5, 2 -> 4,

@@ -60,7 +60,7 @@ ConditionSql::ConditionSql(int dbType)
 
 bool ConditionSql::fail(const QString &error)
 {
-    m_lastError = error;
+    m_errorString = error;
     return false;
 }
 
@@ -222,7 +222,7 @@ QString ConditionSql::comparison(const Condition &c, const QString &field, const
 
 bool ConditionSql::toSql(const ConditionList &list, const QString &tableName, QString *sql)
 {
-    m_lastError.clear();
+    m_errorString.clear();
     m_userAborted = false;
     if (!checkFieldNames(list, tableName))
         return false;

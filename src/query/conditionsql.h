@@ -33,11 +33,11 @@ public:
     // The WHERE text for `list`, whose field names without "." are qualified
     // with `tableName`. The list is not changed (answers go to copies). The
     // empty text when no condition contributes. False when the user cancelled
-    // a prompt (lastError() is "User Abort"), a field name is not a plain
+    // a prompt (errorString() is "User Abort"), a field name is not a plain
     // identifier, or a date value does not convert.
     bool toSql(const ConditionList &list, const QString &tableName, QString *sql);
 
-    QString lastError() const { return m_lastError; }
+    QString errorString() const { return m_errorString; }
     bool userAborted() const { return m_userAborted; }
 
     static QString userAbortText() { return QStringLiteral("User Abort"); }
@@ -62,7 +62,7 @@ private:
     int m_dbType;
     bool m_backslashEscapes;
     ConditionPrompter *m_prompter = nullptr;
-    QString m_lastError;
+    QString m_errorString;
     bool m_userAborted = false;
 };
 

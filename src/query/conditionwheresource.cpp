@@ -28,7 +28,7 @@ bool ConditionWhereSource::whereText(TblDesc &descriptor, QString *where, QStrin
     sql.setBackslashEscapes(dsn->backslashEscapes());
     sql.setPrompter(m_prompter);
     if (!sql.toSql(copy, descriptor.tableName(), where)) {
-        *error = sql.lastError();
+        *error = sql.errorString();
         m_userAborted = sql.userAborted();
         return false;
     }

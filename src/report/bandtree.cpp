@@ -18,7 +18,6 @@ namespace Zemv {
 namespace {
 
 // A picture file named by the layout is read whole: larger files are refused.
-constexpr qint64 MaxLinkedPictureBytes = 64 * 1024 * 1024;
 
 bool isBandBefore(const Band *a, const Band *b) { return a->top() < b->top(); }
 
@@ -143,11 +142,9 @@ void BandTree::compileObject(CObject &co, BandNode *bn)
         auto *p = static_cast<PictureObject *>(c);
         QImage img = p->picture();
         if (img.isNull() && !p->fileLink().isEmpty()) {
-            QByteArray data;
             QString error;
-            if (readRegularFile(p->fileLink(), MaxLinkedPictureBytes, &data, &error))
-                img = QImage::fromData(data);
-            else
+            img = PictureObject::loadLinkedFile(p->fileLink(), &error);
+            if (img.isNull() && !error.isEmpty())
                 errs.append(error);
         }
         co.picture = img.isNull() ? PreparedPage::noPicture : m_out->addPicture(img);

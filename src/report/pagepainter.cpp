@@ -1,9 +1,11 @@
 #include "pagepainter.h"
 
 #include "textmetrics_p.h"
+#include "pdf/pdfglyphsink.h"
 
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QRawFont>
 
@@ -48,6 +50,10 @@ struct PagePainter::Private {
     const PreparedReport *report = nullptr;
     std::vector<FontCache *> pending;
     QRectF pendingBounds;
+    // A device that writes text as text takes each placed line at once (in
+    // paint order), with the characters its glyphs stand for.
+    Pdf::GlyphSink *sink = nullptr;
+    QPainter *sinkPainter = nullptr;
 
     FontCache *cacheFor(quint16 styleIndex, const PreparedStyle &st)
     {
@@ -164,6 +170,28 @@ struct PagePainter::Private {
         else if (st.hAlign == HAlign::Center)
             x = inner.left() + (innerW - alignWidth) / 2;
         const double base = TextMetrics::blockTop(st, inner, height) + fc->metrics.ascent;
+        if (sink) {
+            thread_local std::vector<quint32> glyphs;
+            thread_local std::vector<float> xs;
+            thread_local QString text;
+            glyphs.clear();
+            xs.clear();
+            text.resize(qsizetype(chars.size()));
+            double gx = 0;
+            for (size_t i = 0; i < chars.size(); ++i) {
+                glyphs.push_back(fc->glyph[chars[i]]);
+                xs.push_back(float(gx));
+                text[qsizetype(i)] = QChar(chars[i]);
+                gx += fc->advance[chars[i]];
+            }
+            sink->drawGlyphLine(*sinkPainter, fc->raw, QPointF(x, base), glyphs.data(), xs.data(), text, fc->color);
+            const double bar = std::max(0.75, fc->lineWidth);
+            if (fc->underline && width > 0)
+                sinkPainter->fillRect(QRectF(x, base + fc->underlinePos - bar / 2, width, bar), fc->color);
+            if (fc->strike && width > 0)
+                sinkPainter->fillRect(QRectF(x, base - fc->metrics.ascent / 3 - bar / 2, width, bar), fc->color);
+            return true;
+        }
         if (fc->glyphs.isEmpty() && fc->underlines.isEmpty())
             pending.push_back(fc);
         const double x0 = x;
@@ -250,6 +278,8 @@ struct PagePainter::Private {
             report = page.report();
         }
         std::shared_lock lock(report->tableLock());
+        sink = dynamic_cast<Pdf::GlyphSink *>(painter.paintEngine());
+        sinkPainter = &painter;
         const auto &styles = report->styles();
         const auto &sources = report->sources();
         const auto &pictures = report->pictures();

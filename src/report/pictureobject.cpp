@@ -1,5 +1,11 @@
 #include "pictureobject.h"
 
+#include "regularfile.h"
+
+#include "pdf/pdfpaintdevice.h"
+
+#include <QFile>
+
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
@@ -21,8 +27,18 @@ void PictureObject::setPicture(const QImage &image)
 {
     m_image = image;
     m_decoded = true;
-    m_propData = image.isNull() ? QByteArray() : encodePng(image);
+    m_propData.clear();
+    m_encoded = image.isNull();
     changed();
+}
+
+QByteArray PictureObject::propData() const
+{
+    if (!m_encoded) {
+        m_propData = encodePng(m_image);
+        m_encoded = true;
+    }
+    return m_propData;
 }
 
 bool PictureObject::loadFromFile(const QString &path, QString *error)
@@ -42,6 +58,7 @@ bool PictureObject::loadFromFile(const QString &path, QString *error)
 void PictureObject::setPropData(const QByteArray &data)
 {
     m_propData = data;
+    m_encoded = true;
     m_image = QImage();
     m_decoded = data.isEmpty();
     changed();
@@ -52,6 +69,35 @@ void PictureObject::setAutoSize(bool on) { m_autoSize = on; changed(); }
 void PictureObject::setStretched(bool on) { m_stretched = on; changed(); }
 void PictureObject::setKeepAspectRatio(bool on) { m_keepAspect = on; changed(); }
 void PictureObject::setCentered(bool on) { m_center = on; changed(); }
+
+void PictureObject::keepJpegSource(QImage *image, const QByteArray &jpeg)
+{
+    // The PDF output writes the file as it is instead of compressing the
+    // decoded pixels again.
+    QByteArray file = jpeg;
+    const qsizetype end = file.lastIndexOf("\xff\xd9");
+    if (end > 0)
+        file.truncate(end + 2);
+    image->setText(Pdf::PaintDevice::jpegSourceKey(), QString::fromLatin1(file.toBase64()));
+}
+
+QImage PictureObject::loadLinkedFile(const QString &path, QString *error)
+{
+    constexpr qint64 MaxLinkedPictureBytes = 64 * 1024 * 1024;
+    QByteArray data;
+    QString reason;
+    if (!readRegularFile(path, MaxLinkedPictureBytes, &data, &reason)) {
+        if (error)
+            *error = reason;
+        return {};
+    }
+    QImage img;
+    if (!img.loadFromData(data))
+        return {};
+    if (data.startsWith("\xff\xd8\xff"))
+        keepJpegSource(&img, data);
+    return img;
+}
 
 QImage PictureObject::decodePropData(const QByteArray &data)
 {
@@ -76,8 +122,11 @@ QImage PictureObject::decodePropData(const QByteArray &data)
     for (const QByteArray &s : sigs) {
         for (qsizetype off = head.indexOf(s); off >= 0; off = head.indexOf(s, off + 1)) {
             QImage img;
-            if (img.loadFromData(reinterpret_cast<const uchar *>(data.constData()) + off, int(data.size() - off)))
+            if (img.loadFromData(reinterpret_cast<const uchar *>(data.constData()) + off, int(data.size() - off))) {
+                if (s.startsWith('\xff'))
+                    keepJpegSource(&img, data.mid(off));
                 return img;
+            }
         }
     }
     QImage img;

@@ -24,7 +24,9 @@ public:
     bool loadFromFile(const QString &path, QString *error = nullptr);
 
     // The embedded stream as stored in .fr3 (class name + data), and its setter for the reader.
-    QByteArray propData() const { return m_propData; }
+    // A picture given by setPicture is encoded on first use, not on every
+    // replacement (the DC report replaces "Img" on every page).
+    QByteArray propData() const;
     void setPropData(const QByteArray &data);
 
     QString fileLink() const { return m_fileLink; }
@@ -41,12 +43,19 @@ public:
 
     // Decodes a .fr3 picture stream (class name prefix, TBitmap size word, ...).
     static QImage decodePropData(const QByteArray &data);
+    // A picture file (the object's file link); a JPEG keeps its file for
+    // the PDF output. Null when it cannot be read.
+    // A linked picture file: only a regular file of at most 64 MB is read (a
+    // FIFO or device named in a layout would block or never end).
+    static QImage loadLinkedFile(const QString &path, QString *error = nullptr);
     static QByteArray encodePng(const QImage &image);
 
 private:
+    static void keepJpegSource(QImage *image, const QByteArray &jpeg);
     mutable QImage m_image;
     mutable bool m_decoded = true;
-    QByteArray m_propData;
+    mutable QByteArray m_propData;
+    mutable bool m_encoded = true;
     QString m_fileLink;
     bool m_autoSize = false;
     bool m_stretched = true;

@@ -3,6 +3,7 @@
 #include "outputtarget.h"
 #include "pagepainter.h"
 #include "pdfinfoupdate_p.h"
+#include "pdf/pdfpaintdevice.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -14,22 +15,62 @@
 
 namespace Zemv {
 
+namespace {
+
+// Readers show the subject in one line of a dialog; a report's description
+// can be pages long.
+constexpr int maxSubject = 255;
+
+QString cappedSubject(const QString &subject)
+{
+    if (subject.size() <= maxSubject)
+        return subject;
+    return subject.left(maxSubject - 1).trimmed() + QChar(0x2026);
+}
+
+Pdf::OutlineEntry outlineEntry(const OutlineItem &item)
+{
+    Pdf::OutlineEntry e{item.text, item.page, item.y, {}};
+    for (const OutlineItem &c : item.children)
+        e.children.append(outlineEntry(c));
+    return e;
+}
+
+} // namespace
+
+// Two ways to PDF: the engine's own paint device (streamed to the file page
+// by page, text runs as TJ arrays, HarfBuzz subsets) and, kept for
+// comparison runs only (ZEMV_PDF_ENGINE=qt), Qt's QPdfWriter built in memory.
 struct PdfPageWriter::Private {
     QString path;
     PdfOptions options;
+    PagePainter pagePainter;
+    std::unique_ptr<QPainter> painter;
+    QList<QSizeF> pageSizes;
+    int pages = 0;
+    QString error;
+    // Own engine.
+    std::unique_ptr<QSaveFile> file;
+    std::unique_ptr<Pdf::PaintDevice> device;
+    // Qt's writer.
+    bool useQt = false;
     QByteArray data;
     std::unique_ptr<QBuffer> buffer;
     std::unique_ptr<QPdfWriter> writer;
-    std::unique_ptr<QPainter> painter;
-    PagePainter pagePainter;
     QSizeF lastSize;
-    int pages = 0;
-    QList<QSizeF> pageSizes;
-    QString error;
+
+    bool addPageQt(const PreparedPage &page);
+    bool finishQt(const QList<OutlineItem> &outline);
 };
 
 PdfPageWriter::PdfPageWriter() : d(std::make_unique<Private>()) {}
-PdfPageWriter::~PdfPageWriter() = default;
+PdfPageWriter::~PdfPageWriter()
+{
+    if (d->painter && d->painter->isActive())
+        d->painter->end();
+    if (d->file)
+        d->file->cancelWriting(); // an unfinished file never replaces the old one
+}
 
 QString PdfPageWriter::errorString() const { return d->error; }
 
@@ -37,40 +78,53 @@ bool PdfPageWriter::begin(const QString &path, const PdfOptions &options)
 {
     d->path = path;
     d->options = options;
+    d->options.subject = cappedSubject(options.subject);
     d->pages = 0;
-    d->data.clear();
-    // The PDF is built in memory so that the document information and the
-    // outline can be added before it is saved (QSaveFile: complete or nothing).
-    d->buffer = std::make_unique<QBuffer>(&d->data);
-    d->buffer->open(QIODevice::WriteOnly);
-    d->writer = std::make_unique<QPdfWriter>(d->buffer.get());
-    d->writer->setResolution(96);
-    d->writer->setCreator(options.creator);
-    d->writer->setTitle(options.title);
-    d->writer->setPageMargins(QMarginsF(0, 0, 0, 0));
+    d->useQt = qgetenv("ZEMV_PDF_ENGINE") == "qt";
+    if (d->useQt) {
+        // The PDF is built in memory so that the document information and the
+        // outline can be added before it is saved (QSaveFile: complete or nothing).
+        d->data.clear();
+        d->buffer = std::make_unique<QBuffer>(&d->data);
+        d->buffer->open(QIODevice::WriteOnly);
+        d->writer = std::make_unique<QPdfWriter>(d->buffer.get());
+        d->writer->setResolution(96);
+        d->writer->setCreator(options.creator);
+        d->writer->setTitle(options.title);
+        d->writer->setPageMargins(QMarginsF(0, 0, 0, 0));
+        return true;
+    }
+    if (!OutputTarget::check(path, &d->error))
+        return false;
+    d->file = std::make_unique<QSaveFile>(path);
+    if (!d->file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        d->error = QStringLiteral("Cannot write %1: %2").arg(path, d->file->errorString());
+        d->file.reset();
+        return false;
+    }
     return true;
 }
 
 bool PdfPageWriter::addPage(const PreparedPage &page)
 {
-    const QSizeF mm = page.size() / unitsPerMm;
-    const QPageSize ps(mm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
-    if (!d->painter) {
-        d->writer->setPageSize(ps);
-        d->writer->setPageMargins(QMarginsF(0, 0, 0, 0));
+    if (d->useQt)
+        return d->addPageQt(page);
+    if (!d->file) {
+        d->error = QStringLiteral("The PDF writer was not started");
+        return false;
+    }
+    if (!d->device) {
+        d->device = std::make_unique<Pdf::PaintDevice>();
+        d->device->open(d->file.get(), page.size());
         d->painter = std::make_unique<QPainter>();
-        if (!d->painter->begin(d->writer.get())) {
+        if (!d->painter->begin(d->device.get())) {
             d->error = QStringLiteral("Cannot start the PDF writer");
             return false;
         }
-    } else {
-        if (page.size() != d->lastSize) {
-            d->writer->setPageSize(ps);
-            d->writer->setPageMargins(QMarginsF(0, 0, 0, 0));
-        }
-        d->writer->newPage();
+    } else if (!d->device->newPage(page.size())) {
+        d->error = QStringLiteral("Cannot write %1: %2").arg(d->path, d->device->errorString());
+        return false;
     }
-    d->lastSize = page.size();
     d->pageSizes.append(page.size());
     d->pagePainter.paint(page, *d->painter);
     ++d->pages;
@@ -79,38 +133,101 @@ bool PdfPageWriter::addPage(const PreparedPage &page)
 
 bool PdfPageWriter::finish(const QList<OutlineItem> &outline)
 {
-    if (!d->painter) {
+    if (d->useQt)
+        return d->finishQt(outline);
+    if (!d->file) {
+        d->error = QStringLiteral("The PDF writer was not started");
+        return false;
+    }
+    if (!d->device) {
         // No page at all: one empty Letter page keeps the file valid.
         PreparedReport empty;
         PreparedPage *p = empty.addPage(QSizeF(816, 1056));
-        addPage(*p);
+        if (!addPage(*p))
+            return false;
     }
     d->painter->end();
     d->painter.reset();
-    d->writer.reset();
-    d->buffer.reset();
-    PdfInfoUpdate upd;
-    upd.author = d->options.author;
-    upd.subject = d->options.subject;
-    upd.title = d->options.title;
-    upd.creator = d->options.creator;
+    Pdf::DocumentInfo info;
+    info.title = d->options.title;
+    info.author = d->options.author;
+    info.subject = d->options.subject;
+    info.creator = d->options.creator;
+    QList<Pdf::OutlineEntry> entries;
     if (d->options.outline)
+        for (const OutlineItem &it : outline)
+            entries.append(outlineEntry(it));
+    const bool ok = d->device->finish(info, entries);
+    if (!ok || !d->file->commit()) {
+        d->error = QStringLiteral("Cannot write %1: %2")
+                       .arg(d->path, ok ? d->file->errorString() : d->device->errorString());
+        d->file.reset();
+        return false;
+    }
+    d->file.reset();
+    d->device.reset();
+    return true;
+}
+
+bool PdfPageWriter::Private::addPageQt(const PreparedPage &page)
+{
+    const QSizeF mm = page.size() / unitsPerMm;
+    const QPageSize ps(mm, QPageSize::Millimeter, QString(), QPageSize::ExactMatch);
+    if (!painter) {
+        writer->setPageSize(ps);
+        writer->setPageMargins(QMarginsF(0, 0, 0, 0));
+        painter = std::make_unique<QPainter>();
+        if (!painter->begin(writer.get())) {
+            error = QStringLiteral("Cannot start the PDF writer");
+            return false;
+        }
+    } else {
+        if (page.size() != lastSize) {
+            writer->setPageSize(ps);
+            writer->setPageMargins(QMarginsF(0, 0, 0, 0));
+        }
+        writer->newPage();
+    }
+    lastSize = page.size();
+    pageSizes.append(page.size());
+    pagePainter.paint(page, *painter);
+    ++pages;
+    return true;
+}
+
+bool PdfPageWriter::Private::finishQt(const QList<OutlineItem> &outline)
+{
+    if (!painter) {
+        PreparedReport empty;
+        PreparedPage *p = empty.addPage(QSizeF(816, 1056));
+        addPageQt(*p);
+    }
+    painter->end();
+    painter.reset();
+    writer.reset();
+    buffer.reset();
+    PdfInfoUpdate upd;
+    upd.author = options.author;
+    upd.subject = options.subject;
+    upd.title = options.title;
+    upd.creator = options.creator;
+    if (options.outline)
         upd.outline = outline;
-    upd.pageHeights = d->pageSizes;
+    upd.pageHeights = pageSizes;
     QString err;
-    if (!upd.apply(&d->data, &err)) {
-        d->error = err;
+    if (!upd.apply(&data, &err)) {
+        error = err;
         return false;
     }
-    if (!OutputTarget::check(d->path, &d->error))
+    if (!OutputTarget::check(path, &error))
         return false;
-    QSaveFile f(d->path);
+    QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
-        || !OutputTarget::writeAll(f, d->data.constData(), d->data.size()) || !f.commit()) {
-        d->error = QStringLiteral("Cannot write %1: %2").arg(d->path, f.errorString());
+        || !OutputTarget::writeAll(f, data.constData(), data.size()) || !f.commit()) {
+        error = QStringLiteral("Cannot write %1: %2").arg(path, f.errorString());
         return false;
     }
-    d->data.clear();
+    data.clear();
     return true;
 }
 

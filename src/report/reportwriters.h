@@ -10,10 +10,11 @@ class QIODevice;
 
 namespace Zemv {
 
-// PDF of prepared pages through QPdfWriter: text as real text with embedded
-// fonts, title/author/subject set. Qt 6.4's QPdfWriter offers no bookmarks;
-// `outline` adds the report outline as PDF bookmarks by appending an
-// incremental update to the finished file.
+// PDF of prepared pages through the engine's own PDF paint device
+// (pdf/pdfpaintdevice.h): text as text in embedded subset fonts with ToUnicode
+// maps, title/author/subject (the subject cut at 255 characters) and, when
+// `outline` is set, the report outline as bookmarks. Pages go to the file as
+// they are added; the file appears complete or not at all.
 struct PdfOptions {
     QString title;   // empty: the report's title
     QString author;  // empty: the report's author

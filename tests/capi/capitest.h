@@ -36,6 +36,22 @@ static void *openLibrary(void)
     return lib;
 }
 
+/* Runs a shell command and returns its standard output (static buffer), or
+ * null when it could not run or failed. */
+static inline const char *capture(const char *command)
+{
+    static char out[256 * 1024];
+    FILE *f = popen(command, "r");
+    size_t n = 0;
+    if (!f)
+        return NULL;
+    n = fread(out, 1, sizeof out - 1, f);
+    out[n] = '\0';
+    if (pclose(f) != 0)
+        return NULL;
+    return out;
+}
+
 /* The closing lines ctest and the CI read; the process exit status. */
 static int summary(void)
 {

@@ -20,6 +20,7 @@ typedef int (*NameFn)(const char *);
 typedef int (*VoidFn)(void);
 typedef int (*ToFileFn)(const char *, const char *, const char *, const char *);
 typedef int (*ErrorFn)(char *, int);
+typedef int (*DeleteFn)(const char *);
 
 static InitFn pInit;
 static RunFn pRun;
@@ -27,6 +28,7 @@ static NameFn pEdit, pNew;
 static VoidFn pEvents, pClose;
 static ToFileFn pToFile;
 static ErrorFn pError;
+static DeleteFn pDelete;
 
 static char root[256];
 
@@ -63,6 +65,7 @@ static void checkFailedStart(void)
     fillInit(&info, "NoSuchAliasAnywhere", base);
     CHECK(pInit(&info) == ZEMV_INIT_FAILED);
     CHECK(pRun("Sched\\Daily", "Status=Open") == ZEMV_INIT_FAILED);
+    CHECK(strlen(lastError()) > 0);
     CHECK(pEdit("Sched\\Daily") == ZEMV_INIT_FAILED);
     CHECK(pNew("Sched\\New") == ZEMV_INIT_FAILED);
     pathf(p, sizeof p, "%s/out.pdf", base);
@@ -71,21 +74,6 @@ static void checkFailedStart(void)
     CHECK(strlen(lastError()) > 0);
     /* no window was opened by any of them */
     CHECK(pEvents() == 0);
-}
-
-/* Runs a shell command and returns its standard output (static buffer). */
-static const char *capture(const char *command)
-{
-    static char out[256 * 1024];
-    FILE *f = popen(command, "r");
-    size_t n = 0;
-    if (!f)
-        return NULL;
-    n = fread(out, 1, sizeof out - 1, f);
-    out[n] = '\0';
-    if (pclose(f) != 0)
-        return NULL;
-    return out;
 }
 
 /* The visit numbers of a pdftotext -layout text of the daily schedule: a
@@ -190,6 +178,16 @@ static void checkDemoRuns(const char *source)
     CHECK(fileSize(p) < 0);
     CHECK(pToFile("Customers\\OpenVisits", "Status=Open,FromDate=2026-03-23", "csv", p) == 0);
 
+    /* every failed export leaves its reason on this thread; a success clears it */
+    CHECK(pRun("..\\..\\outside", "") == ZEMV_ERR_ARGUMENT);
+    CHECK(strstr(lastError(), "outside") != NULL);
+    CHECK(pDelete("Sched\\NoSuchReport") == 0);
+    CHECK(strstr(lastError(), "NoSuchReport") != NULL);
+    CHECK(pToFile("Sched\\Daily", "", "docx", p) == ZEMV_ERR_ARGUMENT);
+    CHECK(strstr(lastError(), "docx") != NULL);
+    CHECK(pToFile("Sched\\Daily", "", "csv", p) == 0);
+    CHECK(lastError()[0] == '\0');
+
     /* a window opens, modeless: the call has returned and the window is shown */
     CHECK(pRun("Mechanics\\Roster", "") == 0);
     CHECK(pEvents() == 1);
@@ -222,7 +220,8 @@ int main(void)
     pEvents = (VoidFn)dlsym(lib, "Zemv_ProcessEvents");
     pToFile = (ToFileFn)dlsym(lib, "Zemv_RunReportToFile");
     pError = (ErrorFn)dlsym(lib, "Zemv_GetLastError");
-    CHECK(pInit && pClose && pRun && pEdit && pNew && pEvents && pToFile && pError);
+    pDelete = (DeleteFn)dlsym(lib, "Zemv_DeleteReport");
+    CHECK(pInit && pClose && pRun && pEdit && pNew && pEvents && pToFile && pError && pDelete);
     if (failures)
         return 1;
 

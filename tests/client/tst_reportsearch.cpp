@@ -9,7 +9,6 @@
 #include "client/sourcetables.h"
 
 #include "core/commatext.h"
-#include "core/userdialogs.h"
 #include "data/query.h"
 #include "data/tbldesc.h"
 #include "dbtest.h"
@@ -117,8 +116,6 @@ void TestReportSearch::hostParamsReplaceConditions()
     ZEMV_FRESH_DSN_WITH(dsn, ZemvDbTest::sampleTableList());
     QString error;
     QVERIFY2(ZemvDbTest::execAll(*dsn, ZemvDbTest::sampleSchema(dsnDb), &error), qPrintable(error));
-    ScriptedUserDialogs dialogs;
-    ScopedUserDialogs scope(&dialogs);
 
     ReportDefinition def(dsn->tableList());
     def.setTableNumber(0);
@@ -139,7 +136,7 @@ void TestReportSearch::hostParamsReplaceConditions()
     QVERIFY(!expected.isEmpty());
     QCOMPARE(column(search.mainDataSet(), QStringLiteral("ItemID")), expected);
     QVERIFY(!search.statements().value(0).contains(QLatin1String("Closed")));
-    QCOMPARE(dialogs.messages(), QStringList());
+    QCOMPARE(search.messages(), QStringList());
     QCOMPARE(def.conditions(), conditionText(QStringLiteral("Status"), QStringLiteral("Closed"))); // not saved over
 }
 
@@ -148,8 +145,6 @@ void TestReportSearch::customQueryParameters()
     ZEMV_FRESH_DSN_WITH(dsn, ZemvDbTest::sampleTableList());
     QString error;
     QVERIFY2(ZemvDbTest::execAll(*dsn, ZemvDbTest::sampleSchema(dsnDb), &error), qPrintable(error));
-    ScriptedUserDialogs dialogs;
-    ScopedUserDialogs scope(&dialogs);
 
     const int custom = SourceTables::customQueryPosition(dsn->tableList());
     ReportDefinition def(dsn->tableList());
@@ -187,7 +182,7 @@ void TestReportSearch::customQueryParameters()
     QCOMPARE(search.search(plain), ReportSearch::Done);
     QCOMPARE(column(search.mainDataSet(), QStringLiteral("ItemID")),
              selectIds(*dsn, QStringLiteral("SELECT ItemID FROM Sched WHERE Status = 'Closed'")));
-    QCOMPARE(dialogs.messages(), QStringList());
+    QCOMPARE(search.messages(), QStringList());
 }
 
 void TestReportSearch::cancelAbandonsSearch()
@@ -195,8 +190,6 @@ void TestReportSearch::cancelAbandonsSearch()
     ZEMV_FRESH_DSN_WITH(dsn, ZemvDbTest::sampleTableList());
     QString error;
     QVERIFY2(ZemvDbTest::execAll(*dsn, ZemvDbTest::sampleSchema(dsnDb), &error), qPrintable(error));
-    ScriptedUserDialogs dialogs;
-    ScopedUserDialogs scope(&dialogs);
 
     const int custom = SourceTables::customQueryPosition(dsn->tableList());
     ReportDefinition def(dsn->tableList());
@@ -229,7 +222,7 @@ void TestReportSearch::cancelAbandonsSearch()
     QCOMPARE(search.search(table), ReportSearch::Cancelled);
     QCOMPARE(prompter.asked, QStringList{QStringLiteral("Which status")});
     QCOMPARE(search.dataSets(), QList<RowSetDataSet *>());
-    QCOMPARE(dialogs.messages(), QStringList());
+    QCOMPARE(search.messages(), QStringList());
 }
 
 void TestReportSearch::sortOrderQuotesRemoved()
@@ -251,20 +244,36 @@ void TestReportSearch::sortOrderQuotesRemoved()
 void TestReportSearch::linkFilter_data()
 {
     QTest::addColumn<QString>("db");
-    QTest::addColumn<QString>("custPairs");     // lines of [Sched=>Cust] after Alias
+    QTest::addColumn<QString>("custPairs");     // lines of [Sched=>Cust] after Alias, "|" between them
     QTest::addColumn<QStringList>("custForTwo"); // Cust names shown while the main row is ItemID 2
+    QTest::addColumn<QStringList>("problems");  // what the search reports about the link
 
-    const QStringList all{QStringLiteral("two"), QStringLiteral("two again"), QStringLiteral("three"),
-                          QStringLiteral("twelve")};
+    const QStringList two{QStringLiteral("two"), QStringLiteral("two again")};
     for (const ZemvDbTest::TestDatabase &d : ZemvDbTest::allDatabases()) {
         QTest::addRow("%s: trimmed text equality, 2 and a blank matches 2", qPrintable(d.label))
-            << d.label << QStringLiteral("CustKey=ItemID") << QStringList{QStringLiteral("two"), QStringLiteral("two again")};
-        QTest::addRow("%s: qualified names compare by the field part", qPrintable(d.label))
-            << d.label << QStringLiteral("C.CustKey=Sched.ItemID") << QStringList{QStringLiteral("two"), QStringLiteral("two again")};
-        QTest::addRow("%s: a pair naming a missing field hides no row", qPrintable(d.label))
-            << d.label << QStringLiteral("NoSuchField=ItemID") << all;
-        QTest::addRow("%s: a literal pair hides no row", qPrintable(d.label))
-            << d.label << QStringLiteral("Name='two'") << all;
+            << d.label << QStringLiteral("CustKey=ItemID") << two << QStringList();
+        QTest::addRow("%s: parent field first, as the link window writes it", qPrintable(d.label))
+            << d.label << QStringLiteral("ItemID=CustKey") << two << QStringList();
+        QTest::addRow("%s: qualified names, linked side by alias", qPrintable(d.label))
+            << d.label << QStringLiteral("C.CustKey=Sched.ItemID") << two << QStringList();
+        QTest::addRow("%s: qualified names, parent first, linked side by table name", qPrintable(d.label))
+            << d.label << QStringLiteral("Sched.ItemID=Cust.CustKey") << two << QStringList();
+        QTest::addRow("%s: a literal on the linked side filters its rows", qPrintable(d.label))
+            << d.label << QStringLiteral("ItemID=CustKey|Name='two'") << QStringList{QStringLiteral("two")} << QStringList();
+        QTest::addRow("%s: a literal on the parent side admits all or nothing", qPrintable(d.label))
+            << d.label << QStringLiteral("ItemID=CustKey|Status='Closed'") << two << QStringList();
+        QTest::addRow("%s: a literal on the parent side that the main row lacks", qPrintable(d.label))
+            << d.label << QStringLiteral("Sched.Status='Open'|ItemID=CustKey") << QStringList() << QStringList();
+        const QString unusable = QStringLiteral("Link Sched=>Cust: the pair \"NoSuchField\" = \"ItemID\" does not pair "
+                                                "a field of Sched with a field of Cust; the pair is ignored.");
+        QTest::addRow("%s: an unusable pair is reported and ignored", qPrintable(d.label))
+            << d.label << QStringLiteral("ItemID=CustKey|NoSuchField=ItemID") << two << QStringList{unusable};
+        QTest::addRow("%s: a link without one usable pair shows no rows", qPrintable(d.label))
+            << d.label << QStringLiteral("NoSuchField=ItemID") << QStringList()
+            << QStringList{unusable, QStringLiteral("Link Sched=>Cust has no usable linking fields; no Cust rows are shown.")};
+        QTest::addRow("%s: a link without pairs shows no rows", qPrintable(d.label))
+            << d.label << QString() << QStringList()
+            << QStringList{QStringLiteral("Link Sched=>Cust has no linking fields; no Cust rows are shown.")};
     }
 }
 
@@ -279,12 +288,14 @@ void TestReportSearch::linkFilter()
     QVERIFY2(ZemvDbTest::execAll(*dsn, schema, &error), qPrintable(error));
     QFETCH(QString, custPairs);
     QFETCH(QStringList, custForTwo);
+    QFETCH(QStringList, problems);
 
     ReportDefinition def(dsn->tableList());
     def.setTableNumber(0);
     def.setOrder(QStringLiteral("ItemID"));
     def.links().add(QStringLiteral("Sched"), QStringLiteral("Task"), {QStringLiteral("SchedID=ItemID")}, QStringLiteral("T"));
-    def.links().add(QStringLiteral("Sched"), QStringLiteral("Cust"), {custPairs}, QStringLiteral("C"));
+    def.links().add(QStringLiteral("Sched"), QStringLiteral("Cust"), custPairs.split(QLatin1Char('|'), Qt::SkipEmptyParts),
+                    QStringLiteral("C"));
     ReportSearch search(dsn.get());
     QCOMPARE(search.search(def), ReportSearch::Done);
     const QList<RowSetDataSet *> sets = search.dataSets();
@@ -316,6 +327,8 @@ void TestReportSearch::linkFilter()
         }
     }
     QCOMPARE(mainRows, 6); // the main data set accepts all its rows
+    // reported once per search, for the window or the command line to show
+    QCOMPARE(search.linkProblems(), problems);
 }
 
 void TestReportSearch::searchTwiceKeepsDataSet()
@@ -364,16 +377,14 @@ void TestReportSearch::unsafeInputRefused()
     QVERIFY2(ZemvDbTest::execAll(*dsn, ZemvDbTest::sampleSchema(dsnDb), &error), qPrintable(error));
     QFETCH(QString, hostParams);
     QFETCH(QString, order);
-    ScriptedUserDialogs dialogs;
-    ScopedUserDialogs scope(&dialogs);
     ReportDefinition def(dsn->tableList());
     def.setTableNumber(0);
     def.setOrder(order);
     ReportSearch search(dsn.get());
     search.setHostParams(hostParams);
     QCOMPARE(search.search(def), ReportSearch::Failed);
-    QVERIFY(!search.lastError().isEmpty());
-    QCOMPARE(dialogs.messages(), QStringList{QStringLiteral("Unable to open table: ") + search.lastError()});
+    QVERIFY(!search.errorString().isEmpty());
+    QCOMPARE(search.messages(), QStringList{QStringLiteral("Unable to open table: ") + search.errorString()});
     QCOMPARE(search.dataSets(), QList<RowSetDataSet *>());
     QCOMPARE(selectIds(*dsn, QStringLiteral("SELECT COUNT(*) FROM Task")), QList<qint64>{9});
 }

@@ -121,7 +121,7 @@ QList<QStringList> TestZemvReport::selectRows(const QString &sql)
     Query q(m_dsn.get());
     q.setStatement(sql);
     if (!q.open())
-        return {{QStringLiteral("error: ") + q.lastError()}};
+        return {{QStringLiteral("error: ") + q.errorString()}};
     QList<QStringList> rows;
     for (q.first(); !q.eof(); q.next()) {
         QStringList row;
@@ -185,7 +185,7 @@ void TestZemvReport::initTestCase()
     Logs::setBaseFolder(m_base);
     m_dsn = std::make_unique<DSN>(QStringLiteral("ZemvDemo"), 6);
     m_dsn->setTableList(tables);
-    QVERIFY2(m_dsn->open(), qPrintable(m_dsn->lastError()));
+    QVERIFY2(m_dsn->open(), qPrintable(m_dsn->errorString()));
 }
 
 void TestZemvReport::cleanupTestCase()

@@ -59,7 +59,7 @@ int main(int argc, char *argv[])
     DSN dsn(QStringLiteral("ZemvDemo"), 6);
     dsn.setTableList(tables);
     if (!dsn.open()) {
-        std::fprintf(stderr, "cannot open the demo database: %s\n", qPrintable(dsn.lastError()));
+        std::fprintf(stderr, "cannot open the demo database: %s\n", qPrintable(dsn.errorString()));
         return 1;
     }
 

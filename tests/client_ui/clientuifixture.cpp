@@ -46,6 +46,23 @@ QString ScriptedClientDialogs::editSortOrder(DSN *, int, const QString &currentT
     return sortAnswers.isEmpty() ? currentText : sortAnswers.takeFirst();
 }
 
+bool ScriptedClientDialogs::editConditions(DSN *, int tableNumber, QString &conditionText, const QString &fieldList,
+                                           const QString &tableName, QWidget *)
+{
+    conditionCalls.append({tableNumber, conditionText, fieldList, tableName});
+    const QString answer = conditionAnswers.isEmpty() ? QString() : conditionAnswers.takeFirst();
+    if (answer.isNull())
+        return false;
+    conditionText = answer;
+    return true;
+}
+
+bool ScriptedClientDialogs::editLinks(JoinedTables &links, DSN *, const QString &path, QWidget *)
+{
+    linkPaths.append(path);
+    return linkEditor ? linkEditor(links) : false;
+}
+
 bool ScriptedClientDialogs::design(Report *report, QWidget *)
 {
     ++designCalls;

@@ -32,6 +32,20 @@ public:
     QStringList cancelFormats;
     // editSortOrder
     QStringList sortAnswers;
+    // editConditions: the texts returned after Save, one per call; a null
+    // text (or none queued) stands for Cancel. What each call was given.
+    QStringList conditionAnswers;
+    struct ConditionCall {
+        int tableNumber;
+        QString text;
+        QString fieldList;
+        QString tableName;
+    };
+    QList<ConditionCall> conditionCalls;
+    // editLinks: the definition paths asked for; linkEditor (when set) edits
+    // and decides the result, else Cancel.
+    QStringList linkPaths;
+    std::function<bool(Zemv::JoinedTables &)> linkEditor;
     // prompts: the texts asked, answers from the queue (an empty queue cancels)
     QStringList promptsAsked;
     QStringList promptAnswers;
@@ -43,6 +57,9 @@ public:
     bool editExportOptions(Zemv::ReportExporter *exporter, QWidget *parent) override;
     QString editSortOrder(Zemv::DSN *dataSource, int tableNumber, const QString &currentText,
                           const QString &availableFieldText, QWidget *parent) override;
+    bool editConditions(Zemv::DSN *dataSource, int tableNumber, QString &conditionText, const QString &fieldList,
+                        const QString &tableName, QWidget *parent) override;
+    bool editLinks(Zemv::JoinedTables &links, Zemv::DSN *dataSource, const QString &path, QWidget *parent) override;
     Zemv::ReportPrompter *prompter(QWidget *parent) override { return this; }
     bool design(Zemv::Report *report, QWidget *parent) override;
 

@@ -2,9 +2,12 @@
 #include "zemvtest.h"
 
 #include "client/reportclient.h"
+#include "client/reportsearch.h"
+#include "client/rowsetdataset.h"
 #include "client/ui/reportwindow.h"
 #include "client/ui/windowdocker.h"
 #include "core/initext.h"
+#include "data/joinedtables.h"
 #include "data/query.h"
 #include "query/conditionlist.h"
 #include "report/preparedreport.h"
@@ -13,6 +16,7 @@
 #include "report/ui/previewwidget.h"
 #include "report/ui/previewwindow.h"
 #include "report/ui/printdialogrunner.h"
+#include "wizard/ui/layoutwizard.h"
 
 #include <QComboBox>
 #include <QDockWidget>
@@ -32,6 +36,7 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolButton>
+#include <QTimer>
 
 using namespace Zemv;
 using namespace ClientUiTest;
@@ -62,7 +67,11 @@ private slots:
     void navigation();
     void zoomBox_data();
     void zoomBox();
+    void viewWithoutLayout_data();
     void viewWithoutLayout();
+    void viewAnsweredYesCreatesTheView();
+    void newView_data();
+    void newView();
     void viewTwiceSearchesAgain();
     void runModeMissingLayout();
     void browse_data();
@@ -76,6 +85,9 @@ private slots:
     void modesAndToggle();
     void gridDrillDown();
     void editView_data();
+    void conditions_data();
+    void conditions();
+    void tableLinks();
     void sortOrder_data();
     void sortOrder();
     void print();
@@ -160,8 +172,8 @@ void TestReportWindow::enablingFollowsSelection()
     QCOMPARE(ui.saveButton->isEnabled(), enabled);
     QCOMPARE(ui.viewGroup->isEnabled(), enabled);
     QCOMPARE(ui.customSqlButton->isVisible(), sqlEditor);
-    // The condition wizard is not part of this version: never offered.
-    QVERIFY(!ui.conditionsButton->isEnabled());
+    QCOMPARE(ui.conditionsButton->isEnabled(), enabled);
+    QVERIFY(ui.tableLinksButton->isEnabled());
     // Search without a selection does nothing.
     form->search();
     QCOMPARE(ui.viewPanel->grid()->model()->rowCount(), enabled && !sqlEditor ? 6 : 0);
@@ -368,16 +380,131 @@ void TestReportWindow::zoomBox()
     QVERIFY(!form->isModified());
 }
 
+namespace {
+
+// Answers the layout wizard once it is shown modally: Create, or Cancel.
+void answerWizard(bool create, QString *seenPath = nullptr)
+{
+    QTimer::singleShot(0, [create, seenPath] {
+        auto *wizard = qobject_cast<LayoutWizard *>(QApplication::activeModalWidget());
+        if (!wizard)
+            return;
+        if (seenPath)
+            *seenPath = wizard->layoutPath();
+        wizard->findChild<QPushButton *>(create ? QStringLiteral("CreateBtn") : QStringLiteral("CancelBtn"))->click();
+    });
+}
+
+} // namespace
+
+void TestReportWindow::viewWithoutLayout_data()
+{
+    QTest::addColumn<bool>("print");
+    QTest::newRow("View") << false;
+    QTest::newRow("Print") << true;
+}
+
 void TestReportWindow::viewWithoutLayout()
 {
+    // Answered No: nothing changes.
+    QFETCH(bool, print);
     m_fx.writeReportFile("NoView.rpt", definition(0));
     auto form = m_fx.open("NoView");
     form->search();
-    form->viewReport();
-    QCOMPARE(m_dialogs.messages(), QStringList{"In order to View or Print, you need to create a View Layout."});
+    m_dialogs.queueAnswer(UserDialogs::No);
+    print ? form->print() : form->viewReport();
+    QCOMPARE(m_dialogs.records().size(), 1);
+    QCOMPARE(m_dialogs.records().first().call, QStringLiteral("ask"));
+    QCOMPARE(m_dialogs.records().first().caption, QStringLiteral("Create View"));
+    QCOMPARE(m_dialogs.records().first().text,
+             QStringLiteral("In order to View or Print, you need to create a View Layout.\nDo you want to create a view now?"));
     QVERIFY(!form->preview());
     QCOMPARE(form->controls().viewPanel->currentWidget(), form->controls().viewPanel->grid());
     QVERIFY(!form->isModified());
+    QVERIFY(!QFileInfo::exists(m_fx.reportPath("NoView.fr3")));
+}
+
+void TestReportWindow::viewAnsweredYesCreatesTheView()
+{
+    m_fx.writeReportFile("Sched\\Fresh.rpt", definition(0));
+    auto form = m_fx.open("Sched\\Fresh");
+    m_dialogs.queueAnswer(UserDialogs::Yes);
+    QString path;
+    answerWizard(true, &path);
+    form->viewReport();
+    QCOMPARE(QFileInfo(path).fileName(), QStringLiteral("Fresh.fr3"));
+    QVERIFY(QFileInfo::exists(m_fx.reportPath("Sched\\Fresh.fr3")));
+    QCOMPARE(form->client().definition().viewName(), QStringLiteral("Sched\\Fresh.fr3"));
+    QCOMPARE(form->controls().viewNameBox->text(), QStringLiteral("Sched\\Fresh.fr3"));
+    QVERIFY(form->isModified());
+    QVERIFY(form->preview());
+    QTRY_VERIFY(form->preview()->pageCount() >= 1);
+}
+
+void TestReportWindow::newView_data()
+{
+    QTest::addColumn<QString>("viewName");  // in the definition
+    QTest::addColumn<bool>("fileExists");
+    QTest::addColumn<int>("overwrite");     // answer to "Overwrite?" (-1: not asked)
+    QTest::addColumn<bool>("create");       // the wizard's button
+    QTest::addColumn<QString>("stored");    // the view name afterwards
+    QTest::addColumn<bool>("written");
+    QTest::newRow("no view: Sched\\Daily.fr3, created") << "" << false << -1 << true << "Sched\\Daily.fr3" << true;
+    QTest::newRow("no view, wizard cancelled: name taken back") << "" << false << -1 << false << "" << false;
+    QTest::newRow("leading backslash removed") << "\\Sched\\Other.fr3" << false << -1 << true << "Sched\\Other.fr3"
+                                               << true;
+    QTest::newRow("existing file, Overwrite? No") << "Sched\\Daily.fr3" << true << int(UserDialogs::No) << true
+                                                  << "Sched\\Daily.fr3" << false;
+    QTest::newRow("existing file, Overwrite? Yes") << "Sched\\Daily.fr3" << true << int(UserDialogs::Yes) << true
+                                                   << "Sched\\Daily.fr3" << true;
+}
+
+void TestReportWindow::newView()
+{
+    QFETCH(QString, viewName);
+    QFETCH(bool, fileExists);
+    QFETCH(int, overwrite);
+    QFETCH(bool, create);
+    QFETCH(QString, stored);
+    QFETCH(bool, written);
+    const QString layout = m_fx.reportPath(viewName.isEmpty() ? QStringLiteral("Sched\\Daily.fr3") : viewName.mid(viewName.startsWith('\\') ? 1 : 0));
+    QFile::remove(layout);
+    if (fileExists)
+        QVERIFY(m_fx.writeReportFile(viewName, "<TfrxReport/>"));
+    m_fx.writeReportFile("Sched\\Daily.rpt", definition(0, {}, viewName));
+    auto form = m_fx.open("Sched\\Daily");
+    QString subject;
+    form->setMailSubjectAccess([&subject] { return subject; }, [&subject](const QString &s) { subject = s; });
+    QVERIFY(form->controls().newViewButton->isEnabled());
+    if (overwrite >= 0)
+        m_dialogs.queueAnswer(UserDialogs::Answer(overwrite));
+    bool wizardShown = false;
+    QTimer::singleShot(0, [&wizardShown] { wizardShown = qobject_cast<LayoutWizard *>(QApplication::activeModalWidget()); });
+    answerWizard(create);
+    form->controls().newViewButton->click();
+
+    // searched first: the wizard had the rows' fields
+    QVERIFY(form->client().search().mainDataSetOpen());
+    QCOMPARE(subject, QStringLiteral("ZemvReport: ") + QString(stored.isEmpty() ? QStringLiteral("Sched\\Daily.fr3") : stored).chopped(4));
+    if (overwrite >= 0) {
+        QCOMPARE(m_dialogs.records().last().text, QStringLiteral("Overwrite?"));
+        QCOMPARE(m_dialogs.records().last().caption, QStringLiteral("Report already Exists"));
+    }
+    QCOMPARE(wizardShown, overwrite != int(UserDialogs::No));
+    QCOMPARE(form->client().definition().viewName(), stored.isEmpty() ? viewName : stored);
+    if (written) {
+        QCOMPARE(form->controls().viewNameBox->text(), stored);
+        Report saved;
+        QVERIFY2(saved.load(layout), qPrintable(saved.errorString()));
+        QVERIFY(saved.findComponent(QStringLiteral("MasterData")));
+        QVERIFY(form->preview()); // the new view is shown
+    } else {
+        QCOMPARE(QFileInfo::exists(layout), fileExists);
+        if (fileExists)
+            QCOMPARE(ZemvTest::readFile(layout), QByteArray("<TfrxReport/>"));
+        QVERIFY(!form->preview());
+    }
+    QCoreApplication::processEvents(); // a wizard answer not used here must not reach the next row
 }
 
 void TestReportWindow::viewTwiceSearchesAgain()
@@ -627,8 +754,8 @@ void TestReportWindow::gridDrillDown()
 {
     auto form = openSched();
     QStringList calls;
-    form->setDrillDownHandler([&](const QString &a, const QString &b, int kind) {
-        calls << QString("%1|%2|%3").arg(a, b).arg(kind);
+    form->setDrillDownHandler([&](const QString &a, const QString &b, ReportWindow::DrillDownKind kind) {
+        calls << QString("%1|%2|%3").arg(a, b).arg(int(kind));
     });
     form->search();
     form->controls().toolBar->lastButton()->click();
@@ -722,6 +849,74 @@ void TestReportWindow::sortOrder()
     QCOMPARE(gridColumn(form.get(), "ItemID").value(0), firstItem);
 }
 
+void TestReportWindow::conditions_data()
+{
+    QTest::addColumn<QString>("answer"); // null: the wizard is cancelled
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<int>("rows");       // after searching again
+    QTest::addColumn<bool>("changed");   // grid closed, report modified
+
+    QTest::newRow("a new filter") << "Sched.Status,0,0,Open,0,1,0,0~"
+                                  << "Sched.Status  DOES EQUAL Open" << 3 << true;
+    QTest::newRow("cancelled") << QString() << QString() << 6 << false;
+    QTest::newRow("saved unchanged") << QString("") << QString() << 6 << false;
+}
+
+void TestReportWindow::conditions()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, display);
+    QFETCH(int, rows);
+    QFETCH(bool, changed);
+    auto form = openSched();
+    form->client().definition().setOrder("Sched.ItemID"); // the sort box shows what the definition holds
+    form->client().definition().setModified(false);
+    form->search();
+    m_client->conditionAnswers << answer;
+    form->controls().conditionsButton->click();
+    QCOMPARE(m_client->conditionCalls.size(), 1);
+    const ScriptedClientDialogs::ConditionCall call = m_client->conditionCalls.first();
+    QCOMPARE(call.tableNumber, 0);
+    QCOMPARE(call.text, QString());
+    QCOMPARE(call.fieldList, QString()); // a configured table: the wizard lists its fields
+    QCOMPARE(call.tableName, QString("Sched"));
+    QCOMPARE(form->controls().conditionBox->text(), display);
+    QCOMPARE(form->controls().sortOrderBox->text(), QString("Sched.ItemID"));
+    QCOMPARE(form->controls().viewPanel->grid()->model()->rowCount() == 0, changed);
+    QCOMPARE(form->isModified(), changed);
+    form->search();
+    QCOMPARE(form->controls().viewPanel->grid()->model()->rowCount(), rows);
+}
+
+void TestReportWindow::tableLinks()
+{
+    auto form = openSched();
+    m_client->linkEditor = [](JoinedTables &links) {
+        links.clear();
+        links.add("Sched", "Task", {"Sched.ItemID=Task.SchedID"}, "Task");
+        return true;
+    };
+    form->controls().tableLinksButton->click();
+    // the report's own definition file, whatever its view is called
+    QCOMPARE(m_client->linkPaths, QStringList{m_fx.reportPath("Sched\\Daily.rpt")});
+    QCOMPARE(form->client().definition().links().count(), 1);
+    QVERIFY(!form->isModified()); // the window wrote its links itself
+    // the next search opens the linked table, each visit with its own tasks
+    form->search();
+    const QList<RowSetDataSet *> sets = form->client().search().dataSets();
+    QCOMPARE(sets.size(), 2);
+    RowSetDataSet *main = sets.at(0);
+    RowSetDataSet *task = sets.at(1);
+    int tasks = 0;
+    for (main->first(); !main->eof(); main->next()) {
+        for (task->first(); !task->eof(); task->next()) {
+            QCOMPARE(task->value(task->fieldIndex("SchedID")), main->value(main->fieldIndex("ItemID")));
+            ++tasks;
+        }
+    }
+    QCOMPARE(tasks, 9);
+}
+
 void TestReportWindow::print()
 {
     const QString pdf = m_fx.base + "/printed.pdf";
@@ -769,8 +964,8 @@ void TestReportWindow::reportDrillDown()
     QFETCH(QStringList, calls);
     auto form = openSched();
     QStringList received;
-    form->setDrillDownHandler([&](const QString &a, const QString &b, int kind) {
-        received << QString("%1|%2|%3").arg(a, b).arg(kind);
+    form->setDrillDownHandler([&](const QString &a, const QString &b, ReportWindow::DrillDownKind kind) {
+        received << QString("%1|%2|%3").arg(a, b).arg(int(kind));
     });
     form->viewReport();
     PreviewObject object;

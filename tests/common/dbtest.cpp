@@ -130,7 +130,7 @@ bool execAll(Zemv::DSN &dsn, const QStringList &statements, QString *error)
     for (const QString &sql : statements) {
         if (!desc.execSQL(sql)) {
             if (error)
-                *error = desc.lastError() + QStringLiteral(" in: ") + sql;
+                *error = desc.errorString() + QStringLiteral(" in: ") + sql;
             return false;
         }
     }
@@ -167,7 +167,7 @@ std::unique_ptr<Zemv::DSN> freshDsn(const TestDatabase &db, const QString &baseF
         Zemv::DSN adminDsn(QStringLiteral("ZemvTestAdmin"), db.dbType);
         if (!adminDsn.open(admin)) {
             if (error)
-                *error = QStringLiteral("%1 server not reachable: %2").arg(db.label, adminDsn.lastError());
+                *error = QStringLiteral("%1 server not reachable: %2").arg(db.label, adminDsn.errorString());
             if (skip)
                 *skip = true;
             return nullptr;
@@ -212,7 +212,7 @@ std::unique_ptr<Zemv::DSN> freshDsn(const TestDatabase &db, const QString &baseF
     dsn->setLogin(db.user, db.password, entry.alias, QString(), QString());
     if (!dsn->open()) {
         if (error)
-            *error = dsn->lastError();
+            *error = dsn->errorString();
         return nullptr;
     }
     return dsn;

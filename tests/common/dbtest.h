@@ -1,6 +1,6 @@
 #pragma once
 
-// One test body against every available database (DESIGN.md section 6):
+// One test body against every available database:
 // SQLite always (a fresh file), MariaDB and PostgreSQL when the environment
 // names them (ZEMV_TEST_MYSQL / ZEMV_TEST_PGSQL, format
 // "host=127.0.0.1;port=3306;database=zemvtest;user=zemv;password=zemvpass",

@@ -39,7 +39,7 @@ QStringList upperNames(const QStringList &names)
 
 } // namespace
 
-class tst_Database : public QObject
+class TestDatabase : public QObject
 {
     Q_OBJECT
 private slots:
@@ -83,7 +83,7 @@ private slots:
 
 // --- bad input ------------------------------------------------------------------
 
-void tst_Database::missingSqliteFile()
+void TestDatabase::missingSqliteFile()
 {
     const QString base = ZemvTest::makeTempFolder();
     Logs::setBaseFolder(base);
@@ -91,7 +91,7 @@ void tst_Database::missingSqliteFile()
     DSN dsn(QStringLiteral("Gone"), DbType::SQLite);
     QVERIFY(!dsn.open());
     QVERIFY(!dsn.isConnected());
-    QVERIFY(dsn.lastError().startsWith(QStringLiteral("Database file not found: ")));
+    QVERIFY(dsn.errorString().startsWith(QStringLiteral("Database file not found: ")));
     QVERIFY(!QFile::exists(base + QStringLiteral("/missing.db"))); // never created
     const QString log = errorLogText(base);
     QVERIFY2(wellFormedLog(log), qPrintable(log));
@@ -100,7 +100,7 @@ void tst_Database::missingSqliteFile()
     QCOMPARE(log.count(QLatin1Char('\n')), 1); // no details line
 }
 
-void tst_Database::notADatabaseFile()
+void TestDatabase::notADatabaseFile()
 {
     const QString base = ZemvTest::makeTempFolder();
     Logs::setBaseFolder(base);
@@ -109,15 +109,15 @@ void tst_Database::notADatabaseFile()
     ZemvTest::writeFile(base + QStringLiteral("/junk.db"), QByteArray(5000, 'x'));
     DSN dsn(QStringLiteral("Junk"), DbType::SQLite);
     QVERIFY(!dsn.open());
-    QVERIFY2(dsn.lastError().contains(QStringLiteral("not a database")), qPrintable(dsn.lastError()));
+    QVERIFY2(dsn.errorString().contains(QStringLiteral("not a database")), qPrintable(dsn.errorString()));
     QCOMPARE(ZemvTest::readFile(base + QStringLiteral("/junk.db")), QByteArray(5000, 'x')); // untouched
     DSN dir(QStringLiteral("Dir"), DbType::SQLite);
     QVERIFY(!dir.open());
-    QVERIFY(dir.lastError().startsWith(QStringLiteral("Not a database file")));
+    QVERIFY(dir.errorString().startsWith(QStringLiteral("Not a database file")));
     QVERIFY(wellFormedLog(errorLogText(base)));
 }
 
-void tst_Database::unknownAlias()
+void TestDatabase::unknownAlias()
 {
     const QString base = ZemvTest::makeTempFolder();
     Logs::setBaseFolder(base);
@@ -126,7 +126,7 @@ void tst_Database::unknownAlias()
     qputenv("ODBCINI", (base + QStringLiteral("/odbc.ini")).toUtf8());
     DSN dsn(QStringLiteral("NoSuchAlias"), DbType::Sybase);
     QVERIFY(!dsn.open());
-    QVERIFY(!dsn.lastError().isEmpty());
+    QVERIFY(!dsn.errorString().isEmpty());
     QCOMPARE(dsn.driver(), AliasEntry::ODBC);
     const QString log = errorLogText(base);
     QVERIFY2(wellFormedLog(log), qPrintable(log));
@@ -134,7 +134,7 @@ void tst_Database::unknownAlias()
     QVERIFY(!dsn.isConnected());
 }
 
-void tst_Database::unknownDriver()
+void TestDatabase::unknownDriver()
 {
     const QString base = ZemvTest::makeTempFolder();
     Logs::setBaseFolder(base);
@@ -144,7 +144,7 @@ void tst_Database::unknownDriver()
     QVERIFY(errorLogText(base).contains(QStringLiteral("DSN:Open():Alias Odd in ")));
 }
 
-void tst_Database::wrongPassword()
+void TestDatabase::wrongPassword()
 {
     QFETCH(QString, db);
     const ZemvDbTest::TestDatabase d = ZemvDbTest::database(db);
@@ -161,7 +161,7 @@ void tst_Database::wrongPassword()
     dsn.setLogin(d.user, QStringLiteral("not-the-password"), QStringLiteral("ZemvTest"), QString(), QString());
     QVERIFY(!dsn.open(e));
     QVERIFY(!dsn.isConnected());
-    QVERIFY(!dsn.lastError().isEmpty());
+    QVERIFY(!dsn.errorString().isEmpty());
     const QString log = errorLogText(base);
     QVERIFY2(wellFormedLog(log), qPrintable(log));
     QVERIFY(log.contains(QStringLiteral("] [] DSN:Open():")));
@@ -170,7 +170,7 @@ void tst_Database::wrongPassword()
 
 // --- connection -----------------------------------------------------------------
 
-void tst_Database::openAndClose()
+void TestDatabase::openAndClose()
 {
     ZEMV_FRESH_DSN(dsn);
     QVERIFY(dsn->isConnected());
@@ -184,7 +184,7 @@ void tst_Database::openAndClose()
     // Two data sources live side by side under their own sessions.
     DSN second(QStringLiteral("ZemvTest"), dsnDb.dbType);
     second.setLogin(dsnDb.user, dsnDb.password, QStringLiteral("ZemvTest"), QString(), QString());
-    QVERIFY2(second.open(), qPrintable(second.lastError()));
+    QVERIFY2(second.open(), qPrintable(second.errorString()));
     QVERIFY(second.sessionName() != dsn->sessionName());
 
     Query q(dsn.get());
@@ -193,14 +193,14 @@ void tst_Database::openAndClose()
     dsn->close();
     QVERIFY(!dsn->isConnected());
     QVERIFY(!q.open());
-    QCOMPARE(q.lastError(), QStringLiteral("Not connected to the database"));
+    QCOMPARE(q.errorString(), QStringLiteral("Not connected to the database"));
     QVERIFY(second.isConnected());
     QCOMPARE(errorLogText(dsnBase), QString());
 }
 
 // --- listing and descriptions ------------------------------------------------------
 
-void tst_Database::tableListing()
+void TestDatabase::tableListing()
 {
     ZEMV_FRESH_DSN(dsn);
     QStringList names;
@@ -212,7 +212,7 @@ void tst_Database::tableListing()
     QCOMPARE(upperNames(names), (QStringList{"SCHED", "TASK"}));
 }
 
-void tst_Database::ownerPrefixInListing()
+void TestDatabase::ownerPrefixInListing()
 {
     const QString base = ZemvTest::makeTempFolder();
     Logs::setBaseFolder(base);
@@ -231,7 +231,7 @@ void tst_Database::ownerPrefixInListing()
     QCOMPARE(names, (QStringList{"Task", "dbo.Sched"}));
 }
 
-void tst_Database::descriptions()
+void TestDatabase::descriptions()
 {
     ZEMV_FRESH_DSN_WITH(dsn, ZemvDbTest::sampleTableList());
     QString error;
@@ -273,14 +273,14 @@ void tst_Database::descriptions()
     TblDesc auto_(dsn.get(), 50);
     auto_.setTableName(QStringLiteral("AutoT"));
     QVERIFY2(auto_.createTable({QStringLiteral("ID=AutoInc"), QStringLiteral("Name=Char(10)")}, nullptr),
-             qPrintable(auto_.lastError()));
+             qPrintable(auto_.errorString()));
     TableInfo *autoInfo = dsn->tableInfo(QStringLiteral("AutoT"), &error);
     QVERIFY2(autoInfo, qPrintable(error));
     QCOMPARE(int(autoInfo->findField(QStringLiteral("ID"))->dataType), int(FieldType::AutoInc));
     QCOMPARE(autoInfo->findField(QStringLiteral("Name"))->size, 10);
 }
 
-void tst_Database::descriptionCache()
+void TestDatabase::descriptionCache()
 {
     ZEMV_FRESH_DSN_WITH(dsn, ZemvDbTest::sampleTableList());
     QVERIFY(ZemvDbTest::execAll(*dsn, ZemvDbTest::sampleSchema(dsnDb)));
@@ -309,7 +309,7 @@ void tst_Database::descriptionCache()
     QCOMPARE(errorLogText(dsnBase), QString()); // descriptions report to the caller, not the log
 }
 
-void tst_Database::fieldLookups()
+void TestDatabase::fieldLookups()
 {
     ZEMV_FRESH_DSN_WITH(dsn, ZemvDbTest::sampleTableList());
     QVERIFY(ZemvDbTest::execAll(*dsn, ZemvDbTest::sampleSchema(dsnDb)));
@@ -334,7 +334,7 @@ void tst_Database::fieldLookups()
     QVERIFY(!dsn->findTableField(0, QStringLiteral("Task.Status")));
 }
 
-void tst_Database::keyStrings()
+void TestDatabase::keyStrings()
 {
     TableList tables = ZemvDbTest::sampleTableList();
     tables.append(QStringLiteral("KeyT"), QStringLiteral("ItemID, LineID"));
@@ -356,7 +356,7 @@ void tst_Database::keyStrings()
              qPrintable(error));
     TblDesc desc(dsn.get(), 2);
     Query *q = desc.openQuery(QString(), QString(), QStringLiteral("Order By KeyT.ItemID"));
-    QVERIFY2(q, qPrintable(desc.lastError()));
+    QVERIFY2(q, qPrintable(desc.errorString()));
     std::unique_ptr<Query> owner(q);
     QCOMPARE(q->recordCount(), 4);
     QCOMPARE(dsn->keyString(*q, QStringLiteral("KeyT")), QStringLiteral("ItemID=5,LineID="));
@@ -380,13 +380,13 @@ void tst_Database::keyStrings()
 
 // --- queries ----------------------------------------------------------------------
 
-void tst_Database::openQuery()
+void TestDatabase::openQuery()
 {
     ZEMV_FRESH_DSN_WITH(dsn, ZemvDbTest::sampleTableList());
     QVERIFY(ZemvDbTest::execAll(*dsn, ZemvDbTest::sampleSchema(dsnDb)));
     TblDesc desc(dsn.get(), 0);
     Query *first = desc.openQuery(QString(), QString(), QString());
-    QVERIFY2(first, qPrintable(desc.lastError()));
+    QVERIFY2(first, qPrintable(desc.errorString()));
     std::unique_ptr<Query> firstOwner(first);
     QCOMPARE(first->statement(), QStringLiteral("Select Sched.* from Sched Sched\n\n"));
     QCOMPARE(first->recordCount(), 6);
@@ -396,7 +396,7 @@ void tst_Database::openQuery()
 
     Query *second = desc.openQuery(QStringLiteral("Sched.ItemID, Sched.Status"),
                                    QStringLiteral("Sched.Status = 'Open'"), QStringLiteral("Order By Sched.ItemID DESC"));
-    QVERIFY2(second, qPrintable(desc.lastError()));
+    QVERIFY2(second, qPrintable(desc.errorString()));
     std::unique_ptr<Query> secondOwner(second);
     QCOMPARE(second->statement(), QStringLiteral("Select Sched.ItemID, Sched.Status from Sched Sched\n\n"
                                                  "where Sched.Status = 'Open'\nOrder By Sched.ItemID DESC"));
@@ -416,7 +416,7 @@ void tst_Database::openQuery()
     });
     std::unique_ptr<Query> third(desc.openQuery(QStringLiteral("Date DESC"), &where, QString(),
                                                 QStringLiteral("Sched.Hours > 1")));
-    QVERIFY2(third, qPrintable(desc.lastError()));
+    QVERIFY2(third, qPrintable(desc.errorString()));
     QCOMPARE(third->recordCount(), 1);
     QCOMPARE(third->value(QStringLiteral("ItemID")).toLongLong(), 1);
 
@@ -424,7 +424,7 @@ void tst_Database::openQuery()
     TblDesc custom(dsn.get(), 50);
     std::unique_ptr<Query> fourth(custom.openQuery(QStringLiteral("SELECT count(*) AS N FROM Sched"), QString(),
                                                    QString()));
-    QVERIFY2(fourth, qPrintable(custom.lastError()));
+    QVERIFY2(fourth, qPrintable(custom.errorString()));
     QCOMPARE(fourth->statement(), QStringLiteral("SELECT count(*) AS N FROM Sched \n\n"));
     QCOMPARE(fourth->value(0).toLongLong(), 6);
 
@@ -445,13 +445,13 @@ void tst_Database::openQuery()
     QCOMPARE(errorLogText(dsnBase), QString());
 }
 
-void tst_Database::datesReadBackAsDates()
+void TestDatabase::datesReadBackAsDates()
 {
     ZEMV_FRESH_DSN_WITH(dsn, ZemvDbTest::sampleTableList());
     QVERIFY(ZemvDbTest::execAll(*dsn, ZemvDbTest::sampleSchema(dsnDb)));
     Query q(dsn.get());
     q.setStatement(QStringLiteral("select ItemID, Date, Start, Hours, Notes, Customer from Sched order by ItemID"));
-    QVERIFY2(q.open(), qPrintable(q.lastError()));
+    QVERIFY2(q.open(), qPrintable(q.errorString()));
     QCOMPARE(q.recordCount(), 6);
     QCOMPARE(q.value(1), QVariant(QDate(2026, 1, 5)));
     QCOMPARE(q.value(2), QVariant(QDateTime(QDate(2026, 1, 5), QTime(8, 0))));
@@ -475,7 +475,7 @@ void tst_Database::datesReadBackAsDates()
     QVERIFY(!q.value(0).isValid());
 }
 
-void tst_Database::linkedTableFilter()
+void TestDatabase::linkedTableFilter()
 {
     ZEMV_FRESH_DSN_WITH(dsn, ZemvDbTest::sampleTableList());
     QVERIFY(ZemvDbTest::execAll(*dsn, ZemvDbTest::sampleSchema(dsnDb)));
@@ -489,7 +489,7 @@ void tst_Database::linkedTableFilter()
         QCOMPARE(detail->rowSet().findRows({schedId}, {master->text(QStringLiteral("ItemID"))}), expected[i]);
 }
 
-void tst_Database::parameters()
+void TestDatabase::parameters()
 {
     ZEMV_FRESH_DSN_WITH(dsn, ZemvDbTest::sampleTableList());
     QVERIFY(ZemvDbTest::execAll(*dsn, ZemvDbTest::sampleSchema(dsnDb)));
@@ -499,10 +499,10 @@ void tst_Database::parameters()
                                   "/* :Nor */ order by ItemID"));
     QCOMPARE(q.parameterNames(), (QStringList{"St", "Min"}));
     QVERIFY(!q.open());
-    QCOMPARE(q.lastError(), QStringLiteral("Parameter 'St' has no value"));
+    QCOMPARE(q.errorString(), QStringLiteral("Parameter 'St' has no value"));
     q.bindValue(QStringLiteral("st"), QStringLiteral("Open"));
     q.bindValue(QStringLiteral("MIN"), QStringLiteral("2"), FieldType::Integer);
-    QVERIFY2(q.open(), qPrintable(q.lastError()));
+    QVERIFY2(q.open(), qPrintable(q.errorString()));
     QCOMPARE(q.recordCount(), 1);
     QCOMPARE(q.value(0).toLongLong(), 6);
     // re-run with other values on the prepared statement
@@ -517,7 +517,7 @@ void tst_Database::parameters()
     desc.setParams(&params);
     std::unique_ptr<Query> dated(desc.openQuery(QStringLiteral("select ItemID from Sched where Date >= :From"),
                                                 QString(), QStringLiteral("order by ItemID")));
-    QVERIFY2(dated, qPrintable(desc.lastError()));
+    QVERIFY2(dated, qPrintable(desc.errorString()));
     QCOMPARE(dated->recordCount(), 4);
     QCOMPARE(dated->value(0).toLongLong(), 3);
 
@@ -526,7 +526,7 @@ void tst_Database::parameters()
         Query cast(dsn.get());
         cast.setStatement(QStringLiteral("select ItemID::text || :Suffix from Sched where ItemID = 1"));
         cast.bindValue(QStringLiteral("Suffix"), QStringLiteral("!"));
-        QVERIFY2(cast.open(), qPrintable(cast.lastError()));
+        QVERIFY2(cast.open(), qPrintable(cast.errorString()));
         QCOMPARE(cast.text(0), QStringLiteral("1!"));
     }
 
@@ -534,16 +534,16 @@ void tst_Database::parameters()
     std::unique_ptr<Query> missing(desc.openQuery(QStringLiteral("select * from Sched where Date <= :Until"),
                                                   QString(), QString()));
     QVERIFY(!missing);
-    QCOMPARE(desc.lastError(), QStringLiteral("Parameter 'Until' has no value"));
+    QCOMPARE(desc.errorString(), QStringLiteral("Parameter 'Until' has no value"));
     QVERIFY(errorLogText(dsnBase).contains(
         QStringLiteral("TblDesc:OpenQuery():Parameter 'Until' has no value\nDETAILS: select * from Sched where Date <= :Until \n\n\n")));
     // a bad value for its type fails too
     params.set(QStringLiteral("From"), QStringLiteral("not a date"), FieldType::Date);
     QVERIFY(!desc.openQuery(QStringLiteral("select ItemID from Sched where Date >= :From"), QString(), QString()));
-    QVERIFY(desc.lastError().contains(QStringLiteral("not a date")));
+    QVERIFY(desc.errorString().contains(QStringLiteral("not a date")));
 }
 
-void tst_Database::failuresLogged()
+void TestDatabase::failuresLogged()
 {
     ZEMV_FRESH_DSN_WITH(dsn, ZemvDbTest::sampleTableList());
     TblDesc desc(dsn.get(), 0);
@@ -551,10 +551,10 @@ void tst_Database::failuresLogged()
     QCOMPARE(errorLogText(dsnBase), QString());
 
     QVERIFY(!desc.execSQL(QStringLiteral("drop table NoSuchTable")));
-    const QString execError = desc.lastError();
+    const QString execError = desc.errorString();
     QVERIFY(!execError.isEmpty());
     QVERIFY(!desc.openQuery(QString(), QString(), QString()));
-    const QString openError = desc.lastError();
+    const QString openError = desc.errorString();
     QVERIFY(!openError.isEmpty());
 
     QString log = errorLogText(dsnBase);
@@ -581,7 +581,7 @@ void tst_Database::failuresLogged()
 
 // --- table creation -------------------------------------------------------------------
 
-void tst_Database::createTable()
+void TestDatabase::createTable()
 {
     ZEMV_FRESH_DSN(dsn);
     TblDesc desc(dsn.get(), 50);
@@ -589,7 +589,7 @@ void tst_Database::createTable()
     QVERIFY(!desc.tableExists());
     const QStringList fields{"ID_Txt=Char(20)", "ID=Integer", "Descr=Char(40)"};
     const QStringList indexes{"@IX_ID=ID"};
-    QVERIFY2(desc.createTable(fields, &indexes), qPrintable(desc.lastError()));
+    QVERIFY2(desc.createTable(fields, &indexes), qPrintable(desc.errorString()));
     QVERIFY(desc.tableExists());
     QStringList names;
     QVERIFY(dsn->tableNames(&names));
@@ -608,7 +608,7 @@ void tst_Database::createTable()
     TblDesc neutral(dsn.get(), 50);
     neutral.setTableName(QStringLiteral("Neutral"));
     QVERIFY2(neutral.createTable({"ID=AutoInc", "D=Date", "T=DateTime", "F=Double", "M=Memo"}, nullptr),
-             qPrintable(neutral.lastError()));
+             qPrintable(neutral.errorString()));
     TableInfo *n = dsn->tableInfo(QStringLiteral("Neutral"));
     QVERIFY(n);
     const int types[] = {FieldType::AutoInc, FieldType::Date, FieldType::DateTime, FieldType::Float, FieldType::Memo};
@@ -616,7 +616,7 @@ void tst_Database::createTable()
         QCOMPARE(int(n->field(i)->dataType), types[i]);
 }
 
-void tst_Database::createTableFailures()
+void TestDatabase::createTableFailures()
 {
     ZEMV_FRESH_DSN(dsn);
     TblDesc empty(dsn.get(), 50);
@@ -640,7 +640,7 @@ void tst_Database::createTableFailures()
     QVERIFY(wellFormedLog(errorLogText(dsnBase)));
 }
 
-void tst_Database::updatableInsert()
+void TestDatabase::updatableInsert()
 {
     ZEMV_FRESH_DSN(dsn);
     TblDesc desc(dsn.get(), 50);
@@ -649,7 +649,7 @@ void tst_Database::updatableInsert()
     QVERIFY(desc.createTable({"ID_Txt=Char(20)", "ID=Integer", "Descr=Char(40)"}, &indexes));
     desc.setRequestLive(true);
     std::unique_ptr<Query> q(desc.openQuery(QString(), QString(), QString()));
-    QVERIFY2(q, qPrintable(desc.lastError()));
+    QVERIFY2(q, qPrintable(desc.errorString()));
     QVERIFY(q->requestLive());
     QCOMPARE(q->recordCount(), 0);
 
@@ -658,7 +658,7 @@ void tst_Database::updatableInsert()
     QVERIFY(q->setFieldValue(QStringLiteral("ID"), 12));
     QVERIFY(q->setFieldValue(QStringLiteral("Descr"), QStringLiteral("Saved.")));
     QVERIFY(!q->setFieldValue(QStringLiteral("Nope"), 1));
-    QVERIFY2(q->post(), qPrintable(q->lastError()));
+    QVERIFY2(q->post(), qPrintable(q->errorString()));
     QCOMPARE(q->recordCount(), 1);
     QCOMPARE(q->text(QStringLiteral("Descr")), QStringLiteral("Saved."));
 
@@ -674,7 +674,7 @@ void tst_Database::updatableInsert()
     q->setFieldValue(QStringLiteral("ID_Txt"), QStringLiteral("DUP"));
     q->setFieldValue(QStringLiteral("ID"), 12);
     QVERIFY(!q->post());
-    QVERIFY(!q->lastError().isEmpty());
+    QVERIFY(!q->errorString().isEmpty());
     QVERIFY(q->isInserting());
     q->cancel();
     QVERIFY(!q->isInserting());
@@ -685,7 +685,7 @@ void tst_Database::updatableInsert()
     q->rowSet().setRequired(id, true);
     QVERIFY(q->append());
     QVERIFY(!q->post());
-    QCOMPARE(q->lastError(), QStringLiteral("Field '%1' must have a value").arg(q->field(id).name));
+    QCOMPARE(q->errorString(), QStringLiteral("Field '%1' must have a value").arg(q->field(id).name));
     q->cancel();
 
     // what reached the database
@@ -705,5 +705,5 @@ void tst_Database::updatableInsert()
     QVERIFY(!readOnly->append());
 }
 
-ZEMV_TEST_MAIN(tst_Database)
+ZEMV_TEST_MAIN(TestDatabase)
 #include "tst_database.moc"

@@ -15,14 +15,14 @@
 
 using namespace Zemv;
 
-class tst_Demo : public QObject
+class TestDemo : public QObject
 {
     Q_OBJECT
 private slots:
     void buildsAndOpens();
 };
 
-void tst_Demo::buildsAndOpens()
+void TestDemo::buildsAndOpens()
 {
     if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
         QSKIP("the sqlite3 command is not installed");
@@ -56,14 +56,14 @@ void tst_Demo::buildsAndOpens()
     qputenv("ZEMV_ALIASES", QByteArray());
     DSN dsn(QStringLiteral("ZemvDemo"), DbType::SQLite);
     dsn.setTableList(tables);
-    QVERIFY2(dsn.open(), qPrintable(dsn.lastError()));
+    QVERIFY2(dsn.open(), qPrintable(dsn.errorString()));
     QStringList names;
     QVERIFY(dsn.tableNames(&names));
     for (const auto &e : tables.entries()) {
         QVERIFY2(names.contains(e.name), qPrintable(e.name));
         TblDesc d(&dsn, tables.tableNumber(e.name));
         std::unique_ptr<Query> q(d.openQuery(QString(), QString(), QString()));
-        QVERIFY2(q, qPrintable(d.lastError()));
+        QVERIFY2(q, qPrintable(d.errorString()));
         QVERIFY(q->recordCount() > 0);
     }
     TblDesc sched(&dsn, 0);
@@ -76,5 +76,5 @@ void tst_Demo::buildsAndOpens()
     QVERIFY(!QFile::exists(base + QStringLiteral("/Errors.log")));
 }
 
-ZEMV_TEST_MAIN(tst_Demo)
+ZEMV_TEST_MAIN(TestDemo)
 #include "tst_demo.moc"

@@ -5,7 +5,7 @@
 
 using namespace Zemv;
 
-class tst_Dialect : public QObject
+class TestDialect : public QObject
 {
     Q_OBJECT
 private slots:
@@ -24,7 +24,7 @@ private slots:
     void declaredTypes();
 };
 
-void tst_Dialect::columnType_data()
+void TestDialect::columnType_data()
 {
     QTest::addColumn<int>("dbType");
     QTest::addColumn<QString>("neutral");
@@ -53,7 +53,7 @@ void tst_Dialect::columnType_data()
     QTest::newRow("negative code leaves Memo") << -1 << "Memo" << "Memo";
 }
 
-void tst_Dialect::columnType()
+void TestDialect::columnType()
 {
     QFETCH(int, dbType);
     QFETCH(QString, neutral);
@@ -61,7 +61,7 @@ void tst_Dialect::columnType()
     QCOMPARE(Dialect::columnType(dbType, neutral), expected);
 }
 
-void tst_Dialect::existsName_data()
+void TestDialect::existsName_data()
 {
     QTest::addColumn<int>("dbType");
     QTest::addColumn<QString>("expected");
@@ -75,14 +75,14 @@ void tst_Dialect::existsName_data()
     QTest::newRow("7 lower") << 7 << "msgtable";
 }
 
-void tst_Dialect::existsName()
+void TestDialect::existsName()
 {
     QFETCH(int, dbType);
     QFETCH(QString, expected);
     QCOMPARE(Dialect::existsName(dbType, QStringLiteral("MsgTable")), expected);
 }
 
-void tst_Dialect::ownerPrefix()
+void TestDialect::ownerPrefix()
 {
     QCOMPARE(Dialect::stripOwnerPrefix(5, "dbo.Sched"), QStringLiteral("Sched"));
     QCOMPARE(Dialect::stripOwnerPrefix(0, "DBO.Sched"), QStringLiteral("Sched"));
@@ -94,7 +94,7 @@ void tst_Dialect::ownerPrefix()
     QCOMPARE(Dialect::stripOwnerPrefix(5, "Sched"), QStringLiteral("Sched"));
 }
 
-void tst_Dialect::conditionRules_data()
+void TestDialect::conditionRules_data()
 {
     QTest::addColumn<int>("dbType");
     QTest::addColumn<QString>("lower");
@@ -111,7 +111,7 @@ void tst_Dialect::conditionRules_data()
     QTest::newRow("other") << 9 << "LOWER" << QString() << QString();
 }
 
-void tst_Dialect::conditionRules()
+void TestDialect::conditionRules()
 {
     QFETCH(int, dbType);
     QFETCH(QString, lower);
@@ -123,7 +123,7 @@ void tst_Dialect::conditionRules()
     QCOMPARE(Dialect::todayExpression(dbType).isNull(), !DbType::isKnown(dbType));
 }
 
-void tst_Dialect::dateForms()
+void TestDialect::dateForms()
 {
     using F = Dialect::DateForm;
     QCOMPARE(Dialect::dateForm(0, FieldType::Date), F::AsTypedQuoted);
@@ -145,7 +145,7 @@ void tst_Dialect::dateForms()
     QCOMPARE(Dialect::isoDateText(dt, FieldType::Date), QStringLiteral("2004-03-15"));
 }
 
-void tst_Dialect::escaping()
+void TestDialect::escaping()
 {
     QVERIFY(Dialect::backslashEscapes(3));
     for (int t : {0, 1, 2, 4, 5, 6, 7})
@@ -155,7 +155,7 @@ void tst_Dialect::escaping()
     QCOMPARE(Dialect::quoteString(QStringLiteral("C:\\x"), false), QStringLiteral("'C:\\x'"));
 }
 
-void tst_Dialect::identifiers_data()
+void TestDialect::identifiers_data()
 {
     QTest::addColumn<int>("dbType");
     QTest::addColumn<QString>("text");
@@ -181,7 +181,7 @@ void tst_Dialect::identifiers_data()
     QTest::newRow("apostrophe") << 6 << "x'" << false;
 }
 
-void tst_Dialect::identifiers()
+void TestDialect::identifiers()
 {
     QFETCH(int, dbType);
     QFETCH(QString, text);
@@ -189,7 +189,7 @@ void tst_Dialect::identifiers()
     QCOMPARE(Dialect::isPlainIdentifier(dbType, text), plain);
 }
 
-void tst_Dialect::declaredTypes_data()
+void TestDialect::declaredTypes_data()
 {
     QTest::addColumn<QString>("declared");
     QTest::addColumn<int>("code");
@@ -236,7 +236,7 @@ void tst_Dialect::declaredTypes_data()
     QTest::newRow("unknown word") << "geometry" << 0 << 0;
 }
 
-void tst_Dialect::declaredTypes()
+void TestDialect::declaredTypes()
 {
     QFETCH(QString, declared);
     QFETCH(int, code);
@@ -246,5 +246,5 @@ void tst_Dialect::declaredTypes()
     QCOMPARE(sz, size);
 }
 
-ZEMV_TEST_MAIN(tst_Dialect)
+ZEMV_TEST_MAIN(TestDialect)
 #include "tst_dialect.moc"

@@ -6,7 +6,7 @@
 
 using namespace Zemv;
 
-class tst_JoinedTables : public QObject
+class TestJoinedTables : public QObject
 {
     Q_OBJECT
 private slots:
@@ -25,7 +25,7 @@ private:
     TableList m_tables;
 };
 
-void tst_JoinedTables::init()
+void TestJoinedTables::init()
 {
     m_tables.clear();
     m_tables.append(QStringLiteral("Sched"), QStringLiteral("ItemID"));
@@ -33,7 +33,7 @@ void tst_JoinedTables::init()
     m_tables.append(QStringLiteral("Mechanic"), QStringLiteral("MechID"));
 }
 
-void tst_JoinedTables::createFromLines()
+void TestJoinedTables::createFromLines()
 {
     JoinedTable j(QStringLiteral("Sched"), QStringLiteral("TASK"),
                   {"SchedID=ItemID", "alias=X", "SelectFields=T.Descr,T.Qty", "Alias=Y", "SelectFields=Z",
@@ -50,7 +50,7 @@ void tst_JoinedTables::createFromLines()
     QCOMPARE(j.selectText(), QStringLiteral("T.*"));
 }
 
-void tst_JoinedTables::loadSpecExample()
+void TestJoinedTables::loadSpecExample()
 {
     IniText ini;
     ini.setText(QStringLiteral("[Search]\nTableNumber=0\n[Sched=>Task]\nAlias=T\nSchedID=ItemID\nStatus='Open'\n"));
@@ -64,7 +64,7 @@ void tst_JoinedTables::loadSpecExample()
     QCOMPARE(j->pairs(), (QStringList{"SchedID=ItemID", "Status='Open'"}));
 }
 
-void tst_JoinedTables::doubleArrow()
+void TestJoinedTables::doubleArrow()
 {
     IniText ini;
     ini.setText(QStringLiteral("[A=>B=>C]\nAlias=x\n"));
@@ -76,7 +76,7 @@ void tst_JoinedTables::doubleArrow()
     QVERIFY(set.at(0)->pairs().isEmpty());
 }
 
-void tst_JoinedTables::unlistedParent()
+void TestJoinedTables::unlistedParent()
 {
     IniText ini;
     ini.setText(QStringLiteral("[Orders=>Task]\nAlias=T\nID=OrderID\n[Sched=>Task]\nAlias=T2\n"));
@@ -92,7 +92,7 @@ void tst_JoinedTables::unlistedParent()
     QCOMPARE(set.findForParent(0, 1), nullptr);
 }
 
-void tst_JoinedTables::loadSaveRoundTrip()
+void TestJoinedTables::loadSaveRoundTrip()
 {
     IniText ini;
     ini.setText(QStringLiteral("[Search]\nTableNumber=0\n"
@@ -117,7 +117,7 @@ void tst_JoinedTables::loadSaveRoundTrip()
     QCOMPARE(again.at(1)->pairs(), QStringList{QStringLiteral("SchedID=ItemID")});
 }
 
-void tst_JoinedTables::saveFileRoundTrip()
+void TestJoinedTables::saveFileRoundTrip()
 {
     const QString path = ZemvTest::makeTempFolder() + QStringLiteral("/Daily.rpt");
     ZemvTest::writeFile(path, "; kept comment\r\n[Search]\r\nTableNumber=0\r\n[Sched=>Task]\r\nAlias=T\r\nSchedID=ItemID\r\n");
@@ -140,7 +140,7 @@ void tst_JoinedTables::saveFileRoundTrip()
     QCOMPARE(reread.value(QStringLiteral("Search"), QStringLiteral("TableNumber")), QStringLiteral("0"));
 }
 
-void tst_JoinedTables::repeatedParentField()
+void TestJoinedTables::repeatedParentField()
 {
     // Two pairs on the same parent field are both read.
     IniText ini;
@@ -150,7 +150,7 @@ void tst_JoinedTables::repeatedParentField()
     QCOMPARE(set.at(0)->pairs(), (QStringList{"ItemID=SchedID", "ItemID='5'"}));
 }
 
-void tst_JoinedTables::listOperations()
+void TestJoinedTables::listOperations()
 {
     JoinedTables set(m_tables);
     JoinedTable *a = set.add(QStringLiteral("Sched"), QStringLiteral("Task"), {}, QStringLiteral("A"));
@@ -182,7 +182,7 @@ void tst_JoinedTables::listOperations()
     QCOMPARE(set.count(), 0);
 }
 
-void tst_JoinedTables::twoLinksForTheSamePair()
+void TestJoinedTables::twoLinksForTheSamePair()
 {
     JoinedTables set(m_tables);
     JoinedTable *first = set.add(QStringLiteral("Sched"), QStringLiteral("Task"), {}, QStringLiteral("T1"));
@@ -190,5 +190,5 @@ void tst_JoinedTables::twoLinksForTheSamePair()
     QCOMPARE(set.findByNames(QStringLiteral("Sched"), QStringLiteral("Task")), first);
 }
 
-ZEMV_TEST_MAIN(tst_JoinedTables)
+ZEMV_TEST_MAIN(TestJoinedTables)
 #include "tst_joinedtables.moc"

@@ -4,7 +4,7 @@
 
 using namespace Zemv;
 
-class tst_RowSet : public QObject
+class TestRowSet : public QObject
 {
     Q_OBJECT
 private slots:
@@ -30,7 +30,7 @@ static QList<RowSet::Column> columns(std::initializer_list<std::pair<const char 
     return out;
 }
 
-void tst_RowSet::cells()
+void TestRowSet::cells()
 {
     RowSet r;
     r.setColumns(columns({{"I", 3}, {"D", 6}, {"S", 1}, {"Dt", 9}, {"Ts", 11}, {"Tm", 10}, {"B", 5}, {"X", 15}}));
@@ -66,7 +66,7 @@ void tst_RowSet::cells()
     QCOMPARE(r.text(5, 5), QString());
 }
 
-void tst_RowSet::integersOfEverySize()
+void TestRowSet::integersOfEverySize()
 {
     RowSet r;
     r.setColumns(columns({{"I", 25}}));
@@ -83,7 +83,7 @@ void tst_RowSet::integersOfEverySize()
     }
 }
 
-void tst_RowSet::paddingAndRandomAccess()
+void TestRowSet::paddingAndRandomAccess()
 {
     RowSet r;
     r.setColumns(columns({{"A", 3}, {"B", 1}, {"C", 1}}));
@@ -109,7 +109,7 @@ void tst_RowSet::paddingAndRandomAccess()
     QCOMPARE(r.columnCount(), 3);
 }
 
-void tst_RowSet::variants()
+void TestRowSet::variants()
 {
     RowSet r;
     r.setColumns(columns({{"D", 9}, {"T", 11}, {"N", 8}, {"I", 3}, {"S", 1}, {"B", 5}, {"Z", 1}}));
@@ -136,7 +136,7 @@ void tst_RowSet::variants()
     QCOMPARE(r.value(1, 0), QVariant(QStringLiteral("not a date")));
 }
 
-void tst_RowSet::isoParsing_data()
+void TestRowSet::isoParsing_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("ok");
@@ -156,7 +156,7 @@ void tst_RowSet::isoParsing_data()
     QTest::newRow("empty") << "" << false << QDateTime();
 }
 
-void tst_RowSet::isoParsing()
+void TestRowSet::isoParsing()
 {
     QFETCH(QString, text);
     QFETCH(bool, ok);
@@ -169,7 +169,7 @@ void tst_RowSet::isoParsing()
         QCOMPARE(QDateTime(QDate::fromJulianDay(jd), QTime::fromMSecsSinceStartOfDay(ms)), expected);
 }
 
-void tst_RowSet::findRows()
+void TestRowSet::findRows()
 {
     RowSet r;
     r.setColumns(columns({{"SchedID", 3}, {"Kind", 1}, {"Descr", 1}}));
@@ -196,7 +196,7 @@ void tst_RowSet::findRows()
     QCOMPARE(r.findRows({0, 1}, {QStringLiteral("1")}), QList<int>{});
 }
 
-void tst_RowSet::moveLeavesUsableObject()
+void TestRowSet::moveLeavesUsableObject()
 {
     RowSet a;
     a.setColumns(columns({{"A", 3}}));
@@ -213,5 +213,5 @@ void tst_RowSet::moveLeavesUsableObject()
     QCOMPARE(a.intValue(0, 0), qint64(6));
 }
 
-ZEMV_TEST_MAIN(tst_RowSet)
+ZEMV_TEST_MAIN(TestRowSet)
 #include "tst_rowset.moc"

@@ -5,7 +5,7 @@
 
 using namespace Zemv;
 
-class tst_SqlParamScanner : public QObject
+class TestSqlParamScanner : public QObject
 {
     Q_OBJECT
 private slots:
@@ -18,7 +18,7 @@ private slots:
     void boundValues();
 };
 
-void tst_SqlParamScanner::names_data()
+void TestSqlParamScanner::names_data()
 {
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QStringList>("names");
@@ -48,14 +48,14 @@ void tst_SqlParamScanner::names_data()
     QTest::newRow("empty") << "" << QStringList{};
 }
 
-void tst_SqlParamScanner::names()
+void TestSqlParamScanner::names()
 {
     QFETCH(QString, sql);
     QFETCH(QStringList, names);
     QCOMPARE(SqlParamScanner::names(sql), names);
 }
 
-void tst_SqlParamScanner::positions()
+void TestSqlParamScanner::positions()
 {
     const QString sql = QStringLiteral("a = :x and b = :yy");
     const auto found = SqlParamScanner::scan(sql);
@@ -67,7 +67,7 @@ void tst_SqlParamScanner::positions()
     QCOMPARE(found.at(1).length, 3);
 }
 
-void tst_SqlParamScanner::substitute()
+void TestSqlParamScanner::substitute()
 {
     const QString sql = QStringLiteral("select ':x' where a = :x or b = :y or c = :X::int");
     const auto found = SqlParamScanner::scan(sql);
@@ -77,7 +77,7 @@ void tst_SqlParamScanner::substitute()
              QStringLiteral("select ':x' where a = ? or b = ? or c = ?::int"));
 }
 
-void tst_SqlParamScanner::backslashes()
+void TestSqlParamScanner::backslashes()
 {
     // MySQL: a backslash escapes the quote, so the text continues
     const QString sql = QStringLiteral("select 'a\\' :no' , :yes");
@@ -86,7 +86,7 @@ void tst_SqlParamScanner::backslashes()
     QCOMPARE(SqlParamScanner::names(sql, false), QStringList{QStringLiteral("no")});
 }
 
-void tst_SqlParamScanner::boundValues_data()
+void TestSqlParamScanner::boundValues_data()
 {
     QTest::addColumn<int>("type");
     QTest::addColumn<QVariant>("value");
@@ -107,7 +107,7 @@ void tst_SqlParamScanner::boundValues_data()
     QTest::newRow("non-text variant kept") << 9 << QVariant(qlonglong(7)) << QVariant(qlonglong(7)) << true;
 }
 
-void tst_SqlParamScanner::boundValues()
+void TestSqlParamScanner::boundValues()
 {
     QFETCH(int, type);
     QFETCH(QVariant, value);
@@ -123,5 +123,5 @@ void tst_SqlParamScanner::boundValues()
         QVERIFY(error.contains(QLatin1String("'P'")));
 }
 
-ZEMV_TEST_MAIN(tst_SqlParamScanner)
+ZEMV_TEST_MAIN(TestSqlParamScanner)
 #include "tst_sqlparamscanner.moc"

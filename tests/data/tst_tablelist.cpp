@@ -9,7 +9,7 @@
 
 using namespace Zemv;
 
-class tst_TableList : public QObject
+class TestTableList : public QObject
 {
     Q_OBJECT
 private slots:
@@ -22,7 +22,7 @@ private slots:
     void aliasBadDriver();
 };
 
-void tst_TableList::sixtyKeys()
+void TestTableList::sixtyKeys()
 {
     IniText ini;
     for (int i = 0; i < 60; ++i)
@@ -40,7 +40,7 @@ void tst_TableList::sixtyKeys()
     QCOMPARE(t.count(), 50);
 }
 
-void tst_TableList::lookups()
+void TestTableList::lookups()
 {
     IniText ini;
     ini.setText(QStringLiteral("[Other]\nX=1\n[Tables]\nSched=ItemID\nTask=TaskID, LineNo\nCompanyInfo=\nsched=Dup\n"));
@@ -59,7 +59,7 @@ void tst_TableList::lookups()
     QCOMPARE(t.tableNumber(QStringLiteral("Nope")), 50);
 }
 
-void tst_TableList::missingAndMalformedFiles()
+void TestTableList::missingAndMalformedFiles()
 {
     const QString dir = ZemvTest::makeTempFolder();
     TableList t;
@@ -82,7 +82,7 @@ void tst_TableList::missingAndMalformedFiles()
     QCOMPARE(t.keyFields(0), QStringLiteral("ItemID"));
 }
 
-void tst_TableList::dsnAnswersFromTheList()
+void TestTableList::dsnAnswersFromTheList()
 {
     DSN dsn(QStringLiteral("NotOpened"), DbType::SQLite);
     TableList t;
@@ -106,7 +106,7 @@ void tst_TableList::dsnAnswersFromTheList()
     QCOMPARE(DSN::columnName(0, QStringLiteral("Date")), QStringLiteral("Date"));
 }
 
-void tst_TableList::aliasSearchOrder()
+void TestTableList::aliasSearchOrder()
 {
     const QString base = ZemvTest::makeTempFolder();
     const QString xdg = ZemvTest::makeTempFolder();
@@ -147,7 +147,7 @@ void tst_TableList::aliasSearchOrder()
     QCOMPARE(path.first(), QDir(base).filePath(QStringLiteral("Aliases.ini")));
 }
 
-void tst_TableList::aliasUnknownIsOdbc()
+void TestTableList::aliasUnknownIsOdbc()
 {
     qputenv("XDG_CONFIG_HOME", ZemvTest::makeTempFolder().toUtf8());
     AliasEntry e;
@@ -157,7 +157,7 @@ void tst_TableList::aliasUnknownIsOdbc()
     QVERIFY(e.file.isEmpty());
 }
 
-void tst_TableList::aliasBadDriver()
+void TestTableList::aliasBadDriver()
 {
     const QString base = ZemvTest::makeTempFolder();
     ZemvTest::writeFile(base + QStringLiteral("/Aliases.ini"), "[X]\nDriver=oracle\n");
@@ -167,5 +167,5 @@ void tst_TableList::aliasBadDriver()
     QVERIFY2(error.contains(QStringLiteral("oracle")), qPrintable(error));
 }
 
-ZEMV_TEST_MAIN(tst_TableList)
+ZEMV_TEST_MAIN(TestTableList)
 #include "tst_tablelist.moc"

@@ -10,7 +10,7 @@
 
 using namespace Zemv;
 
-class tst_TblDesc : public QObject
+class TestTblDesc : public QObject
 {
     Q_OBJECT
 private slots:
@@ -30,7 +30,7 @@ private:
     std::unique_ptr<DSN> m_dsn;
 };
 
-void tst_TblDesc::initTestCase()
+void TestTblDesc::initTestCase()
 {
     m_dsn = std::make_unique<DSN>(QStringLiteral("Nowhere"), DbType::SQLite);
     TableList t;
@@ -39,7 +39,7 @@ void tst_TblDesc::initTestCase()
     m_dsn->setTableList(t);
 }
 
-void tst_TblDesc::selectStatement_data()
+void TestTblDesc::selectStatement_data()
 {
     QTest::addColumn<int>("tableNumber");
     QTest::addColumn<QString>("tableName"); // empty: keep the table-list name
@@ -65,7 +65,7 @@ void tst_TblDesc::selectStatement_data()
                                << "Select Sched.* from Sched Sched\n join Task T on T.SchedID = Sched.ItemID\n";
 }
 
-void tst_TblDesc::selectStatement()
+void TestTblDesc::selectStatement()
 {
     QFETCH(int, tableNumber);
     QFETCH(QString, tableName);
@@ -83,7 +83,7 @@ void tst_TblDesc::selectStatement()
     QCOMPARE(d.selectStatement(selectFields, where, orderBy), expected);
 }
 
-void tst_TblDesc::orderClause_data()
+void TestTblDesc::orderClause_data()
 {
     QTest::addColumn<QString>("orderBy");
     QTest::addColumn<bool>("ok");
@@ -101,7 +101,7 @@ void tst_TblDesc::orderClause_data()
     QTest::newRow("bad direction refused") << "Date DOWN" << false << "";
 }
 
-void tst_TblDesc::orderClause()
+void TestTblDesc::orderClause()
 {
     QFETCH(QString, orderBy);
     QFETCH(bool, ok);
@@ -113,7 +113,7 @@ void tst_TblDesc::orderClause()
     QCOMPARE(error.isEmpty(), ok);
 }
 
-void tst_TblDesc::conditionOverloadJoinsExtraWhere()
+void TestTblDesc::conditionOverloadJoinsExtraWhere()
 {
     // Not connected: the statement is built, then opening fails; the
     // statement the descriptor logs shows how the WHERE was joined.
@@ -137,7 +137,7 @@ void tst_TblDesc::conditionOverloadJoinsExtraWhere()
         return false;
     });
     QVERIFY(!d.openQuery(QString(), &abort, QString(), QString()));
-    QCOMPARE(d.lastError(), QStringLiteral("User Abort"));
+    QCOMPARE(d.errorString(), QStringLiteral("User Abort"));
     QVERIFY(!QFile::exists(base + QStringLiteral("/Errors.log")));
 
     // A list without conditions is not asked.
@@ -149,7 +149,7 @@ void tst_TblDesc::conditionOverloadJoinsExtraWhere()
     Logs::setBaseFolder(QString());
 }
 
-void tst_TblDesc::createTableStatements_data()
+void TestTblDesc::createTableStatements_data()
 {
     QTest::addColumn<int>("dbType");
     QTest::addColumn<QStringList>("fields");
@@ -189,7 +189,7 @@ void tst_TblDesc::createTableStatements_data()
         << QStringList{"Create Table Messages (  A Integer\n )", "Create Unique Index U ON Messages(A)"};
 }
 
-void tst_TblDesc::createTableStatements()
+void TestTblDesc::createTableStatements()
 {
     QFETCH(int, dbType);
     QFETCH(QStringList, fields);
@@ -201,7 +201,7 @@ void tst_TblDesc::createTableStatements()
              expected);
 }
 
-void tst_TblDesc::keyValueEncoding_data()
+void TestTblDesc::keyValueEncoding_data()
 {
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("encoded");
@@ -214,14 +214,14 @@ void tst_TblDesc::keyValueEncoding_data()
     QTest::newRow("empty") << "" << "";
 }
 
-void tst_TblDesc::keyValueEncoding()
+void TestTblDesc::keyValueEncoding()
 {
     QFETCH(QString, value);
     QFETCH(QString, encoded);
     QCOMPARE(DSN::encodeKeyValue(value), encoded);
 }
 
-void tst_TblDesc::notConnectedFailsLogged()
+void TestTblDesc::notConnectedFailsLogged()
 {
     const QString base = ZemvTest::makeTempFolder();
     Logs::setBaseFolder(base);
@@ -236,9 +236,9 @@ void tst_TblDesc::notConnectedFailsLogged()
     QVERIFY2(log.contains(QStringLiteral("] [] TblDesc:TableExists():Not connected to the database\n[")), qPrintable(log));
     QVERIFY2(log.contains(QStringLiteral("] [] TblDesc:OpenQuery():Not connected to the database\nDETAILS: Select * from Messages \n\n\n")),
              qPrintable(log));
-    QCOMPARE(d.lastError(), QStringLiteral("Not connected to the database"));
+    QCOMPARE(d.errorString(), QStringLiteral("Not connected to the database"));
     Logs::setBaseFolder(QString());
 }
 
-ZEMV_TEST_MAIN(tst_TblDesc)
+ZEMV_TEST_MAIN(TestTblDesc)
 #include "tst_tbldesc.moc"

@@ -44,8 +44,7 @@ private slots:
 void TestMessageTable::loadsOnceAndReportsBadLines()
 {
     ZEMV_FRESH_DSN(dsn);
-    ScriptedUserDialogs dialogs;
-    ScopedUserDialogs scope(&dialogs);
+    QStringList shown;
     const QString file = dsnBase + "/ResourceTbl.txt";
     QVERIFY(ZemvTest::writeFile(file, "MSG_SAVED\t12\tSaved.\r\n"
                                       "MSG_X\t7\r\n"
@@ -54,8 +53,7 @@ void TestMessageTable::loadsOnceAndReportsBadLines()
                                       "MSG_DUP\t12\tDuplicate number\r\n"
                                       "  MSG_TRIM \t 30 \t  Trimmed text  \r\n"));
 
-    QCOMPARE(MessageTable::ensure(dsn.get(), file), 3);
-    const QStringList shown = dialogs.messages();
+    QCOMPARE(MessageTable::ensure(dsn.get(), file, &shown), 3);
     QCOMPARE(shown.size(), 4);
     QVERIFY(shown.at(0).startsWith("Error loading table: ")); // "no tab here" is no integer
     QVERIFY(shown.at(1).startsWith("Error loading table: ")); // "1\ttwo" is no integer
@@ -65,30 +63,28 @@ void TestMessageTable::loadsOnceAndReportsBadLines()
     QCOMPARE(messageRows(*dsn), expected);
 
     // A second start finds the table filled: nothing loaded, nothing shown.
-    dialogs.clear();
-    QCOMPARE(MessageTable::ensure(dsn.get(), file), -1);
-    QVERIFY(dialogs.messages().isEmpty());
+    shown.clear();
+    QCOMPARE(MessageTable::ensure(dsn.get(), file, &shown), -1);
+    QVERIFY(shown.isEmpty());
     QCOMPARE(messageRows(*dsn).size(), 3);
 }
 
 void TestMessageTable::emptyFileCountsZero()
 {
     ZEMV_FRESH_DSN(dsn);
-    ScriptedUserDialogs dialogs;
-    ScopedUserDialogs scope(&dialogs);
+    QStringList shown;
     const QString file = dsnBase + "/ResourceTbl.txt";
     QVERIFY(ZemvTest::writeFile(file, ""));
-    QCOMPARE(MessageTable::ensure(dsn.get(), file), 0);
-    QCOMPARE(dialogs.messages(), QStringList{"0 Records added to Messages table"});
+    QCOMPARE(MessageTable::ensure(dsn.get(), file, &shown), 0);
+    QCOMPARE(shown, QStringList{"0 Records added to Messages table"});
 }
 
 void TestMessageTable::missingFileCreatesTableOnly()
 {
     ZEMV_FRESH_DSN(dsn);
-    ScriptedUserDialogs dialogs;
-    ScopedUserDialogs scope(&dialogs);
-    QCOMPARE(MessageTable::ensure(dsn.get(), dsnBase + "/ResourceTbl.txt"), -1);
-    QVERIFY(dialogs.messages().isEmpty());
+    QStringList shown;
+    QCOMPARE(MessageTable::ensure(dsn.get(), dsnBase + "/ResourceTbl.txt", &shown), -1);
+    QVERIFY(shown.isEmpty());
     TblDesc desc(dsn.get(), 50);
     desc.setTableName("Messages");
     QVERIFY(desc.tableExists());
@@ -102,13 +98,12 @@ void TestMessageTable::unreadableFileIsReported()
     QString error;
     std::unique_ptr<DSN> dsn = ZemvDbTest::freshDsn(sqlite, base, TableList(), &error);
     QVERIFY2(dsn, qPrintable(error));
-    ScriptedUserDialogs dialogs;
-    ScopedUserDialogs scope(&dialogs);
+    QStringList shown;
     // A folder where the file should be: it exists but cannot be read.
     QVERIFY(QDir().mkpath(base + "/ResourceTbl.txt"));
-    QCOMPARE(MessageTable::ensure(dsn.get(), base + "/ResourceTbl.txt"), -1);
-    QCOMPARE(dialogs.messages().size(), 1);
-    QVERIFY2(dialogs.lastMessage().startsWith("Unable to load Messages: "), qPrintable(dialogs.lastMessage()));
+    QCOMPARE(MessageTable::ensure(dsn.get(), base + "/ResourceTbl.txt", &shown), -1);
+    QCOMPARE(shown.size(), 1);
+    QVERIFY2(shown.last().startsWith("Unable to load Messages: "), qPrintable(shown.last()));
     QVERIFY(messageRows(*dsn).isEmpty());
 }
 

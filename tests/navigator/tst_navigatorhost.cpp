@@ -2,8 +2,8 @@
 #include "zemvtest.h"
 
 #include "core/userdialogs.h"
-#include "engine/navigatorhost.h"
-#include "engine/reportwindows.h"
+#include "engine/ui/navigatorhost.h"
+#include "engine/ui/reportwindows.h"
 #include "engine/zemvengine.h"
 #include "navigator/ui/navigatorwindow.h"
 

@@ -187,7 +187,7 @@ void TestConditionSql::translation()
     QVERIFY2(list.fromText(stored, &error), qPrintable(error));
     ConditionSql translator(dbType);
     QString out = QStringLiteral("unset");
-    QVERIFY2(translator.toSql(list, QStringLiteral("Sched"), &out), qPrintable(translator.lastError()));
+    QVERIFY2(translator.toSql(list, QStringLiteral("Sched"), &out), qPrintable(translator.errorString()));
     QCOMPARE(out, sql);
 }
 
@@ -232,7 +232,7 @@ void TestConditionSql::prompts()
     ConditionSql translator(3);
     translator.setPrompter(&prompter);
     QString out;
-    QVERIFY2(translator.toSql(list, QStringLiteral("T"), &out), qPrintable(translator.lastError()));
+    QVERIFY2(translator.toSql(list, QStringLiteral("T"), &out), qPrintable(translator.errorString()));
     QCOMPARE(prompter.asked, asked);
     QCOMPARE(out, sql);
 }
@@ -301,7 +301,7 @@ void TestConditionSql::refusals()
         translator.setPrompter(&prompter);
     QString out = QStringLiteral("untouched");
     QVERIFY(!translator.toSql(list, QStringLiteral("Sched"), &out));
-    QVERIFY2(translator.lastError().contains(error), qPrintable(translator.lastError()));
+    QVERIFY2(translator.errorString().contains(error), qPrintable(translator.errorString()));
     QCOMPARE(translator.userAborted(), error == QLatin1String("User Abort"));
     QCOMPARE(out, QStringLiteral("untouched"));
     QCOMPARE(prompter.asked.size(), promptsAsked);

@@ -200,7 +200,7 @@ void TestConditionSqlDb::sameRowsEverywhere()
     TblDesc desc(dsn, 0);
     desc.setOwnsDataSet(true);
     Query *q = desc.openQuery(QStringLiteral("ID"), &where, table + QStringLiteral(".ID"), QString());
-    QVERIFY2(q, qPrintable(desc.lastError()));
+    QVERIFY2(q, qPrintable(desc.errorString()));
     QList<int> found;
     for (q->first(); !q->eof(); q->next())
         found << q->value(0).toInt();
@@ -245,13 +245,13 @@ void TestConditionSqlDb::refusedNamesNeverReachTheDatabase()
     TblDesc desc(dsn, 0);
     desc.setOwnsDataSet(true);
     QCOMPARE(desc.openQuery(QString(), &where, QString(), QString()), nullptr);
-    QVERIFY2(desc.lastError().contains(QStringLiteral("is not a plain field name")), qPrintable(desc.lastError()));
+    QVERIFY2(desc.errorString().contains(QStringLiteral("is not a plain field name")), qPrintable(desc.errorString()));
 
     // The table is still there with all its rows.
     TblDesc check(dsn, 0);
     check.setOwnsDataSet(true);
     Query *q = check.openQuery(QString(), QString(), QString());
-    QVERIFY2(q, qPrintable(check.lastError()));
+    QVERIFY2(q, qPrintable(check.errorString()));
     QCOMPARE(q->recordCount(), 8);
 }
 

@@ -63,7 +63,7 @@ void TestCustomQueryFields::fieldList()
     TblDesc task(dsn.get(), 1);
     task.setOwnsDataSet(true);
     Query *q = task.openQuery(QString(), QString(), QString());
-    QVERIFY2(q, qPrintable(task.lastError()));
+    QVERIFY2(q, qPrintable(task.errorString()));
     QCOMPARE(q->recordCount(), 9);
 }
 

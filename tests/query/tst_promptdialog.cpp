@@ -235,7 +235,7 @@ void TestPromptDialog::conditionPromptThroughTheWindow()
     ConditionSql translator(7);
     translator.setPrompter(&form);
     QString sql;
-    QVERIFY2(translator.toSql(list, QStringLiteral("T"), &sql), qPrintable(translator.lastError()));
+    QVERIFY2(translator.toSql(list, QStringLiteral("T"), &sql), qPrintable(translator.errorString()));
     QCOMPARE(step, 3);
     QCOMPARE(sql, QStringLiteral(" T.D >= '2007-03-05' AND  LOWER(T.B) LIKE '%ab%'"));
 }
@@ -250,7 +250,7 @@ void TestPromptDialog::cancelAbandonsTheTranslation()
     translator.setPrompter(&form);
     QString sql;
     QVERIFY(!translator.toSql(list, QStringLiteral("T"), &sql));
-    QCOMPARE(translator.lastError(), QStringLiteral("User Abort"));
+    QCOMPARE(translator.errorString(), QStringLiteral("User Abort"));
 }
 
 ZEMV_TEST_MAIN(TestPromptDialog)

@@ -226,7 +226,7 @@ void TestSQLInfo::parametersBoundByName()
     desc.setOwnsDataSet(true);
     desc.setParams(&params);
     Query *q = desc.openQuery(info.statementText(), QString(), QString());
-    QVERIFY2(q, qPrintable(desc.lastError()));
+    QVERIFY2(q, qPrintable(desc.errorString()));
     QList<int> ids;
     for (q->first(); !q->eof(); q->next())
         ids << q->value(0).toInt();

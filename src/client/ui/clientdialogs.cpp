@@ -3,8 +3,10 @@
 #include "helpfile.h"
 #include "windowprompter.h"
 
+#include "query/ui/conditionwizard.h"
 #include "query/ui/promptdialog.h"
 #include "query/ui/sortorderdialog.h"
+#include "query/ui/tablelinkdialog.h"
 #include "report/export/ui/exportdialogs.h"
 #include "report/ui/previewwindow.h" // the designer keeps a pointer to one
 #include "report/ui/designer.h"
@@ -43,6 +45,25 @@ public:
         return m_sortForm->showSortOrder(dataSource, tableNumber, currentText, availableFieldText);
     }
 
+    bool editConditions(DSN *dataSource, int tableNumber, QString &conditionText, const QString &fieldList,
+                        const QString &tableName, QWidget *parent) override
+    {
+        if (!m_conditionWizard) {
+            m_conditionWizard = new ConditionWizard;
+            connectHelp(m_conditionWizard.data(), &ConditionWizard::helpRequested);
+        }
+        return m_conditionWizard->editConditions(dataSource, tableNumber, conditionText, fieldList, tableName);
+    }
+
+    bool editLinks(JoinedTables &links, DSN *dataSource, const QString &path, QWidget *parent) override
+    {
+        if (!m_linkDialog) {
+            m_linkDialog = new TableLinkDialog;
+            connectHelp(m_linkDialog.data(), &TableLinkDialog::helpRequested);
+        }
+        return m_linkDialog->editLinks(links, dataSource, path);
+    }
+
     ReportPrompter *prompter(QWidget *parent) override
     {
         if (!m_inputForm) {
@@ -66,6 +87,8 @@ private:
     }
 
     QPointer<SortOrderDialog> m_sortForm;
+    QPointer<ConditionWizard> m_conditionWizard;
+    QPointer<TableLinkDialog> m_linkDialog;
     QPointer<PromptDialog> m_inputForm;
     std::unique_ptr<WindowPrompter> m_prompter;
 };

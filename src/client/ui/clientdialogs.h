@@ -8,6 +8,7 @@ class QWidget;
 namespace Zemv {
 
 class DSN;
+class JoinedTables;
 class Report;
 class ReportExporter;
 class ReportPrompter;
@@ -33,6 +34,13 @@ public:
     // the window was not saved.
     virtual QString editSortOrder(DSN *dataSource, int tableNumber, const QString &currentText,
                                   const QString &availableFieldText, QWidget *parent) = 0;
+    // The condition wizard: true after Save, conditionText then holding the
+    // edited list; otherwise false and conditionText unchanged.
+    virtual bool editConditions(DSN *dataSource, int tableNumber, QString &conditionText,
+                                const QString &fieldList, const QString &tableName, QWidget *parent) = 0;
+    // The table link window on the definition file at path: true after Save,
+    // when the file has been written and `links` holds what was saved.
+    virtual bool editLinks(JoinedTables &links, DSN *dataSource, const QString &path, QWidget *parent) = 0;
     // Asks condition and parameter values while a search runs.
     virtual ReportPrompter *prompter(QWidget *parent) = 0;
     // The designer, modal, on the report's layout (the report keeps the

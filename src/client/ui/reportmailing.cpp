@@ -70,7 +70,7 @@ MailPanel::ReportResult ReportMailing::prepare(PreparedReport *out, QString *err
         // A prompt the user cancelled cancels the message too.
         if (m_client.lastSearchResult() == ReportSearch::Cancelled)
             return Result::Cancelled;
-        const QString reason = m_client.search().lastError();
+        const QString reason = m_client.search().errorString();
         *error = reason.isEmpty() ? QStringLiteral("The search found nothing to report.") : reason;
         return Result::Failed;
     }

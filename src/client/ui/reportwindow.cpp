@@ -1,6 +1,7 @@
 #include "reportwindow.h"
 
 #include "clientdialogs.h"
+#include "dcreportactions.h"
 #include "helpfile.h"
 #include "client/renameview.h"
 #include "reportexportflow.h"
@@ -27,6 +28,7 @@
 #include "report/ui/printdialogrunner.h"
 #include "report/ui/printplan.h"
 #include "report/ui/reportprinter.h"
+#include "wizard/ui/newviewflow.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -76,12 +78,6 @@ ReportWindow::ReportWindow(DSN *dataSource, const QString &baseFolder, const QSt
     m_ui.viewPanel->setContextMenu(m_drillDownMenu);
 
     // Features whose windows come later are present but not offered.
-    m_ui.conditionsButton->setEnabled(false);
-    m_ui.conditionsButton->setToolTip(QStringLiteral("The condition wizard is not part of this version."));
-    m_ui.tableLinksButton->setEnabled(false);
-    m_ui.tableLinksButton->setToolTip(QStringLiteral("The table link window is not part of this version."));
-    m_ui.newViewButton->setEnabled(false);
-    m_ui.newViewButton->setToolTip(QStringLiteral("The layout wizard is not part of this version."));
     m_mailing = new ReportMailing(*m_client, this, m_ui.mailButton, [this] { return gridHasOpenDataSet() || runSearch(); },
                                   [this] { showReportAgain(); });
 
@@ -134,10 +130,13 @@ void ReportWindow::connectControls()
     connect(m_ui.saveButton, &QPushButton::clicked, this, &ReportWindow::saveDefinition);
     connect(m_ui.sourceTableList, &QComboBox::currentIndexChanged, this, &ReportWindow::selectSourceTable);
     connect(m_ui.sortOrderButton, &QPushButton::clicked, this, &ReportWindow::editSortOrder);
+    connect(m_ui.conditionsButton, &QPushButton::clicked, this, &ReportWindow::editConditions);
+    connect(m_ui.tableLinksButton, &QPushButton::clicked, this, &ReportWindow::editTableLinks);
     connect(m_ui.customSqlButton, &QPushButton::clicked, this, &ReportWindow::openCustomQueryEditor);
     connect(m_ui.editViewButton, &QPushButton::clicked, this, &ReportWindow::editView);
     connect(m_ui.clearViewButton, &QPushButton::clicked, this, &ReportWindow::clearView);
     connect(m_ui.browseViewButton, &QPushButton::clicked, this, &ReportWindow::browseView);
+    connect(m_ui.newViewButton, &QPushButton::clicked, this, &ReportWindow::newView);
     const PreviewToolBar *bar = m_ui.toolBar;
     connect(bar, &PreviewToolBar::navigate, this, &ReportWindow::navigate);
     connect(bar, &PreviewToolBar::zoomEntered, this, &ReportWindow::setZoom);
@@ -224,6 +223,7 @@ void ReportWindow::updateEnabling()
     const bool selected = m_client->hasSelection();
     m_ui.saveButton->setEnabled(selected);
     m_ui.viewGroup->setEnabled(selected);
+    m_ui.conditionsButton->setEnabled(selected);
     // The custom SQL editor is reachable only for the custom query.
     m_ui.customSqlButton->setVisible(m_client->isCustomQuerySelected());
 }
@@ -290,6 +290,7 @@ void ReportWindow::enterRunMode()
     detachGrid();
     switch (m_client->runMode()) {
     case ReportClient::ShowGrid:
+        showSearchMessages();
         attachGrid();
         showGrid();
         break;
@@ -301,6 +302,53 @@ void ReportWindow::enterRunMode()
         UserDialogs::instance()->message(m_client->runModeMessage(), UserDialogs::Error, this);
         break;
     }
+}
+
+bool ReportWindow::startDCReport(DCPageSource::DrawPage drawPage, const DCPageSettings &settings)
+{
+    m_ui.definitionPanel->hide();
+    m_ui.editButton->hide();
+    m_ui.searchButton->hide();
+    m_ui.viewButton->hide();
+    detachGrid();
+    m_ui.toolBar->setZoomBoxVisible(true);
+    QPointer<PreviewWidget> shown = m_ui.viewPanel->showPreview();
+
+    // The report's name is the name the host gave, as given.
+    const QString name = m_client->reportFileName();
+    m_dc = std::make_unique<DCReport>();
+    if (!m_dc->setUp(name, settings, std::move(drawPage))) {
+        UserDialogs::instance()->message(m_dc->errorString(), UserDialogs::Error, this);
+        return false;
+    }
+    // The host's own subject stays; an empty one, or the one this window
+    // wrote for its former view, names the report.
+    const QString ownSubject = ReportDefinition::mailSubject(m_client->definition().viewName());
+    const bool replaceSubject = !m_getSubject || m_getSubject().isEmpty() || m_getSubject() == ownSubject;
+    setViewName(name);
+    if (replaceSubject)
+        updateMailSubject(name, false);
+    // Nothing of a DC report is saved: closing asks nothing.
+    m_client->definition().setModified(false);
+    // A message's attachments are the host's pages, drawn once more for it;
+    // once it is queued the window closes (showReportAgain).
+    m_mailing->panel()->setReportSource([this](PreparedReport *out, QString *error) {
+        if (m_dc->prepare(out))
+            return MailPanel::ReportResult::Prepared;
+        *error = m_dc->errorString();
+        return MailPanel::ReportResult::Failed;
+    });
+
+    const bool ok = shown->showReport(&m_dc->report());
+    // The window may have been closed while the host drew the pages.
+    if (shown)
+        shown->setOutlineVisible(m_ui.toolBar->outlineButton()->isChecked());
+    if (!ok && shown && !shown->errorString().isEmpty())
+        UserDialogs::instance()->message(shown->errorString(), UserDialogs::Error, this);
+    else if (!m_dc->pages().limitMessage().isEmpty())
+        UserDialogs::instance()->message(m_dc->pages().limitMessage(), UserDialogs::Warning, this);
+    updateStatus();
+    return ok;
 }
 
 // --- search and grid --------------------------------------------------------------
@@ -337,11 +385,21 @@ bool ReportWindow::runSearch()
     detachGrid();
     m_ui.viewPanel->showEmptyNote();
     const ReportSearch::Result result = m_client->runSearch();
+    showSearchMessages();
     attachGrid();
     if (result != ReportSearch::Done)
         return false;
     showGrid();
     return true;
+}
+
+void ReportWindow::showSearchMessages()
+{
+    for (const QString &text : m_client->search().messages())
+        UserDialogs::instance()->message(text, UserDialogs::Error, this);
+    const QStringList linkProblems = m_client->search().linkProblems();
+    if (!linkProblems.isEmpty())
+        UserDialogs::instance()->message(linkProblems.join(QLatin1Char('\n')), UserDialogs::Warning, this);
 }
 
 bool ReportWindow::searchWhenNeeded()
@@ -372,30 +430,74 @@ void ReportWindow::selectSourceTable(int index)
     attachGrid();
 }
 
+QString ReportWindow::customQueryFieldText()
+{
+    if (!m_client->isCustomQuerySelected())
+        return QString();
+    QStringList fields;
+    QString error;
+    if (!CustomQueryFields::fieldList(m_client->dataSource(), m_client->definition().sqlInfo().statementText(),
+                                      &fields, &error))
+        UserDialogs::instance()->message(error, UserDialogs::Warning, this);
+    return CommaText::join(fields);
+}
+
+void ReportWindow::closeGridDataSet()
+{
+    if (gridHasOpenDataSet()) {
+        detachGrid();
+        m_client->search().closeMainDataSet();
+    }
+}
+
 void ReportWindow::editSortOrder()
 {
     if (!m_client->hasSelection())
         return;
     setModified();
     ReportDefinition &def = m_client->definition();
-    QString fieldText;
-    if (m_client->isCustomQuerySelected()) {
-        QStringList fields;
-        QString error;
-        if (!CustomQueryFields::fieldList(m_client->dataSource(), def.sqlInfo().statementText(), &fields, &error))
-            UserDialogs::instance()->message(error, UserDialogs::Warning, this);
-        fieldText = CommaText::join(fields);
-    }
+    const QString fieldText = customQueryFieldText();
     const QString before = def.order();
     const QString after = ClientDialogs::instance()->editSortOrder(m_client->dataSource(), def.tableNumber(),
                                                                    before, fieldText, this);
     def.setOrder(after);
     m_ui.sortOrderBox->setText(after);
     m_ui.conditionBox->setText(conditionDisplayText(def.conditions()));
-    if (after != before && gridHasOpenDataSet()) {
-        detachGrid();
-        m_client->search().closeMainDataSet();
+    if (after != before)
+        closeGridDataSet();
+}
+
+void ReportWindow::editConditions()
+{
+    if (!m_client->hasSelection())
+        return;
+    ReportDefinition &def = m_client->definition();
+    const QString fieldText = customQueryFieldText();
+    QString text = def.conditions();
+    if (ClientDialogs::instance()->editConditions(m_client->dataSource(), def.tableNumber(), text, fieldText,
+                                                  m_ui.sourceTableList->currentText(), this)
+        && text != def.conditions()) {
+        // Only a changed filter makes the report unsaved and the grid's rows stale.
+        def.setConditions(text);
+        setModified();
+        closeGridDataSet();
     }
+    m_ui.conditionBox->setText(conditionDisplayText(def.conditions()));
+    m_ui.conditionBox->setToolTip(m_ui.conditionBox->text());
+    m_ui.sortOrderBox->setText(def.order());
+}
+
+void ReportWindow::editTableLinks()
+{
+    // The links live in the report's own definition file, whatever the view is called.
+    QString error;
+    const QString path = m_client->definitionPath(&error);
+    if (path.isEmpty()) {
+        UserDialogs::instance()->message(error, UserDialogs::Error, this);
+        return;
+    }
+    if (ClientDialogs::instance()->editLinks(m_client->definition().links(), m_client->dataSource(), path, this))
+        m_client->linksChanged();
 }
 
 void ReportWindow::openCustomQueryEditor()
@@ -422,7 +524,7 @@ void ReportWindow::drillDownFromGrid()
     const QString table = slot.descriptor() ? slot.descriptor()->tableName() : QString();
     const int row = m_ui.viewPanel->currentRow();
     const QString key = m_client->dataSource()->keyString(query->rowSet(), row, table);
-    m_drillDown(table, key, 2);
+    m_drillDown(table, key, DrillDownKind::FromGrid);
 }
 
 // --- saving and closing --------------------------------------------------------------
@@ -497,11 +599,30 @@ void ReportWindow::closeEvent(QCloseEvent *event)
 
 bool ReportWindow::askCreateView()
 {
-    // New View runs the layout wizard, which this version does not have, so
-    // the question's Yes could not be honoured: say what is missing instead.
-    UserDialogs::instance()->message(QStringLiteral("In order to View or Print, you need to create a View Layout."),
-                                     UserDialogs::Information, this);
-    return false;
+    // Yes goes on with the view New View has just made; No, or a wizard
+    // closed without a layout, stops.
+    return NewViewFlow::askCreateView(this) && createView(false);
+}
+
+bool ReportWindow::createView(bool thenView)
+{
+    NewViewFlow::Hooks hooks;
+    hooks.search = [this] { return runSearch(); };
+    hooks.setSubject = [this](const QString &viewName) { updateMailSubject(viewName, false); };
+    NewViewFlow flow(*m_client, this, hooks);
+    if (flow.run() != NewViewFlow::Created)
+        return false;
+    setViewName(flow.viewName());
+    if (thenView)
+        showView();
+    return true;
+}
+
+void ReportWindow::newView()
+{
+    if (isPreparing())
+        return;
+    createView(true);
 }
 
 bool ReportWindow::showView()
@@ -537,6 +658,11 @@ void ReportWindow::viewReport()
 
 void ReportWindow::showReportAgain()
 {
+    // A DC report's work is done once its pages have gone out.
+    if (m_dc) {
+        close();
+        return;
+    }
     // The report is shown where View shows it; without an embedded preview
     // the engine's own preview window shows it.
     auto prepared = std::make_shared<PreparedReport>();
@@ -563,6 +689,14 @@ void ReportWindow::print()
 {
     if (isPreparing())
         return;
+    if (m_dc) {
+        // The pages the host drew, as they are: printed, the window closes.
+        PreviewWidget *shown = preview();
+        if (shown && shown->preparedReport()
+            && DCReportActions::print(*shown->preparedReport(), windowTitle(), this))
+            close();
+        return;
+    }
     if (m_client->definition().viewName().isEmpty() && !askCreateView())
         return;
     if (!m_client->hasSelection())
@@ -596,6 +730,15 @@ void ReportWindow::exportReport()
 {
     if (isPreparing())
         return;
+    if (m_dc) {
+        // Pictures export as PDF only; once written, the window closes.
+        PreviewWidget *shown = preview();
+        if (shown && shown->preparedReport()
+            && DCReportActions::exportPdf(*shown->preparedReport(), m_client->definition().viewName(),
+                                          m_client->baseFolder(), this))
+            close();
+        return;
+    }
     ReportExportFlow flow(*m_client, this, [this] { return gridHasOpenDataSet() || runSearch(); });
     if (flow.run())
         showReportAgain();
@@ -796,7 +939,7 @@ void ReportWindow::drillDownFromReport()
 {
     if (!m_drillDown || !m_client->search().mainDataSet() || m_drillTag.isEmpty())
         return;
-    m_drillDown(m_drillDataSet, m_drillTag, 1);
+    m_drillDown(m_drillDataSet, m_drillTag, DrillDownKind::FromReport);
 }
 
 } // namespace Zemv

@@ -3,6 +3,7 @@
 #include "previewtoolbar.h"
 #include "reportwindowcontrols.h"
 
+#include "client/dcreport.h"
 #include "mail/ui/mailpanel.h"
 
 #include <QPointer>
@@ -54,11 +55,21 @@ public:
     void enterRunMode();
     // The definition panel shown.
     void enterDesignMode();
+    // DC mode: a report of the pictures the host draws (dcreport.h). The
+    // definition controls, Search and View go; the pages are prepared in
+    // the preview as the host draws them; Print and Export work on them.
+    // False (the user told) when the settings are refused.
+    bool startDCReport(DCPageSource::DrawPage drawPage, const DCPageSettings &settings);
+    DCReport *dcReport() const { return m_dc.get(); }
 
+    // Where a drill-down starts; the values are the kinds the host's
+    // drill-down callback receives.
+    enum class DrillDownKind { FromReport = 1, FromGrid = 2 };
     // What the window does with the host: drill-down (table or data set
-    // name, key string or tag, kind 1 from the report, 2 from the grid) and
-    // the shared e-mail subject.
-    using DrillDownHandler = std::function<void(const QString &first, const QString &second, int kind)>;
+    // name, key string or tag, and where it started) and the shared e-mail
+    // subject.
+    using DrillDownHandler =
+        std::function<void(const QString &first, const QString &second, DrillDownKind kind)>;
     void setDrillDownHandler(DrillDownHandler handler) { m_drillDown = std::move(handler); }
     void setMailSubjectAccess(std::function<QString()> get, std::function<void(const QString &)> set);
     // The host's mail defaults and address book for the mail panel.
@@ -87,10 +98,13 @@ public slots:
 private slots:
     void selectSourceTable(int index);
     void editSortOrder();
+    void editConditions();
+    void editTableLinks();
     void openCustomQueryEditor();
     void editView();
     void clearView();
     void browseView();
+    void newView();
     void navigate(NavigationMove move);
     void setZoom(double factor);
     void setZoomMode(PreviewLayout::ZoomMode mode);
@@ -114,14 +128,22 @@ private:
     void loadDefinition();
     void applyDefinition();
     void updateEnabling();
+    // The custom query's field list for the condition and sort order windows
+    // (empty for a configured table).
+    QString customQueryFieldText();
+    // The grid's rows no longer match the search definition.
+    void closeGridDataSet();
     void showDefinitionPanel(bool on);
     void takeWindowState();
     bool runSearch();
     bool searchWhenNeeded();
+    void showSearchMessages();
     void showGrid();
     void attachGrid();
     void detachGrid();
     bool askCreateView();
+    // New View: the layout wizard writes a new view; true when it did.
+    bool createView(bool thenView);
     bool showView();
     void showReportAgain();
     void setViewName(const QString &name);
@@ -132,6 +154,7 @@ private:
     bool isPreparing() const;
 
     std::unique_ptr<ReportClient> m_client;
+    std::unique_ptr<DCReport> m_dc; // set: DC mode
     ReportWindowControls m_ui;
     QPointer<PreviewWindow> m_ownPreview;
     QMenu *m_drillDownMenu;

@@ -42,6 +42,12 @@ void QtUserDialogs::message(const QString &text, Kind kind, QWidget *parent)
 
 UserDialogs::Answer QtUserDialogs::ask(const QString &text, Buttons buttons, QWidget *parent)
 {
+    return askWithCaption(applicationTitle(), text, buttons, parent);
+}
+
+UserDialogs::Answer QtUserDialogs::askWithCaption(const QString &caption, const QString &text, Buttons buttons,
+                                                  QWidget *parent)
+{
     QMessageBox::StandardButtons b;
     switch (buttons) {
     case OkOnly: b = QMessageBox::Ok; break;
@@ -49,7 +55,7 @@ UserDialogs::Answer QtUserDialogs::ask(const QString &text, Buttons buttons, QWi
     case YesNoCancel: b = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
     case OkCancel: b = QMessageBox::Ok | QMessageBox::Cancel; break;
     }
-    switch (QMessageBox::question(parent, applicationTitle(), text, b)) {
+    switch (QMessageBox::question(parent, caption, text, b)) {
     case QMessageBox::Ok: return Ok;
     case QMessageBox::Yes: return Yes;
     case QMessageBox::No: return No;

@@ -15,6 +15,7 @@ public:
 
     void message(const QString &text, Kind kind, QWidget *parent) override;
     Answer ask(const QString &text, Buttons buttons, QWidget *parent) override;
+    Answer askWithCaption(const QString &caption, const QString &text, Buttons buttons, QWidget *parent) override;
     QString getText(const QString &title, const QString &label, const QString &text, bool *ok,
                     QWidget *parent) override;
     QString getOpenFileName(const QString &title, const QString &dir, const QString &filter,

@@ -1,5 +1,8 @@
 #include "pdfexporter.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace Zemv {
 
 void PdfExporter::resetOptions()
@@ -30,6 +33,38 @@ bool PdfExporter::write(const PreparedReport &report, const QString &path)
         setError(writer.errorString());
         return false;
     }
+    addWrittenFile(path);
+    return true;
+}
+
+bool PdfExporter::exportStreamed(Report &report, const QString &fileName,
+                                 const std::function<void(const PdfStreamProgress &)> &progress)
+{
+    m_prepareFailed = false;
+    m_pages = 0;
+    QString error;
+    const QString path = targetPath(fileName, &error);
+    if (path.isEmpty()) {
+        setError(error);
+        return false;
+    }
+    const QFileInfo info(path);
+    if (info.isDir()) {
+        setError(QStringLiteral("\"%1\" is a folder, not a file.").arg(QDir::toNativeSeparators(path)));
+        return false;
+    }
+    if (!QDir().mkpath(info.absolutePath())) {
+        setError(QStringLiteral("Cannot create the folder \"%1\".").arg(QDir::toNativeSeparators(info.absolutePath())));
+        return false;
+    }
+    StreamedPdf pdf(m_options);
+    pdf.setProgress(progress);
+    if (!pdf.write(report, path)) {
+        m_prepareFailed = pdf.preparationFailed();
+        setError(pdf.errorString());
+        return false;
+    }
+    m_pages = pdf.pageCount();
     addWrittenFile(path);
     return true;
 }

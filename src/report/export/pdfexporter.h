@@ -2,6 +2,7 @@
 
 #include "reportexporter.h"
 #include "report/reportwriters.h"
+#include "streamedpdf.h"
 
 namespace Zemv {
 
@@ -21,11 +22,22 @@ public:
     PdfOptions options() const { return m_options; }
     void setOptions(const PdfOptions &options) { m_options = options; }
 
+    // Prepares `report` straight into the file (fileName as exportReport
+    // resolves it): pages are written and freed as they are finished, so a
+    // report of any length runs in flat memory. False with errorString();
+    // preparationFailed() then tells whether the preparation was at fault.
+    bool exportStreamed(Report &report, const QString &fileName = {},
+                        const std::function<void(const PdfStreamProgress &)> &progress = {});
+    bool preparationFailed() const { return m_prepareFailed; }
+    int pageCount() const { return m_pages; }
+
 protected:
     bool write(const PreparedReport &report, const QString &path) override;
 
 private:
     PdfOptions m_options;
+    bool m_prepareFailed = false;
+    int m_pages = 0;
 };
 
 } // namespace Zemv

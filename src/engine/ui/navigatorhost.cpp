@@ -1,8 +1,11 @@
 #include "navigatorhost.h"
 
-#include "application.h"
 #include "reportwindows.h"
-#include "zemvengine.h"
+#include "windowapplication.h"
+
+#include "engine/headlessrun.h"
+#include "engine/lasterror.h"
+#include "engine/zemvengine.h"
 
 #include "data/dsn.h"
 #include "navigator/ui/navigatorwindow.h"
@@ -55,9 +58,12 @@ void openReport(NavigatorWindow::OpenMode mode, const QString &reportName)
 
 int open()
 {
-    if (const int rc = ReportWindows::readiness())
+    QString error;
+    if (const int rc = engineReadiness(TZemvEngine::instance(), &error)) {
+        LastError::set(error);
         return rc;
-    ensureApplication();
+    }
+    ensureWindowApplication();
     QPointer<NavigatorWindow> &window = theWindow();
     // Kept for the life of the library; made again only if a host destroyed
     // the dock it rode in.

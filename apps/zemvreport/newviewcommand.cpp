@@ -1,0 +1,268 @@
+#include "newviewcommand.h"
+
+#include "clientcommands.h"
+#include "clientoptions.h"
+#include "command.h"
+
+#include "client/answerprompter.h"
+#include "core/commatext.h"
+#include "core/userdialogs.h"
+#include "engine/zemvengine.h"
+#include "query/condition.h"
+#include "query/sqlparam.h"
+#include "wizard/layoutmargins.h"
+#include "wizard/newviewbuilder.h"
+
+#include <cstdio>
+
+namespace ZemvReportApp {
+
+using namespace Zemv;
+
+namespace {
+
+// A layout needs the search's columns, not particular rows: a prompt the
+// command line does not answer keeps the value saved with the report.
+class SavedValuePrompter : public AnswerPrompter
+{
+public:
+    using AnswerPrompter::AnswerPrompter;
+    bool promptCondition(Condition *condition) override
+    {
+        AnswerPrompter::promptCondition(condition);
+        return true;
+    }
+    bool promptParameter(const SQLParam &param, QString *value) override
+    {
+        if (!AnswerPrompter::promptParameter(param, value))
+            *value = param.value;
+        return true;
+    }
+};
+
+struct NewViewOptions {
+    QStringList clientArgs; // --base, --alias, ... and -p/-a, for ClientOptions
+    NewViewBuilder::Request request;
+};
+
+bool number(const QString &text, int low, int high, int *out)
+{
+    bool ok = false;
+    const int v = text.toInt(&ok);
+    if (!ok || v < low || v > high)
+        return false;
+    *out = v;
+    return true;
+}
+
+bool parse(const QStringList &args, NewViewOptions *o, QString *error)
+{
+    LayoutChoices &c = o->request.choices;
+    QStringList marginTexts;
+    QStringList words;
+    for (int i = 0; i < args.size(); ++i) {
+        const QString &a = args.at(i);
+        auto value = [&](QString *out) {
+            if (i + 1 >= args.size()) {
+                *error = QStringLiteral("%1 needs a value").arg(a);
+                return false;
+            }
+            *out = args.at(++i);
+            return true;
+        };
+        QString v;
+        if (a == QLatin1String("--base") || a == QLatin1String("--alias") || a == QLatin1String("--kind")
+            || a == QLatin1String("--user") || a == QLatin1String("--password-file") || a == QLatin1String("-p")
+            || a == QLatin1String("--param") || a == QLatin1String("-a") || a == QLatin1String("--answer")) {
+            if (!value(&v))
+                return false;
+            o->clientArgs << a << v;
+        } else if (a == QLatin1String("--password") || a.startsWith(QLatin1String("--password="))) {
+            o->clientArgs << a; // ClientOptions explains where a password comes from
+        } else if (a == QLatin1String("--title")) {
+            if (!value(&c.title)) return false;
+            if (c.title.isEmpty()) {
+                *error = QStringLiteral("--title wants a text");
+                return false;
+            }
+        } else if (a == QLatin1String("--form")) {
+            c.reportType = LayoutChoices::Form;
+        } else if (a == QLatin1String("--landscape")) {
+            c.orientation = ReportPage::Landscape;
+        } else if (a == QLatin1String("--paper")) {
+            if (!value(&v)) return false;
+            if (!number(v, 1, 39, &c.paperCode)) {
+                *error = QStringLiteral("--paper wants a paper code from 1 to 39 (1 Letter, 5 Legal, 8 A3, 9 A4, 11 A5)");
+                return false;
+            }
+        } else if (a == QLatin1String("--font-size")) {
+            if (!value(&v)) return false;
+            if (!number(v, LayoutChoices::minFontSize, LayoutChoices::maxFontSize, &c.fontSize)) {
+                *error = QStringLiteral("--font-size wants points from %1 to %2")
+                             .arg(LayoutChoices::minFontSize)
+                             .arg(LayoutChoices::maxFontSize);
+                return false;
+            }
+        } else if (a == QLatin1String("--fields")) {
+            if (!value(&v)) return false;
+            c.fields += CommaText::split(v);
+        } else if (a == QLatin1String("--group")) {
+            if (!value(&v)) return false;
+            c.groupFields.append(v);
+        } else if (a == QLatin1String("--new-page-per-group")) {
+            c.newPagePerGroup = true;
+        } else if (a == QLatin1String("--no-date")) {
+            c.printDate = false;
+        } else if (a == QLatin1String("--no-time")) {
+            c.printTime = false;
+        } else if (a == QLatin1String("--no-page-number")) {
+            c.pageNumber = false;
+        } else if (a == QLatin1String("--logo")) {
+            c.logo = true;
+        } else if (a == QLatin1String("--margins")) {
+            if (!value(&v)) return false;
+            marginTexts = v.split(QLatin1Char(','));
+            if (marginTexts.size() != 4) {
+                *error = QStringLiteral("--margins wants four numbers: TOP,BOTTOM,LEFT,RIGHT");
+                return false;
+            }
+        } else if (a == QLatin1String("--units")) {
+            if (!value(&v)) return false;
+            if (v == QLatin1String("in") || v == QLatin1String("inches"))
+                c.units = LayoutChoices::Inches;
+            else if (v == QLatin1String("mm") || v == QLatin1String("cm"))
+                c.units = LayoutChoices::Millimetres; // the wizard's "cm" item has always meant millimetres
+            else {
+                *error = QStringLiteral("--units wants in or mm");
+                return false;
+            }
+        } else if (a == QLatin1String("--detail")) {
+            if (!value(&v)) return false;
+            const int eq = int(v.indexOf(QLatin1Char('=')));
+            if (eq <= 0) {
+                *error = QStringLiteral("--detail wants TABLE=FIELD,..., not \"%1\"").arg(v);
+                return false;
+            }
+            const QString table = v.left(eq).trimmed();
+            QStringList fields;
+            for (const QString &f : CommaText::split(v.mid(eq + 1)))
+                fields.append(f.contains(QLatin1Char('.')) ? f : table + QLatin1Char('.') + f);
+            o->request.detailFields.append({table, fields});
+        } else if (a == QLatin1String("--view")) {
+            if (!value(&o->request.viewName)) return false;
+        } else if (a == QLatin1String("--force")) {
+            o->request.replace = true;
+        } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
+            *error = QStringLiteral("unknown option %1").arg(a);
+            return false;
+        } else {
+            words.append(a);
+        }
+    }
+    if (words.size() != 1) {
+        *error = words.isEmpty() ? QStringLiteral("new-view needs a report name")
+                                 : QStringLiteral("unexpected argument %1").arg(words.at(1));
+        return false;
+    }
+    o->request.reportName = words.first();
+    if (!marginTexts.isEmpty()) {
+        // The command line writes numbers with a decimal point, whatever the locale.
+        if (!LayoutMargins(QLocale::c()).parse(marginTexts, c.units, &c.margins, error)) {
+            *error = QStringLiteral("--margins: ") + *error;
+            return false;
+        }
+    } else if (c.units == LayoutChoices::Millimetres) {
+        c.margins = QMarginsF(12.7, 12.7, 12.7, 12.7);
+    }
+    return true;
+}
+
+int exitCode(NewViewBuilder::Status status)
+{
+    switch (status) {
+    case NewViewBuilder::Ok: return Ok;
+    case NewViewBuilder::ReportNotFound: return ReportNotFound;
+    case NewViewBuilder::BadRequest:
+    case NewViewBuilder::BuildFailed: return Usage;
+    case NewViewBuilder::Cancelled: return PromptUnanswered;
+    case NewViewBuilder::SearchFailed: return DataError;
+    case NewViewBuilder::Exists:
+    case NewViewBuilder::WriteFailed: return OutputError;
+    }
+    return DataError;
+}
+
+} // namespace
+
+void newViewUsage()
+{
+    std::fprintf(stderr,
+                 "usage: zemvreport --base DIR --alias NAME new-view NAME [OPTIONS]\n"
+                 "Builds a new view layout for the saved report NAME from its search and saves it,\n"
+                 "ready to refine in the designer. The report is given the view when it had another.\n"
+                 "  --view FILE.fr3          the view to write (default: the report's view, else NAME.fr3)\n"
+                 "  --force                  replace an existing view file\n"
+                 "  --title T                the title (default: the view file's name + \" Report\")\n"
+                 "  --form                   one page per record with labels (default: tabular)\n"
+                 "  --landscape              landscape paper\n"
+                 "  --paper CODE             paper code 1-39 (1 Letter, 5 Legal, 8 A3, 9 A4, 11 A5)\n"
+                 "  --font-size N            points, 1-100 (default 8)\n"
+                 "  --fields T.F,...         master fields in order (default: the 3rd to 8th column)\n"
+                 "  --group T.F              a group level, outermost first; repeatable\n"
+                 "  --new-page-per-group     each group starts a new page\n"
+                 "  --no-date --no-time --no-page-number   leave out the print date, time, page number\n"
+                 "  --logo                   CompanyLogo.jpg of the base folder in the title\n"
+                 "  --margins T,B,L,R        page margins (default 0.5 inch each)\n"
+                 "  --units in|mm            unit of --margins (default in)\n"
+                 "  --detail TABLE=F,...     detail fields of a linked table; repeatable\n"
+                 "  -p Name=Value, -a Prompt=Value   answers for the search's prompts; a prompt\n"
+                 "                           without an answer keeps the value saved with the report\n"
+                 "Exit codes: 0 written, 2 bad choices, 4 data, 6 view exists or not writable,\n"
+                 "7 report not found, 9 start-up failed.\n");
+}
+
+int runNewView(const QStringList &args)
+{
+    NewViewOptions o;
+    QString error;
+    if (!parse(args, &o, &error)) {
+        printError(error);
+        newViewUsage();
+        return Usage;
+    }
+    ClientOptions client;
+    if (!client.parse(o.clientArgs + QStringList{QStringLiteral("sql"), o.request.reportName}, &error)) {
+        printError(error);
+        newViewUsage();
+        return Usage;
+    }
+    static ConsoleUserDialogs console;
+    UserDialogs::setInstance(&console);
+
+    QString baseFolder;
+    int code = Ok;
+    DSN *dsn = startClientEngine(client, &baseFolder, &code);
+    if (!dsn)
+        return code;
+    struct CloseEngine {
+        ~CloseEngine() { TZemvEngine::instance().close(); }
+    } closeEngine;
+
+    SavedValuePrompter prompter(client.params + client.answers);
+    o.request.hostParams = CommaText::join(client.params);
+    NewViewBuilder builder(dsn, baseFolder);
+    builder.setPrompter(&prompter);
+    const NewViewBuilder::Status status = builder.create(o.request);
+    for (const QString &w : builder.warnings())
+        printError(QStringLiteral("warning: ") + w);
+    if (status != NewViewBuilder::Ok) {
+        printError(builder.errorString());
+        return exitCode(status);
+    }
+    if (builder.definitionUpdated())
+        printError(QStringLiteral("the report %1 now shows the view %2").arg(o.request.reportName, builder.viewName()));
+    std::fprintf(stdout, "%s\n", builder.writtenFile().toLocal8Bit().constData());
+    return Ok;
+}
+
+} // namespace ZemvReportApp

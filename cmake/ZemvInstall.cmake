@@ -1,0 +1,33 @@
+# What `cmake --install` puts where (GNUInstallDirs): libzemvora.so with its
+# SONAME, the C header and its version header, the command-line tools, a
+# pkg-config file and the CMake package Zemvora::zemvora.
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+set_target_properties(zemvora PROPERTIES EXPORT_NAME zemvora
+  PUBLIC_HEADER "${PROJECT_SOURCE_DIR}/include/zemvora.h;${PROJECT_BINARY_DIR}/include/zemvora_version.h")
+target_include_directories(zemvora INTERFACE
+  $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
+  $<BUILD_INTERFACE:${PROJECT_BINARY_DIR}/include>
+  $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
+
+install(TARGETS zemvora EXPORT ZemvoraTargets
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
+  PUBLIC_HEADER DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}
+  INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+install(TARGETS zemvreport RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+set(ZEMV_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/Zemvora)
+install(EXPORT ZemvoraTargets NAMESPACE Zemvora:: DESTINATION ${ZEMV_CMAKE_DIR})
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/ZemvoraConfig.cmake.in
+  ${PROJECT_BINARY_DIR}/ZemvoraConfig.cmake INSTALL_DESTINATION ${ZEMV_CMAKE_DIR})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/ZemvoraConfigVersion.cmake
+  COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/ZemvoraConfig.cmake ${PROJECT_BINARY_DIR}/ZemvoraConfigVersion.cmake
+  DESTINATION ${ZEMV_CMAKE_DIR})
+
+# The .pc file finds the prefix from its own folder, so a tree installed with
+# --prefix anywhere stays usable.
+file(RELATIVE_PATH ZEMV_PC_PREFIX_FROM_PCDIR /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/zemvora.pc.in ${PROJECT_BINARY_DIR}/zemvora.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/zemvora.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <type_traits>
+
+class QPushButton;
+class QWidget;
+
+namespace Zemv::DialogParts {
+
+// A push button named like its control, that never becomes the default
+// button by taking the focus.
+QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QString &hint = {});
+
+// A slot for a control's event in a window over an editor: runs the editor
+// action (with the signal's arguments when it takes them, so a button's
+// "checked" is dropped), then shows the editor's state again. Nothing runs
+// while `updating` is set: that is the window filling its own controls.
+template<typename Action, typename Show>
+auto editorEvent(const bool &updating, Action action, Show show)
+{
+    return [&updating, action, show](auto... args) {
+        if (updating)
+            return;
+        if constexpr (std::is_invocable_v<Action, decltype(args)...>)
+            action(args...);
+        else
+            action();
+        show();
+    };
+}
+
+} // namespace Zemv::DialogParts

@@ -1,0 +1,95 @@
+#include "layoutmargins.h"
+
+namespace Zemv {
+
+namespace {
+// Steps of 0.125 add up exactly; the tolerance only absorbs texts typed with
+// more decimals than the format shows.
+constexpr double tolerance = 1e-9;
+constexpr double fallbackInches = 0.5;
+} // namespace
+
+QString LayoutMargins::format(double value, Units u) const
+{
+    QLocale l = m_locale;
+    l.setNumberOptions(QLocale::OmitGroupSeparator);
+    return l.toString(value, 'f', decimals(u));
+}
+
+bool LayoutMargins::read(const QString &text, double *value) const
+{
+    const QString t = text.trimmed();
+    bool ok = false;
+    double v = m_locale.toDouble(t, &ok);
+    if (!ok)
+        v = QLocale::c().toDouble(t, &ok);
+    if (ok)
+        *value = v;
+    return ok;
+}
+
+bool LayoutMargins::stepText(QString *text, bool up, Units u, QString *message) const
+{
+    message->clear();
+    double v = 0;
+    if (!read(*text, &v)) {
+        *message = stepErrorPrefix + QStringLiteral("'%1' is not a valid number").arg(*text);
+        return false;
+    }
+    v += up ? step(u) : -step(u);
+    if (v > limit(u) + tolerance || v <= tolerance) {
+        *message = rangeMessage;
+        return false;
+    }
+    *text = format(v, u);
+    return true;
+}
+
+QStringList LayoutMargins::convert(const QStringList &texts, Units from, Units to) const
+{
+    if (from == to)
+        return texts;
+    const double factor = to == LayoutChoices::Millimetres ? 25.4 : 1.0 / 25.4;
+    const double fallback = from == LayoutChoices::Inches ? fallbackInches : fallbackInches * 25.4;
+    QStringList out;
+    bool failed = false;
+    for (const QString &t : texts) {
+        double v = fallback;
+        if (!failed && !read(t, &v)) {
+            failed = true;
+            v = fallback;
+        }
+        out.append(format(v * factor, to));
+    }
+    return out;
+}
+
+bool LayoutMargins::parse(const QStringList &texts, Units u, QMarginsF *margins, QString *error) const
+{
+    double v[4] = {0, 0, 0, 0};
+    for (int side = 0; side < 4; ++side) {
+        const QString t = texts.value(side);
+        if (!read(t, &v[side])) {
+            *error = QStringLiteral("The %1 margin \"%2\" is not a number.").arg(sideName(side), t);
+            return false;
+        }
+        if (v[side] < 0 || v[side] > limit(u) + tolerance) {
+            *error = rangeMessage;
+            return false;
+        }
+    }
+    *margins = QMarginsF(v[Left], v[Top], v[Right], v[Bottom]);
+    return true;
+}
+
+QString LayoutMargins::sideName(int side)
+{
+    switch (side) {
+    case Top: return QStringLiteral("top");
+    case Bottom: return QStringLiteral("bottom");
+    case Left: return QStringLiteral("left");
+    default: return QStringLiteral("right");
+    }
+}
+
+} // namespace Zemv
