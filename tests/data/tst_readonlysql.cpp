@@ -85,11 +85,11 @@ void tst_ReadOnlySql::hostileCustomSql()
         TblDesc desc(dsn.get(), 50);
         std::unique_ptr<Query> q(desc.openQuery(sql, QString(), QString()));
         QVERIFY2(!q, qPrintable(sql));
-        QVERIFY2(!desc.lastError().isEmpty(), qPrintable(sql));
+        QVERIFY2(!desc.errorString().isEmpty(), qPrintable(sql));
     }
     Query count(dsn.get());
     count.setStatement(QStringLiteral("select count(*) from Sched"));
-    QVERIFY2(count.open(), qPrintable(count.lastError()));
+    QVERIFY2(count.open(), qPrintable(count.errorString()));
     QCOMPARE(count.value(0).toLongLong(), 6);
     Query pwned(dsn.get());
     pwned.setStatement(QStringLiteral("select count(*) from Pwned"));
@@ -98,7 +98,7 @@ void tst_ReadOnlySql::hostileCustomSql()
     // a plain query still reads
     TblDesc desc(dsn.get(), 50);
     std::unique_ptr<Query> q(desc.openQuery(QStringLiteral("select ItemID from Sched;"), QString(), QString()));
-    QVERIFY2(q, qPrintable(desc.lastError()));
+    QVERIFY2(q, qPrintable(desc.errorString()));
     QCOMPARE(q->recordCount(), 6);
 }
 
@@ -126,27 +126,27 @@ void tst_ReadOnlySql::readOnlyTransaction()
         raw.setReadOnly(true);
         raw.setStatement(QStringLiteral("with a as (select 1) replace into Counter values (1)"));
         QVERIFY(!raw.open());
-        QVERIFY(!raw.lastError().isEmpty());
+        QVERIFY(!raw.errorString().isEmpty());
         writing = QStringLiteral("select count(*) from Counter");
     }
     TblDesc desc(dsn.get(), 50);
     std::unique_ptr<Query> q(desc.openQuery(writing, QString(), QString()));
     if (db == QLatin1String("sqlite")) {
-        QVERIFY2(q, qPrintable(desc.lastError()));
+        QVERIFY2(q, qPrintable(desc.errorString()));
     } else {
         QVERIFY(!q);
-        QVERIFY(desc.lastError().contains(QLatin1String("read-only"), Qt::CaseInsensitive)
-                || desc.lastError().contains(QLatin1String("READ ONLY"), Qt::CaseInsensitive));
+        QVERIFY(desc.errorString().contains(QLatin1String("read-only"), Qt::CaseInsensitive)
+                || desc.errorString().contains(QLatin1String("READ ONLY"), Qt::CaseInsensitive));
     }
     Query count(dsn.get());
     count.setStatement(db == QLatin1String("pgsql") ? QStringLiteral("select last_value from Counter")
                                                      : QStringLiteral("select count(*) from Counter"));
-    QVERIFY2(count.open(), qPrintable(count.lastError()));
+    QVERIFY2(count.open(), qPrintable(count.errorString()));
     QCOMPARE(count.value(0).toLongLong(), db == QLatin1String("pgsql") ? 1 : 0);
     // the connection is usable after the refused statement
     TblDesc again(dsn.get(), 50);
     std::unique_ptr<Query> ok(again.openQuery(QStringLiteral("select ItemID from Sched"), QString(), QString()));
-    QVERIFY2(ok, qPrintable(again.lastError()));
+    QVERIFY2(ok, qPrintable(again.errorString()));
 }
 
 ZEMV_TEST_MAIN(tst_ReadOnlySql)
