@@ -31,3 +31,7 @@ install(FILES ${PROJECT_BINARY_DIR}/ZemvoraConfig.cmake ${PROJECT_BINARY_DIR}/Ze
 file(RELATIVE_PATH ZEMV_PC_PREFIX_FROM_PCDIR /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
 configure_file(${PROJECT_SOURCE_DIR}/cmake/zemvora.pc.in ${PROJECT_BINARY_DIR}/zemvora.pc @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/zemvora.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+
+# The demo base folder builder and its reports, for trying the library out.
+install(PROGRAMS ${PROJECT_SOURCE_DIR}/demo/make_demo.sh DESTINATION ${CMAKE_INSTALL_DATADIR}/zemvora/demo)
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/demo/reports DESTINATION ${CMAKE_INSTALL_DATADIR}/zemvora/demo)
