@@ -14,7 +14,7 @@ using namespace Zemv;
 
 namespace {
 
-struct TextSpec {
+struct TextStyle {
     QString family = QStringLiteral("Arial");
     double points = 9;
     bool bold = false;
@@ -26,36 +26,36 @@ struct TextSpec {
 
 // A page whose only object is one text at (20, 20) in layout units of the
 // paper; returns the prepared object's rectangle.
-QRectF prepareOne(PreparedReport *out, const QString &text, const QSizeF &size, const TextSpec &spec)
+QRectF prepareOne(PreparedReport *out, const QString &text, const QSizeF &size, const TextStyle &style)
 {
     Report r;
     ReportPage *page = ReportTest::addPage(r, 9, 0);
     Band *band = ReportTest::addBand(page, BandKind::ReportTitle, 0, 400);
-    band->setStretched(spec.stretch != StretchMode::None);
+    band->setStretched(style.stretch != StretchMode::None);
     TextObject *t = ReportTest::addText(band, text, 20, 20, size.width(), size.height());
-    QFont f(spec.family);
-    f.setPointSizeF(spec.points);
-    f.setBold(spec.bold);
-    f.setItalic(spec.italic);
+    QFont f(style.family);
+    f.setPointSizeF(style.points);
+    f.setBold(style.bold);
+    f.setItalic(style.italic);
     t->setFont(f);
-    t->setHAlign(spec.hAlign);
-    t->setVAlign(spec.vAlign);
-    t->setStretchMode(spec.stretch);
+    t->setHAlign(style.hAlign);
+    t->setVAlign(style.vAlign);
+    t->setStretchMode(style.stretch);
     ReportPreparer prep(&r);
     if (!prep.prepare(out) || out->pageCount() != 1 || out->page(0).objectCount() != 1)
         return {};
     return out->page(0).object(0).rect();
 }
 
-PreparedStyle styleOf(const TextSpec &spec)
+PreparedStyle styleOf(const TextStyle &style)
 {
     PreparedStyle st;
-    st.font = QFont(spec.family);
-    st.font.setPointSizeF(spec.points);
-    st.font.setBold(spec.bold);
-    st.font.setItalic(spec.italic);
-    st.hAlign = spec.hAlign;
-    st.vAlign = spec.vAlign;
+    st.font = QFont(style.family);
+    st.font.setPointSizeF(style.points);
+    st.font.setBold(style.bold);
+    st.font.setItalic(style.italic);
+    st.hAlign = style.hAlign;
+    st.vAlign = style.vAlign;
     return st;
 }
 
@@ -131,9 +131,9 @@ private slots:
         QFETCH(double, width);
         QFETCH(bool, bold);
         QFETCH(int, lines);
-        TextSpec spec;
-        spec.bold = bold;
-        const PreparedStyle st = styleOf(spec);
+        TextStyle style;
+        style.bold = bold;
+        const PreparedStyle st = styleOf(style);
         const TextMetrics::TextBlock block(st, text, width);
         const QStringList broken = block.lineTexts();
         QCOMPARE(broken.join(QString()), text);
@@ -182,16 +182,16 @@ private slots:
         QFETCH(int, vAlign);
         QFETCH(int, stretch);
         QFETCH(int, inkLines);
-        TextSpec spec;
-        spec.points = 8;
-        spec.italic = true;
-        spec.vAlign = VAlign(vAlign);
-        spec.stretch = StretchMode(stretch);
+        TextStyle style;
+        style.points = 8;
+        style.italic = true;
+        style.vAlign = VAlign(vAlign);
+        style.stretch = StretchMode(stretch);
         PreparedReport out;
-        const QRectF box = prepareOne(&out, text, size, spec);
+        const QRectF box = prepareOne(&out, text, size, style);
         QVERIFY(box.isValid());
-        const PreparedStyle st = styleOf(spec);
-        if (spec.stretch != StretchMode::None)
+        const PreparedStyle st = styleOf(style);
+        if (style.stretch != StretchMode::None)
             QCOMPARE(box.height(), std::max(size.height(), TextMetrics::textHeight(st, text, size.width())));
         const double scale = 4;
         const Ink ink = inkOf(render(out, scale), scale);
@@ -207,7 +207,7 @@ private slots:
         // aligned to the top.
         QVERIFY2(ink.bounds.top() >= box.top() + st.gapY - 0.3, qPrintable(QString::number(ink.bounds.top() - box.top())));
         const double pitch = TextMetrics::lineHeight(st);
-        if (spec.vAlign == VAlign::Top || TextMetrics::textHeight(st, text, size.width()) > box.height())
+        if (style.vAlign == VAlign::Top || TextMetrics::textHeight(st, text, size.width()) > box.height())
             QVERIFY(ink.bounds.top() < box.top() + st.gapY + pitch / 2);
     }
 
@@ -223,13 +223,13 @@ private slots:
     {
         QFETCH(QString, family);
         const QString text = QStringLiteral("AVATAR Tavern office waffle: To Wy 1,234.50");
-        TextSpec spec;
-        spec.family = family;
-        spec.points = 11;
+        TextStyle style;
+        style.family = family;
+        style.points = 11;
         PreparedReport fast, laidOut;
-        QVERIFY(prepareOne(&fast, text, QSizeF(600, 20), spec).isValid());
-        spec.hAlign = HAlign::Justify; // a single line is not stretched, but takes the layout path
-        QVERIFY(prepareOne(&laidOut, text, QSizeF(600, 20), spec).isValid());
+        QVERIFY(prepareOne(&fast, text, QSizeF(600, 20), style).isValid());
+        style.hAlign = HAlign::Justify; // a single line is not stretched, but takes the layout path
+        QVERIFY(prepareOne(&laidOut, text, QSizeF(600, 20), style).isValid());
         const double scale = 4;
         const Ink a = inkOf(render(fast, scale), scale);
         const Ink b = inkOf(render(laidOut, scale), scale);
@@ -239,7 +239,7 @@ private slots:
                  qPrintable(QStringLiteral("fast %1..%2, laid out %3..%4")
                                 .arg(a.bounds.left()).arg(a.bounds.right()).arg(b.bounds.left()).arg(b.bounds.right())));
         // And the measured width is the painted one.
-        const double measured = TextMetrics::lineWidth(styleOf(spec), text);
+        const double measured = TextMetrics::lineWidth(styleOf(style), text);
         QVERIFY2(std::abs((a.bounds.right() - a.bounds.left()) - measured) < 2.0,
                  qPrintable(QStringLiteral("ink %1, measured %2").arg(a.bounds.width()).arg(measured)));
     }
