@@ -2,6 +2,7 @@
 
 #include "band.h"
 #include "bandtree_p.h"
+#include "highlightrules_p.h"
 #include "dataset.h"
 #include "evaluationscope_p.h"
 #include "pagecursor_p.h"
@@ -19,6 +20,7 @@ namespace Zemv {
 void BandPrinter::startPage()
 {
     m_cursor.open(m_out, m_tree.layoutPage, m_tree.pageFooter ? bandHeight(m_tree.pageFooter) : 0);
+    addPageBackground();
     const bool first = m_cursor.firstOfLayoutPage;
     m_cursor.firstOfLayoutPage = false;
     if (first && m_tree.title && m_tree.layoutPage->titleBeforeHeader())
@@ -105,6 +107,8 @@ double BandPrinter::emitBand(BandNode *n, bool furniture)
     const double bottomLimit = furniture ? m_tree.layoutPage->pageHeight() : m_cursor.bodyBottom;
     const double y0 = m_cursor.curY;
     const int first = m_cursor.page->objectCount();
+    if (n->hasBackground)
+        addBandBackground(n, y0, h);
     for (CObject &co : n->objects) {
         if (!co.obj->isVisible())
             continue;
@@ -118,6 +122,8 @@ double BandPrinter::emitBand(BandNode *n, bool furniture)
         it.style = co.style;
         it.source = co.source;
         it.picture = co.picture;
+        if (co.dynamicPicture)
+            it.picture = co.dynamicPicture->picture(m_out);
         if (co.kind == ObjectKind::Text) {
             evalText(co);
             if (co.stretch) {
@@ -128,8 +134,15 @@ double BandPrinter::emitBand(BandNode *n, bool furniture)
                     oh = std::max(th, 0.0);
             }
             it.text = m_cursor.page->addPoolText(scratch);
-            if (co.hasHighlight && co.highlight.evaluate(m_scope).toBool())
-                it.style = co.styleHl;
+            bool hidden = false;
+            for (const HighlightRule &rule : co.highlights)
+                if (rule.condition.evaluate(m_scope).toBool()) {
+                    it.style = rule.style;
+                    hidden = rule.hide;
+                    break;
+                }
+            if (hidden)
+                continue;
         }
         if (!co.tag.isEmpty()) {
             scratch.clear();

@@ -50,6 +50,8 @@ private:
     // Places a band at the cursor (page furniture: no page break). Returns its height.
     double emitBand(BandNode *n, bool furniture);
     void addOutline(BandNode *n, double y);
+    void addBandBackground(BandNode *n, double y, double height);
+    void addPageBackground();
     // A body band: page break when it does not fit, start-new-page, never an empty page.
     void printBand(BandNode *n);
     void printGroupFooters(BandNode *n, size_t fromLevel);

@@ -23,7 +23,7 @@ bool isBandBefore(const Band *a, const Band *b) { return a->top() < b->top(); }
 
 } // namespace
 
-PreparedStyle BandTree::styleOf(ReportComponent *c, bool highlight)
+PreparedStyle BandTree::styleOf(ReportComponent *c)
 {
     PreparedStyle s;
     s.flags = 0;
@@ -48,10 +48,6 @@ PreparedStyle BandTree::styleOf(ReportComponent *c, bool highlight)
         if (t->wordWrap()) s.flags |= PreparedStyle::WordWrap;
         if (t->allowHtmlTags()) s.flags |= PreparedStyle::Html;
         if (t->isClipped()) s.flags |= PreparedStyle::Clipped;
-        if (highlight) {
-            if (t->highlightTextColor().isValid()) s.textColor = t->highlightTextColor();
-            if (t->highlightFillColor().isValid()) s.fillColor = t->highlightFillColor();
-        }
     } else if (c->kind() == ObjectKind::Picture) {
         auto *p = static_cast<PictureObject *>(c);
         if (p->isStretched()) s.flags |= PreparedStyle::PictureStretch;
@@ -93,8 +89,7 @@ void BandTree::compileObject(CObject &co, BandNode *bn)
     co.kind = c->kind();
     co.revision = c->revision();
     placeObject(co, bn);
-    co.style = m_out->addStyle(styleOf(c, false));
-    co.styleHl = co.style;
+    co.style = m_out->addStyle(styleOf(c));
     PreparedSource src;
     src.kind = c->kind();
     src.name = c->name();
@@ -102,8 +97,10 @@ void BandTree::compileObject(CObject &co, BandNode *bn)
     src.bandKind = bn->band->bandKind();
     src.dataSetName = bn->binding >= 0 ? m_scope.bindings[size_t(bn->binding)].ds->name() : QString();
     co.source = m_out->addSource(src);
-    if (c->kind() == ObjectKind::Foreign)
+    if (c->kind() == ObjectKind::Foreign) {
+        compileForeign(co, bn);
         return;
+    }
     auto *v = static_cast<ReportView *>(c);
     QStringList errs;
     if (!v->tagText().isEmpty())
@@ -130,14 +127,7 @@ void BandTree::compileObject(CObject &co, BandNode *bn)
                     o += ValueFormat::display(val, f.kind, f.format, f.decimalSeparator);
             };
         }
-        if (!t->highlightCondition().isEmpty()) {
-            QString err;
-            if (co.highlight.compile(t->highlightCondition(), m_scope, &err)) {
-                co.hasHighlight = true;
-                co.styleHl = m_out->addStyle(styleOf(c, true));
-            } else
-                errs.append(QStringLiteral("highlight %1: %2").arg(t->highlightCondition(), err));
-        }
+        co.highlights = HighlightRules::compile(t, m_out->styles()[co.style], m_scope, m_out, &errs);
     } else if (c->kind() == ObjectKind::Picture) {
         auto *p = static_cast<PictureObject *>(c);
         QImage img = p->picture();
@@ -148,6 +138,12 @@ void BandTree::compileObject(CObject &co, BandNode *bn)
                 errs.append(error);
         }
         co.picture = img.isNull() ? PreparedPage::noPicture : m_out->addPicture(img);
+        if (img.isNull() && !p->dataField().isEmpty()) {
+            QString reason;
+            co.dynamicPicture = DataFieldPicture::create(p, m_report, m_warnings, &reason);
+            if (!co.dynamicPicture)
+                errs.append(reason);
+        }
         if (p->autoSize() && !img.isNull()) {
             co.w = img.width() * 96.0 / std::max(1.0, img.dotsPerMeterX() * 0.0254);
             co.h = img.height() * 96.0 / std::max(1.0, img.dotsPerMeterY() * 0.0254);
@@ -161,6 +157,8 @@ void BandTree::collectObjects(ReportComponent *parent, BandNode *bn)
 {
     for (ReportComponent *c : parent->children()) {
         const ObjectKind k = c->kind();
+        if (k == ObjectKind::Foreign && collectForeign(c, bn, m_warnings))
+            continue;
         if (k == ObjectKind::Text || k == ObjectKind::Picture || k == ObjectKind::Line || k == ObjectKind::Shape
             || (k == ObjectKind::Foreign && c->hasGeometry() && c->width() > 0 && c->height() > 0)) {
             CObject co;
@@ -177,6 +175,7 @@ bool BandTree::buildPage(ReportPage *p)
     title = summary = pageHeader = pageFooter = columnHeader = columnFooter = nullptr;
     masters.clear();
     firstMaster = nullptr;
+    compilePageBackground(p);
     const QRectF pr = p->printableRect();
     m_bandWidth = pr.width();
     QList<Band *> bands = p->bands();
@@ -303,6 +302,7 @@ bool BandTree::buildPage(ReportPage *p)
     for (auto &up : nodes) {
         BandNode *n = up.get();
         m_scope.compilingBand = n;
+        compileBackground(n);
         collectObjects(n->band, n);
         for (CObject &co : n->objects)
             compileObject(co, n);

@@ -7,6 +7,8 @@
 // text, tag and highlight expressions). Internal to the engine.
 
 #include "expression_p.h"
+#include "dynamicpicture_p.h"
+#include "highlightrules_p.h"
 #include "preparedreport.h"
 #include "reporttypes.h"
 
@@ -31,16 +33,16 @@ struct CObject {
     ObjectKind kind = ObjectKind::Text;
     TextTemplate text;
     TextTemplate tag;
-    Expression highlight;
-    bool hasHighlight = false;
+    std::vector<HighlightRule> highlights; // the first that holds gives the style
     bool stretch = false;
     bool plainField = false; // text is one data field without format
     DisplayFormat format;
     std::function<void(const Value &, QString &)> formatter;
-    quint16 style = 0, styleHl = 0;
+    quint16 style = 0;
     quint16 source = 0;
     quint32 revision = 0;
     quint32 picture = PreparedPage::noPicture;
+    std::shared_ptr<DynamicPicture> dynamicPicture; // made anew on each print (data field, chart)
     double l = 0, t = 0, w = 0, h = 0; // relative to the band, after band alignment
 };
 
@@ -61,6 +63,9 @@ struct BandNode {
     TextTemplate outline;
     bool hasOutline = false;
     bool stretched = false;
+    // The band's own fill and frame, printed under its objects.
+    bool hasBackground = false;
+    quint16 backgroundStyle = 0, backgroundSource = 0;
     std::vector<int> aggregates;         // aggregates counting this band's rows
     std::vector<int> ownedAggregates;    // aggregates printed in this band (reset after it)
     int line = 0;
@@ -93,12 +98,25 @@ public:
     BandNode *columnHeader = nullptr, *columnFooter = nullptr;
     BandNode *firstMaster = nullptr;
     std::vector<BandNode *> masters;
+    // The page's own fill, background picture (over the paper) and frame
+    // (around the printable area), printed under everything on each page.
+    struct PageBackground {
+        bool hasBackdrop = false, hasFrame = false;
+        quint16 backdropStyle = 0, frameStyle = 0, source = 0;
+        quint32 picture = PreparedPage::noPicture;
+    } pageBackground;
 
 private:
-    static PreparedStyle styleOf(ReportComponent *c, bool highlight);
+    static PreparedStyle styleOf(ReportComponent *c);
+    // The band's fill and frame (bandbackground.cpp).
+    void compileBackground(BandNode *bn);
+    void compilePageBackground(ReportPage *p);
     void placeObject(CObject &co, BandNode *bn);
     void compileObject(CObject &co, BandNode *bn);
-    static void collectObjects(ReportComponent *parent, BandNode *bn);
+    void collectObjects(ReportComponent *parent, BandNode *bn);
+    // Tables and charts (foreignobjects.cpp): true when c was collected.
+    bool collectForeign(ReportComponent *c, BandNode *bn, QStringList &warnings);
+    void compileForeign(CObject &co, BandNode *bn);
 
     Report *m_report;
     EvaluationScope &m_scope;

@@ -1,6 +1,7 @@
 #include "fr3format_p.h"
 
 #include "band.h"
+#include "fillstyle.h"
 #include "lineobject.h"
 #include "pictureobject.h"
 #include "report.h"
@@ -126,6 +127,9 @@ private:
 
     ReportComponent *createFor(const QString &cls, ReportComponent *parent, bool inForeign)
     {
+        // Cells of a table are text objects wherever the table sits.
+        if (cls == QLatin1String("TfrxTableCell") && parent->className() == QLatin1String("TfrxTableRow"))
+            return new TextObject(cls);
         if (!inForeign) {
             if (parent->kind() == ObjectKind::Report && cls == QLatin1String("TfrxReportPage"))
                 return new ReportPage;
@@ -620,6 +624,7 @@ bool Fr3Reader::read(const QByteArray &bytes, Report *report, QString *error, QS
         return false;
     }
     reader.finishPages();
+    FillStyle::applyLoaded(report, warnings);
     return true;
 }
 

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QList>
+#include <QStringList>
+
+namespace Zemv {
+
+class ReportComponent;
+class TextObject;
+
+// A table (TfrxTableObject): columns (TfrxTableColumn, Width), rows
+// (TfrxTableRow, Height) and in each row its cells (TfrxTableCell, text
+// objects with ColSpan and RowSpan). The table itself stays as the layout
+// file has it; printing places its cells like text objects of the band.
+class TableObject
+{
+public:
+    static bool isTable(const ReportComponent *c);
+    // Gives each cell its place in the band (the table's position plus the
+    // widths and heights before it; a span covers the columns and rows it
+    // names) and returns the cells in row order. Cells under another cell's
+    // span are left out; what cannot be honoured is named in `skipped`.
+    static QList<TextObject *> layoutCells(ReportComponent *table, QStringList *skipped = nullptr);
+};
+
+} // namespace Zemv
