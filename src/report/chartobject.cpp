@@ -489,7 +489,10 @@ std::unique_ptr<ChartObject> ChartObject::create(const ReportComponent *chart, E
         obj->m_sources.push_back(std::move(src));
     }
     if (t.series.isEmpty()) {
-        *reason = QStringLiteral("chart has no series that can be drawn; drawn as an empty frame");
+        // One warning for the chart: what kept each series out.
+        *reason = skipped->isEmpty() ? QStringLiteral("chart has no series; drawn as an empty frame")
+                                     : QStringLiteral("chart drawn as an empty frame: %1").arg(skipped->join(QLatin1String("; ")));
+        skipped->clear();
         return nullptr;
     }
     return obj;

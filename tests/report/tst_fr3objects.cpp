@@ -1,0 +1,374 @@
+// Layouts from the Windows designer: fills, highlights, page backgrounds,
+// pictures from data fields, tables and charts, each checked where it shows
+// (pixels of the PDF through pdftoppm, words and positions through
+// pdftotext), and the warnings that name what could not be honoured.
+
+#include "reporttestutil.h"
+#include "zemvtest.h"
+
+#include <report/preparedreport.h>
+#include <report/reportpreparer.h>
+#include <report/reportwriters.h>
+
+#include <QBuffer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest>
+
+using namespace Zemv;
+
+namespace {
+
+QString fixture(const QString &name)
+{
+    return QStringLiteral(QT_TESTCASE_SOURCEDIR "/fixtures/") + name;
+}
+
+MemoryDataSet *table(const QString &name, const QStringList &fields, const QList<QVariantList> &rows)
+{
+    auto *ds = new MemoryDataSet(name);
+    for (const QString &f : fields)
+        ds->addField(f);
+    for (const QVariantList &r : rows)
+        ds->addRow(r);
+    return ds;
+}
+
+QByteArray png(const QColor &c)
+{
+    QImage img(4, 4, QImage::Format_RGB32);
+    img.fill(c);
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "PNG");
+    return bytes;
+}
+
+bool near(const QColor &a, const QColor &b, int tolerance = 6)
+{
+    return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
+           && std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+// Pixels of `rect` (96 dpi page pixels) near `color`.
+int countColor(const QImage &img, const QRect &rect, const QColor &color)
+{
+    int n = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            n += near(img.pixelColor(x, y), color, 20);
+    return n;
+}
+
+// The printable area starts 10 mm in (every fixture's margins).
+constexpr double margin = 10 * 96 / 25.4;
+
+} // namespace
+
+class TestFr3Objects : public QObject
+{
+    Q_OBJECT
+
+    Report m_report;
+    PreparedReport m_prepared;
+    QStringList m_warnings; // load and prepare
+    QString m_dir;
+
+    // Loads a fixture with the data sets (adopted) and prepares it.
+    void prepare(const QString &name, const QList<DataSet *> &data)
+    {
+        QVERIFY2(m_report.load(fixture(name)), qPrintable(m_report.errorString()));
+        m_report.clearDataSets();
+        for (DataSet *d : data)
+            m_report.adoptDataSet(std::unique_ptr<DataSet>(d));
+        ReportPreparer preparer(&m_report);
+        QVERIFY2(preparer.prepare(&m_prepared), qPrintable(preparer.errorString()));
+        m_warnings = m_report.warnings() + preparer.warnings();
+    }
+
+    // Page n (0-based) of the prepared report as the PDF shows it, at 96 dpi.
+    QImage pdfPage(int n)
+    {
+        const QString pdf = m_dir + QStringLiteral("/out.pdf");
+        if (!ReportWriters::writePdf(m_prepared, pdf))
+            return {};
+        const QString base = m_dir + QStringLiteral("/page");
+        QFile::remove(base + QStringLiteral(".png"));
+        ReportTest::run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("96"), QStringLiteral("-png"),
+                                                      QStringLiteral("-singlefile"), QStringLiteral("-f"), QString::number(n + 1),
+                                                      QStringLiteral("-l"), QString::number(n + 1), pdf, base});
+        return QImage(base + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+    }
+
+    // Words of the PDF with their boxes in layout units: word -> first box.
+    QHash<QString, QRectF> pdfWords()
+    {
+        const QString pdf = m_dir + QStringLiteral("/words.pdf");
+        ReportWriters::writePdf(m_prepared, pdf);
+        QByteArray out;
+        ReportTest::run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}, &out);
+        QHash<QString, QRectF> words;
+        static const QRegularExpression re(QStringLiteral(
+            "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+        auto it = re.globalMatch(QString::fromUtf8(out));
+        const double k = 96.0 / 72.0;
+        while (it.hasNext()) {
+            const auto m = it.next();
+            if (!words.contains(m.captured(5)))
+                words.insert(m.captured(5), QRectF(QPointF(m.captured(1).toDouble() * k, m.captured(2).toDouble() * k),
+                                                   QPointF(m.captured(3).toDouble() * k, m.captured(4).toDouble() * k)));
+        }
+        return words;
+    }
+
+    bool warned(const QString &start) const
+    {
+        for (const QString &w : m_warnings)
+            if (w.startsWith(start))
+                return true;
+        return false;
+    }
+
+    static MemoryDataSet *items()
+    {
+        return table(QStringLiteral("Items"), {QStringLiteral("Cat"), QStringLiteral("Name"), QStringLiteral("Qty")},
+                     {{QStringLiteral("Fruit"), QStringLiteral("Apple"), 3}, {QStringLiteral("Fruit"), QStringLiteral("Pear"), 7},
+                      {QStringLiteral("Veg"), QStringLiteral("Leek"), 9}, {QStringLiteral("Veg"), QStringLiteral("Kale"), 0}});
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty() || !ReportTest::hasPoppler())
+            QSKIP("poppler's pdftoppm and pdftotext are not installed (scripts/install-deps.sh --test)");
+        m_dir = ZemvTest::makeTempFolder();
+    }
+
+    void fills_data()
+    {
+        QTest::addColumn<QPointF>("at"); // in the printable area
+        QTest::addColumn<QColor>("color");
+        QTest::newRow("Fill.BackColor behind a white caption") << QPointF(290, 15) << QColor(0, 0, 128);
+        QTest::newRow("gradient as its middle colour") << QPointF(430, 25) << QColor(128, 0, 128);
+        QTest::newRow("glass a little lighter") << QPointF(570, 25) << QColor(26, 141, 26);
+        QTest::newRow("hatch as its background") << QPointF(700, 25) << QColor(255, 255, 0);
+        QTest::newRow("older Color attribute") << QPointF(290, 65) << QColor(0, 128, 0);
+        QTest::newRow("shape Fill.BackColor") << QPointF(430, 65) << QColor(255, 128, 0);
+        QTest::newRow("group header band fill") << QPointF(600, 130) << QColor(255, 255, 153);
+        QTest::newRow("second group header") << QPointF(600, 130 + 26 + 44) << QColor(255, 255, 153);
+        QTest::newRow("group header frame (bottom, maroon)") << QPointF(600, 145.5) << QColor(128, 0, 0);
+        QTest::newRow("data band without fill") << QPointF(600, 130 + 30) << QColor(255, 255, 255);
+    }
+    void fills()
+    {
+        QFETCH(QPointF, at);
+        QFETCH(QColor, color);
+        prepare(QStringLiteral("fill.fr3"), {items()});
+        const QImage page = pdfPage(0);
+        QVERIFY(!page.isNull());
+        const QColor got = page.pixelColor(qRound(margin + at.x()), qRound(margin + at.y()));
+        QVERIFY2(near(got, color), qPrintable(QStringLiteral("%1 instead of %2").arg(got.name(), color.name())));
+        // The caption's letters are white on the fill.
+        QVERIFY(countColor(page, QRect(qRound(margin), qRound(margin), 150, 30), Qt::white) > 40);
+        QVERIFY(warned(QStringLiteral("Gradient: gradient fill painted in one colour")));
+        QVERIFY(warned(QStringLiteral("Glass: glass fill")));
+        QVERIFY(warned(QStringLiteral("Hatched: hatch fill bsCross")));
+        QVERIFY(!warned(QStringLiteral("Caption:")));
+    }
+
+    void fillIsSavedAsTheFillColour()
+    {
+        QVERIFY(m_report.load(fixture(QStringLiteral("fill.fr3"))));
+        Report again;
+        QVERIFY(again.loadFromData(m_report.saveToData()));
+        auto *caption = static_cast<ReportView *>(again.findComponent(QStringLiteral("Caption")));
+        QVERIFY(caption);
+        QCOMPARE(caption->fillColor(), QColor(0, 0, 128));
+        QVERIFY(caption->foreignAttribute(QStringLiteral("Fill.BackColor")).isEmpty());
+    }
+
+    void highlights_data()
+    {
+        QTest::addColumn<QString>("object");
+        QTest::addColumn<double>("left");
+        QTest::addColumn<QList<QColor>>("fills"); // per row: Qty 3, 7, 9, 0
+        QTest::addColumn<QList<QColor>>("texts");
+        const QColor none(255, 255, 255), red(255, 0, 0), yellow(255, 255, 0), grey(240, 240, 240);
+        const QColor black(0, 0, 0), white(255, 255, 255), green(0, 128, 0);
+        QTest::newRow("font and fill") << "Qty" << 0.0 << QList<QColor>{none, red, red, none}
+                                       << QList<QColor>{black, white, white, black};
+        QTest::newRow("ApplyFont False keeps the font") << "KeepFont" << 170.0 << QList<QColor>{none, yellow, yellow, none}
+                                                        << QList<QColor>{black, black, black, black};
+        QTest::newRow("ApplyFill False keeps the fill") << "NoFill" << 340.0 << QList<QColor>{grey, grey, grey, grey}
+                                                        << QList<QColor>{black, green, green, black};
+        QTest::newRow("collection: first that holds") << "Several" << 510.0
+                                                      << QList<QColor>{none, QColor(0, 255, 0), QColor(0, 0, 128), none}
+                                                      << QList<QColor>{black, black, white, black};
+    }
+    void highlights()
+    {
+        QFETCH(QString, object);
+        QFETCH(double, left);
+        QFETCH(QList<QColor>, fills);
+        QFETCH(QList<QColor>, texts);
+        prepare(QStringLiteral("highlight.fr3"), {items()});
+        const QImage page = pdfPage(0);
+        for (int row = 0; row < 4; ++row) {
+            const QColor got = page.pixelColor(qRound(margin + left + 140), qRound(margin + row * 26 + 12));
+            QVERIFY2(near(got, fills[row]), qPrintable(QStringLiteral("row %1: %2").arg(row).arg(got.name())));
+        }
+        QList<QColor> printed;
+        const PreparedPage &p = m_prepared.page(0);
+        for (int i = 0; i < p.objectCount(); ++i)
+            if (p.object(i).name() == object)
+                printed.append(p.object(i).style().textColor);
+        if (object == QLatin1String("Several")) {
+            // Visible="False" in the item that holds for Qty 0: not printed.
+            QCOMPARE(printed.size(), 3);
+            texts.removeLast();
+        }
+        QCOMPARE(printed, texts);
+        QVERIFY(!m_warnings.join(QLatin1Char('\n')).contains(QLatin1String("highlight")));
+    }
+
+    void pageBackgroundAndDataPictures()
+    {
+        prepare(QStringLiteral("pictures.fr3"),
+                {table(QStringLiteral("Photos"), {QStringLiteral("Name"), QStringLiteral("Image")},
+                       {{QStringLiteral("Red"), png(Qt::red)},
+                        {QStringLiteral("Garbage"), QByteArray("no picture here")},
+                        {QStringLiteral("Blue"), png(Qt::blue)}})});
+        const QImage page = pdfPage(0);
+        const QColor paper(200, 230, 255);
+        QVERIFY(near(page.pixelColor(5, 5), paper));                      // the background picture, paper-wide
+        QVERIFY(near(page.pixelColor(page.width() - 5, page.height() - 5), paper));
+        QVERIFY(near(page.pixelColor(qRound(margin), 400), Qt::red));        // the page frame on the margin
+        const int x = qRound(margin + 246);
+        QVERIFY(near(page.pixelColor(x, qRound(margin + 30)), Qt::red));
+        QVERIFY(near(page.pixelColor(x, qRound(margin + 60 + 30)), paper)); // unreadable bytes: nothing
+        QVERIFY(near(page.pixelColor(x, qRound(margin + 120 + 30)), Qt::blue));
+        QVERIFY(warned(QStringLiteral("Photo: data field Image holds no picture")));
+        QCOMPARE(m_warnings.filter(QStringLiteral("Photo:")).size(), 1);
+        // The background comes first: objects print over it.
+        QCOMPARE(m_prepared.page(0).object(0).name(), QStringLiteral("Page1"));
+    }
+
+    void tables()
+    {
+        prepare(QStringLiteral("table.fr3"), {});
+        const QHash<QString, QRectF> words = pdfWords();
+        const double left = margin + 40, top = margin + 20;
+        QVERIFY(words.contains(QStringLiteral("Spanned")));
+        // Centred over two columns (250 wide).
+        const double centre = (words[QStringLiteral("Spanned")].left() + words[QStringLiteral("heading")].right()) / 2;
+        QVERIFY2(std::abs(centre - (left + 125)) < 3, qPrintable(QString::number(centre)));
+        QVERIFY(std::abs(words[QStringLiteral("Third")].left() - (left + 250 + 2)) < 2);
+        QVERIFY(std::abs(words[QStringLiteral("Bottom")].top() - (top + 54)) < 4);
+        QVERIFY(std::abs(words[QStringLiteral("42")].right() - (left + 250 - 2)) < 2); // haRight, evaluated
+        QVERIFY(!words.contains(QStringLiteral("hidden")));   // under the span
+        QVERIFY(!words.contains(QStringLiteral("under")));    // under the row span
+        const QImage page = pdfPage(0);
+        QVERIFY(near(page.pixelColor(qRound(left + 200), qRound(top + 25)), QColor(0, 0, 128)));
+        QVERIFY(near(page.pixelColor(qRound(left + 360), qRound(top + 70)), QColor(0, 128, 0))); // row span
+        // A cell frame between the first two columns.
+        QVERIFY(qGray(page.pixel(qFloor(left + 150), qRound(top + 40))) < 100
+                || qGray(page.pixel(qCeil(left + 150), qRound(top + 40))) < 100);
+    }
+
+    void charts()
+    {
+        prepare(QStringLiteral("chart.fr3"),
+                {table(QStringLiteral("Regions"), {QStringLiteral("Name"), QStringLiteral("Total")},
+                       {{QStringLiteral("North"), 40}, {QStringLiteral("South"), 25}, {QStringLiteral("East"), 20},
+                        {QStringLiteral("West"), 15}}),
+                 table(QStringLiteral("Months"), {QStringLiteral("Month"), QStringLiteral("Value")},
+                       {{QStringLiteral("Jan"), 5}, {QStringLiteral("Feb"), 8}, {QStringLiteral("Mar"), 6}})});
+        const QImage page = pdfPage(0);
+        const int m = qRound(margin);
+        // Pie: slices by value (North 40 red, West 15 blue, from the palette).
+        const QRect pie(m, m, 350, 300);
+        const double ratio = double(countColor(page, pie, Qt::red)) / std::max(1, countColor(page, pie, Qt::blue));
+        QVERIFY2(std::abs(ratio - 40.0 / 15.0) < 0.3, qPrintable(QString::number(ratio)));
+        // Bars of the fixed values 3, 7, 5, 9 in the series colour: the
+        // tallest column of each run of blue columns.
+        QList<int> heights;
+        bool inBar = false;
+        for (int x = m + 370; x < m + 640; ++x) { // the legend is further right
+            int h = 0;
+            for (int y = m; y < m + 300; ++y)
+                h += near(page.pixelColor(x, y), Qt::blue, 30);
+            if (h > 5 && !inBar)
+                heights.append(h);
+            else if (h > 5)
+                heights.last() = std::max(heights.last(), h);
+            inBar = h > 5;
+        }
+        QCOMPARE(heights.size(), 4);
+        QVERIFY2(std::abs(double(heights[1]) / heights[0] - 7.0 / 3) < 0.15, qPrintable(QString::number(heights[1])));
+        QVERIFY(std::abs(double(heights[3]) / heights[0] - 3.0) < 0.15);
+        // The line of the second data set in its green.
+        QVERIFY(countColor(page, QRect(m, m + 320, 710, 300), QColor(0, 128, 0)) > 100);
+        // One warning per thing skipped.
+        QVERIFY(warned(QStringLiteral("LineChart: series Series2 of kind TBubbleSeries not drawn")));
+        QVERIFY(warned(QStringLiteral("BrokenChart: chart settings cannot be read")));
+        QCOMPARE(m_warnings.filter(QStringLiteral("BrokenChart:")).size(), 1);
+        QVERIFY(!warned(QStringLiteral("PieChart:")) && !warned(QStringLiteral("BarChart:")));
+    }
+
+    void chartsOfTheRealFile()
+    {
+        ZEMV_SHARED_FILE(path, "fixtures/fr3/multipage-chart-png.fr3");
+        QVERIFY(m_report.load(path));
+        m_report.clearDataSets();
+        const QStringList f = {QStringLiteral("REGIAO_NOME"), QStringLiteral("MUNICIPIO_QTD")};
+        m_report.adoptDataSet(std::unique_ptr<DataSet>(table(QStringLiteral("MunicipioRegiao"), f,
+            {{QStringLiteral("Nordeste"), 1794}, {QStringLiteral("Sudeste"), 1668}, {QStringLiteral("Norte"), 450}})));
+        m_report.adoptDataSet(std::unique_ptr<DataSet>(table(QStringLiteral("EstadoRegiao"),
+            {QStringLiteral("NOME"), QStringLiteral("ESTADO_QTD")}, {{QStringLiteral("Nordeste"), 9}, {QStringLiteral("Sul"), 3}})));
+        m_report.adoptDataSet(std::unique_ptr<DataSet>(table(QStringLiteral("MunicipioEstado"),
+            {QStringLiteral("ESTADO_NOME"), QStringLiteral("MUNICIPIO_QTD")}, {{QStringLiteral("MG"), 853}, {QStringLiteral("SP"), 645}})));
+        m_report.adoptDataSet(std::unique_ptr<DataSet>(table(QStringLiteral("Municipios"),
+            {QStringLiteral("MUNICIPIO_ID"), QStringLiteral("MUNICIPIO_NOME")},
+            {{1, QStringLiteral("A")}, {2, QStringLiteral("B")}, {3, QStringLiteral("C")}})));
+        ReportPreparer preparer(&m_report);
+        QVERIFY(preparer.prepare(&m_prepared));
+        QCOMPARE(m_prepared.pageCount(), 3);
+        QStringList charts;
+        const PreparedPage &p = m_prepared.page(1);
+        for (int i = 0; i < p.objectCount(); ++i)
+            if (p.object(i).kind() == ObjectKind::Picture && !p.object(i).picture().isNull())
+                charts.append(p.object(i).name());
+        charts.sort();
+        QCOMPARE(charts, (QStringList{QStringLiteral("Chart1"), QStringLiteral("Chart2"), QStringLiteral("chtMunicipioEstado")}));
+        QCOMPARE(preparer.warnings().filter(QRegularExpression(QStringLiteral("^(Chart|cht)"))), QStringList());
+        // The highlight of every second line: its light grey fill.
+        m_prepared.setTitle(QString());
+        const QImage page = pdfPage(2);
+        const int x = qRound(margin + 700);
+        int grey = 0;
+        for (int y = 100; y < 200; ++y)
+            grey += near(page.pixelColor(x, y), QColor(240, 240, 240), 3);
+        QVERIFY2(grey > 15, qPrintable(QString::number(grey)));
+    }
+
+    void warningsOnTheCommandLine()
+    {
+#ifndef ZEMVREPORT_BIN
+        QSKIP("zemvreport is not built");
+#else
+        QProcess p;
+        p.start(QStringLiteral(ZEMVREPORT_BIN),
+                {QStringLiteral("render"), fixture(QStringLiteral("chart.fr3")), QStringLiteral("-o"), m_dir + QStringLiteral("/cli.pdf")});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        QVERIFY2(err.contains(QLatin1String("warning: BrokenChart: chart settings cannot be read")), qPrintable(err));
+        QVERIFY(err.contains(QLatin1String("warning: PieChart: chart drawn as an empty frame: series Series1: data set Regions not found")));
+        QCOMPARE(err.count(QLatin1String("PieChart:")), 1);
+#endif
+    }
+};
+
+ZEMV_TEST_MAIN(TestFr3Objects)
+#include "tst_fr3objects.moc"
