@@ -110,7 +110,7 @@ double BandPrinter::emitBand(BandNode *n, bool furniture)
     if (n->hasBackground)
         addBandBackground(n, y0, h);
     for (CObject &co : n->objects) {
-        if (!co.obj->isVisible())
+        if (!co.obj->isVisible() || co.column >= 0)
             continue;
         double oh = co.h;
         PreparedPage::Item it;
@@ -159,6 +159,8 @@ double BandPrinter::emitBand(BandNode *n, bool furniture)
         m_cursor.page->addItem(it);
     }
     Q_UNUSED(first);
+    if (m_tree.vertical.any())
+        emitColumns(n, y0, h, bottomLimit);
     if (ev)
         for (CObject &co : n->objects)
             ev->afterPrint(co.obj);
@@ -329,6 +331,7 @@ bool BandPrinter::runPass()
     m_cursor.beginPass();
     rowsRead = 0;
     cancelled = false;
+    m_columnsCut = false;
     outlineStack.clear();
     for (ReportPage *p : m_report->pages()) {
         if (!p->isVisible())
@@ -347,6 +350,8 @@ bool BandPrinter::runPass()
         }
         for (BandNode *m : m_tree.masters)
             printData(m);
+        if (m_tree.vertical.ownObjects)
+            printVerticalStrip();
         if (m_tree.summary)
             printBand(m_tree.summary);
         finishPage(true);

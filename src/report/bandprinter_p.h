@@ -52,6 +52,12 @@ private:
     void addOutline(BandNode *n, double y);
     void addBandBackground(BandNode *n, double y, double height);
     void addPageBackground();
+    // Vertical bands (verticalbands.cpp): the columns of a horizontal band's
+    // objects, and the vertical bands' own objects after the page's bands.
+    void emitColumns(BandNode *n, double y0, double h, double bottomLimit);
+    void emitCell(CObject &co, BandNode *n, double shift, double y0, double h, double bottomLimit);
+    void printVerticalStrip();
+    bool m_columnsCut = false;
     // A body band: page break when it does not fit, start-new-page, never an empty page.
     void printBand(BandNode *n);
     void printGroupFooters(BandNode *n, size_t fromLevel);

@@ -211,7 +211,7 @@ bool BandTree::buildPage(ReportPage *p)
             if (o.get() != n && !o->band->childName().isEmpty()
                 && o->band->childName().compare(b->name(), Qt::CaseInsensitive) == 0)
                 isChildTarget = true;
-        if (isChildTarget || b->bandKind() == BandKind::Child)
+        if (isChildTarget || b->bandKind() == BandKind::Child || isVerticalBand(b))
             continue;
         switch (b->bandKind()) {
         case BandKind::ReportTitle: if (!title) title = n; break;
@@ -326,6 +326,7 @@ bool BandTree::buildPage(ReportPage *p)
             m_warnings.append(QStringLiteral("%1: %2").arg(n->band->name(), e));
     }
     m_scope.compilingBand = nullptr;
+    setUpVertical();
     return true;
 }
 

@@ -44,6 +44,9 @@ struct CObject {
     quint32 picture = PreparedPage::noPicture;
     std::shared_ptr<DynamicPicture> dynamicPicture; // made anew on each print (data field, chart)
     double l = 0, t = 0, w = 0, h = 0; // relative to the band, after band alignment
+    // Objects of a horizontal band that lie in a vertical band's column
+    // print once per column of it: 0 header, 1 data, 2 footer; -1 none.
+    qint8 column = -1;
 };
 
 // A band and what hangs on it.
@@ -105,12 +108,21 @@ public:
         quint16 backdropStyle = 0, frameStyle = 0, source = 0;
         quint32 picture = PreparedPage::noPicture;
     } pageBackground;
+    // Vertical bands (Vertical="True"): a header, a data band and a footer
+    // laid out as columns from left to right (verticalbands.cpp).
+    struct VerticalBands {
+        BandNode *header = nullptr, *data = nullptr, *footer = nullptr;
+        bool any() const { return header || data || footer; }
+        bool ownObjects = false; // objects on the vertical bands themselves
+    } vertical;
+    static bool isVerticalBand(const Band *b);
 
 private:
     static PreparedStyle styleOf(ReportComponent *c);
     // The band's fill and frame (bandbackground.cpp).
     void compileBackground(BandNode *bn);
     void compilePageBackground(ReportPage *p);
+    void setUpVertical();
     void placeObject(CObject &co, BandNode *bn);
     void compileObject(CObject &co, BandNode *bn);
     void collectObjects(ReportComponent *parent, BandNode *bn);

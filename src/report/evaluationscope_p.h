@@ -68,6 +68,8 @@ public:
     }
 
     int bindingFor(DataSet *ds);
+    // A warning of preparation ("<object>: <what was skipped>").
+    void warn(const QString &text) { m_warnings.append(text); }
 
     bool resolveField(const QString &dataSet, const QString &field, int *binding, int *fieldIndex) override;
     int resolveVariable(const QString &name, bool external) override;

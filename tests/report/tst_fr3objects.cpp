@@ -276,6 +276,31 @@ private slots:
                 || qGray(page.pixel(qCeil(left + 150), qRound(top + 40))) < 100);
     }
 
+    void verticalBands()
+    {
+        prepare(QStringLiteral("vertical.fr3"),
+                {items(), table(QStringLiteral("Months"), {QStringLiteral("Month"), QStringLiteral("Value")},
+                                {{QStringLiteral("Jan"), 1}, {QStringLiteral("Feb"), 2}, {QStringLiteral("Mar"), 3}})});
+        const QHash<QString, QRectF> words = pdfWords();
+        // One column of 80 per month from the vertical band's place (160),
+        // then the footer's column after them.
+        const QStringList months = {QStringLiteral("Jan"), QStringLiteral("Feb"), QStringLiteral("Mar")};
+        for (int i = 0; i < 3; ++i) {
+            QVERIFY2(words.contains(months[i]), qPrintable(months[i]));
+            QVERIFY(std::abs(words[months[i]].center().x() - (margin + 160 + 80 * i + 40)) < 3);
+            QVERIFY(std::abs(words[months[i]].center().y() - (margin + 12)) < 4);
+        }
+        QVERIFY(std::abs(words[QStringLiteral("Total")].center().x() - (margin + 400 + 40)) < 3);
+        // Cells: the row's quantity times the column's value (Pear 7 x Feb 2).
+        QVERIFY(std::abs(words[QStringLiteral("14")].right() - (margin + 320 - 2)) < 2);
+        QVERIFY(std::abs(words[QStringLiteral("14")].center().y() - (margin + 24 + 22 + 11)) < 4);
+        QVERIFY(std::abs(words[QStringLiteral("27")].right() - (margin + 400 - 2)) < 2);
+        // The vertical band's own objects: one per column, after the rows.
+        QVERIFY(std::abs(words[QStringLiteral("M:Mar")].center().x() - (margin + 320 + 40)) < 3);
+        QVERIFY(words[QStringLiteral("M:Jan")].top() > margin + 24 + 4 * 22);
+        QVERIFY(warned(QStringLiteral("VGroup: vertical TfrxGroupHeader band not printed")));
+    }
+
     void charts()
     {
         prepare(QStringLiteral("chart.fr3"),
