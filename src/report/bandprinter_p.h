@@ -57,6 +57,9 @@ private:
     void emitColumns(BandNode *n, double y0, double h, double bottomLimit);
     void emitCell(CObject &co, BandNode *n, double shift, double y0, double h, double bottomLimit);
     void printVerticalStrip();
+    // Calls print(vertical band, 0 header / 1 data / 2 footer, shift right)
+    // for each column in order, the data band's once per row.
+    void forEachColumn(const std::function<void(BandNode *, int, double)> &print);
     bool m_columnsCut = false;
     // A body band: page break when it does not fit, start-new-page, never an empty page.
     void printBand(BandNode *n);

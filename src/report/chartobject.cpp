@@ -127,9 +127,15 @@ QColor ChartPainter::paletteColor(int index)
 
 QImage ChartPainter::render(const QSizeF &sizeUnits, const ChartData &chart, double dpi)
 {
-    const double scale = dpi / 96.0;
-    const QSize px(std::clamp(int(std::ceil(sizeUnits.width() * scale)), 1, 8000),
-                   std::clamp(int(std::ceil(sizeUnits.height() * scale)), 1, 8000));
+    // A chart as large as a wall still gets a picture of a few megabytes.
+    constexpr double MaxPixels = 4e6;
+    double scale = dpi / 96.0;
+    const double area = sizeUnits.width() * sizeUnits.height();
+    if (area * scale * scale > MaxPixels)
+        scale = std::sqrt(MaxPixels / area);
+    dpi = scale * 96.0;
+    const QSize px(std::max(1, int(std::ceil(sizeUnits.width() * scale))),
+                   std::max(1, int(std::ceil(sizeUnits.height() * scale))));
     QImage img(px, QImage::Format_RGB32);
     img.setDotsPerMeterX(int(std::round(dpi / 0.0254)));
     img.setDotsPerMeterY(int(std::round(dpi / 0.0254)));

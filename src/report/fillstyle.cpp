@@ -132,9 +132,10 @@ QColor FillStyle::colorOf(const ReportComponent *c, const QString &prefix, QStri
         result = color("Fill.BackColor", QColor());
         bool f = false;
         const QString style = attr(c, prefix + QLatin1String("Fill.Style"), &f);
-        any = any || f;
-        if (f && style.compare(QLatin1String("bsClear"), Qt::CaseInsensitive) == 0)
+        if (f && style.compare(QLatin1String("bsClear"), Qt::CaseInsensitive) == 0) {
+            any = true;
             result = QColor();
+        }
         else if (f && style.compare(QLatin1String("bsSolid"), Qt::CaseInsensitive) != 0) {
             // A hatched brush: lines of the fore colour over the back colour.
             lost = QStringLiteral("hatch fill %1 painted as its background colour").arg(style);

@@ -99,14 +99,8 @@ void BandPrinter::emitCell(CObject &co, BandNode *n, double shift, double y0, do
     m_cursor.page->addItem(it);
 }
 
-void BandPrinter::emitColumns(BandNode *n, double y0, double h, double bottomLimit)
+void BandPrinter::forEachColumn(const std::function<void(BandNode *, int, double)> &print)
 {
-    bool has[3] = {false, false, false};
-    for (const CObject &co : n->objects)
-        if (co.column >= 0)
-            has[co.column] = true;
-    if (!has[0] && !has[1] && !has[2])
-        return;
     const BandTree::VerticalBands &v = m_tree.vertical;
     const double right = m_tree.layoutPage->printableRect().width();
     // Columns start where the first vertical band is.
@@ -122,10 +116,7 @@ void BandPrinter::emitColumns(BandNode *n, double y0, double h, double bottomLim
             m_columnsCut = true;
             return false;
         }
-        if (has[which])
-            for (CObject &co : n->objects)
-                if (co.column == which)
-                    emitCell(co, n, x - vb->band->left(), y0, h, bottomLimit);
+        print(vb, which, x - vb->band->left());
         x += w;
         return true;
     };
@@ -146,6 +137,22 @@ void BandPrinter::emitColumns(BandNode *n, double y0, double h, double bottomLim
         column(v.footer, 2);
 }
 
+void BandPrinter::emitColumns(BandNode *n, double y0, double h, double bottomLimit)
+{
+    bool has[3] = {false, false, false};
+    for (const CObject &co : n->objects)
+        if (co.column >= 0)
+            has[co.column] = true;
+    if (!has[0] && !has[1] && !has[2])
+        return;
+    forEachColumn([&](BandNode *, int which, double shift) {
+        if (has[which])
+            for (CObject &co : n->objects)
+                if (co.column == which)
+                    emitCell(co, n, shift, y0, h, bottomLimit);
+    });
+}
+
 void BandPrinter::printVerticalStrip()
 {
     const BandTree::VerticalBands &v = m_tree.vertical;
@@ -156,39 +163,10 @@ void BandPrinter::printVerticalStrip()
     if (m_cursor.curY + h > m_cursor.bodyBottom + positionTolerance && m_cursor.pageHasBody)
         newPage();
     const double y0 = m_cursor.curY;
-    const double right = m_tree.layoutPage->printableRect().width();
-    double x = 1e9;
-    for (BandNode *b : {v.header, v.data, v.footer})
-        if (b)
-            x = std::min(x, b->band->left());
-    auto column = [&](BandNode *vb) {
-        const double w = vb->band->width();
-        if (x + w > right + positionTolerance) {
-            if (!m_columnsCut && finalPass)
-                m_scope.warn(QStringLiteral("%1: vertical columns past the page's right edge not printed").arg(vb->band->name()));
-            m_columnsCut = true;
-            return false;
-        }
+    forEachColumn([&](BandNode *vb, int, double shift) {
         for (CObject &co : vb->objects)
-            emitCell(co, vb, x - vb->band->left(), y0, h, m_cursor.bodyBottom);
-        x += w;
-        return true;
-    };
-    if (v.header)
-        column(v.header);
-    if (v.data) {
-        DataSet *ds = v.data->binding >= 0 ? m_scope.bindings[size_t(v.data->binding)].ds : nullptr;
-        if (ds) {
-            for (ds->first(); !ds->eof(); ds->next())
-                if (!column(v.data))
-                    break;
-        } else
-            for (int i = 0; i < v.data->band->rowCount(); ++i)
-                if (!column(v.data))
-                    break;
-    }
-    if (v.footer)
-        column(v.footer);
+            emitCell(co, vb, shift, y0, h, m_cursor.bodyBottom);
+    });
     m_cursor.curY = y0 + h;
     m_cursor.pageHasBody = true;
 }

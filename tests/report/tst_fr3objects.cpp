@@ -341,6 +341,75 @@ private slots:
         QVERIFY(!warned(QStringLiteral("PieChart:")) && !warned(QStringLiteral("BarChart:")));
     }
 
+    void chartSettingsThatCannotBeRead_data()
+    {
+        QTest::addColumn<QString>("propData");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("none") << QString() << "chart has no settings";
+        QTest::newRow("not hex") << "zz" << "chart settings cannot be read";
+        QTest::newRow("length past the end") << "0543686172740AFFFFFF7F" << "stream ends early";
+        QTest::newRow("no component") << "0543686172740A0400000041424344" << "no component signature";
+        // A component whose value nests lists 40 deep.
+        QTest::newRow("nested too deep")
+            << "0543686172740A63000000" "5450463006544368617274054368617274" "0141" + QStringLiteral("01").repeated(40)
+                   + QStringLiteral("00").repeated(40)
+            << "nested too deep";
+        QTest::newRow("unknown value type") << "0543686172740A14000000" "545046300654436861727405436861727401415E"
+                                            << "unknown value type";
+    }
+    void chartSettingsThatCannotBeRead()
+    {
+        QFETCH(QString, propData);
+        QFETCH(QString, reason);
+        const QString xml = QStringLiteral(
+            "<TfrxReport><TfrxReportPage Name=\"Page1\"><TfrxReportTitle Name=\"T\" Height=\"200\">"
+            "<TfrxChartView Name=\"Odd\" Left=\"0\" Top=\"0\" Width=\"200\" Height=\"100\" PropData=\"%1\"/>"
+            "</TfrxReportTitle></TfrxReportPage></TfrxReport>").arg(propData);
+        Report report;
+        QVERIFY(report.loadFromData(xml.toUtf8()));
+        ReportPreparer preparer(&report);
+        PreparedReport out;
+        QVERIFY(preparer.prepare(&out));
+        const QStringList w = preparer.warnings().filter(QStringLiteral("Odd:"));
+        QCOMPARE(w.size(), 1);
+        QVERIFY2(w.first().contains(reason), qPrintable(w.first()));
+        QVERIFY(w.first().endsWith(QLatin1String("drawn as an empty frame")));
+    }
+
+    void savedLayoutsPrintTheSame_data()
+    {
+        QTest::addColumn<QString>("name");
+        for (const char *f : {"fill.fr3", "highlight.fr3", "table.fr3", "chart.fr3", "pictures.fr3", "vertical.fr3"})
+            QTest::newRow(f) << QString::fromLatin1(f);
+    }
+    void savedLayoutsPrintTheSame()
+    {
+        QFETCH(QString, name);
+        auto print = [&](Report &r, QStringList *texts, QList<QColor> *fills) {
+            r.clearDataSets();
+            r.adoptDataSet(std::unique_ptr<DataSet>(items()));
+            ReportPreparer preparer(&r);
+            PreparedReport out;
+            QVERIFY(preparer.prepare(&out));
+            for (int i = 0; i < out.pageCount(); ++i) {
+                *texts += out.pageTexts(i);
+                for (int k = 0; k < out.page(i).objectCount(); ++k)
+                    fills->append(out.page(i).object(k).style().fillColor);
+            }
+        };
+        Report first;
+        QVERIFY(first.load(fixture(name)));
+        QStringList texts1, texts2;
+        QList<QColor> fills1, fills2;
+        print(first, &texts1, &fills1);
+        Report again;
+        QVERIFY(again.loadFromData(first.saveToData()));
+        print(again, &texts2, &fills2);
+        QVERIFY(!texts1.isEmpty() || !fills1.isEmpty());
+        QCOMPARE(texts2, texts1);
+        QCOMPARE(fills2, fills1);
+    }
+
     void chartsOfTheRealFile()
     {
         ZEMV_SHARED_FILE(path, "fixtures/fr3/multipage-chart-png.fr3");
