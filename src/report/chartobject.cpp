@@ -428,6 +428,8 @@ std::unique_ptr<ChartObject> ChartObject::create(const ReportComponent *chart, E
             continue;
         ++index;
         ChartSeries series;
+        if (!s.value(QStringLiteral("Active"), true).toBool())
+            continue; // hidden in the designer too
         if (!seriesKind(s.className, &series.kind)) {
             skipped->append(QStringLiteral("series %1 of kind %2 not drawn").arg(s.name, s.className));
             continue;
@@ -494,6 +496,19 @@ std::unique_ptr<ChartObject> ChartObject::create(const ReportComponent *chart, E
         t.series.append(series);
         obj->m_sources.push_back(std::move(src));
     }
+    // A pie fills the chart: it is drawn alone.
+    for (qsizetype i = 0; i < t.series.size(); ++i)
+        if (t.series[i].kind == ChartSeries::Pie) {
+            for (qsizetype k = t.series.size(); k-- > 0;)
+                if (k != i) {
+                    skipped->append(QStringLiteral("series %1 not drawn beside a pie").arg(t.series[k].title.isEmpty()
+                                                                                               ? QString::number(k + 1)
+                                                                                               : t.series[k].title));
+                    t.series.removeAt(k);
+                    obj->m_sources.erase(obj->m_sources.begin() + k);
+                }
+            break;
+        }
     if (t.series.isEmpty()) {
         // One warning for the chart: what kept each series out.
         *reason = skipped->isEmpty() ? QStringLiteral("chart has no series; drawn as an empty frame")
