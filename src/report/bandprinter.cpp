@@ -343,18 +343,30 @@ bool BandPrinter::runPass()
         m_scope.bindings.clear();
         reprint.clear();
         m_tree.buildPage(p);
-        m_cursor.firstOfLayoutPage = true;
-        startPage();
-        if (m_tree.title && !p->titleBeforeHeader()) {
-            printBand(m_tree.title);
+        // Once per part of the vertical columns that fits across the paper
+        // (once where the page has none).
+        m_columnStart = 0;
+        for (;;) {
+            m_nextColumn = m_columnStart;
+            m_cursor.firstOfLayoutPage = true;
+            startPage();
+            if (m_tree.title && !p->titleBeforeHeader()) {
+                printBand(m_tree.title);
+            }
+            for (BandNode *m : m_tree.masters)
+                printData(m);
+            if (m_tree.vertical.ownObjects)
+                printVerticalStrip();
+            if (m_tree.summary)
+                printBand(m_tree.summary);
+            finishPage(true);
+            if (cancelled || m_nextColumn <= m_columnStart)
+                break;
+            m_columnStart = m_nextColumn;
+            for (Agg &a : m_scope.aggs)
+                a.reset();
+            reprint.clear();
         }
-        for (BandNode *m : m_tree.masters)
-            printData(m);
-        if (m_tree.vertical.ownObjects)
-            printVerticalStrip();
-        if (m_tree.summary)
-            printBand(m_tree.summary);
-        finishPage(true);
         if (cancelled)
             break;
     }

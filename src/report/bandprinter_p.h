@@ -61,6 +61,8 @@ private:
     // for each column in order, the data band's once per row.
     void forEachColumn(const std::function<void(BandNode *, int, double)> &print);
     bool m_columnsCut = false;
+    int m_columnStart = 0; // first vertical column of this part of the page
+    int m_nextColumn = 0;  // first column that did not fit (m_columnStart: all did)
     // A body band: page break when it does not fit, start-new-page, never an empty page.
     void printBand(BandNode *n);
     void printGroupFooters(BandNode *n, size_t fromLevel);

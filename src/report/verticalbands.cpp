@@ -1,6 +1,7 @@
 // Vertical bands: a data band (with its header and footer) marked
 // Vertical="True" prints its rows as columns from left to right instead of
-// lines from top to bottom. Objects of a horizontal band that lie in such a
+// lines from top to bottom; columns past the paper's right edge go on in a
+// next part of the page, the layout page printed again for them. Objects of a horizontal band that lie in such a
 // band's column print once per column, shifted right by the columns before,
 // with the vertical band's data set on that column's row; objects placed on
 // the vertical bands themselves print as one strip of columns after the
@@ -108,12 +109,24 @@ void BandPrinter::forEachColumn(const std::function<void(BandNode *, int, double
     for (BandNode *b : {v.header, v.data, v.footer})
         if (b)
             x = std::min(x, b->band->left());
+    // Columns are numbered from 0 after the header, which starts every part.
+    int index = 0;
+    bool cut = false;
     auto column = [&](BandNode *vb, int which) {
+        const int here = which == 0 ? -1 : index++;
+        if (here >= 0 && here < m_columnStart)
+            return true; // printed on an earlier part
         const double w = vb->band->width();
         if (x + w > right + positionTolerance) {
-            if (!m_columnsCut && finalPass)
-                m_scope.warn(QStringLiteral("%1: vertical columns past the page's right edge not printed").arg(vb->band->name()));
-            m_columnsCut = true;
+            if (here > m_columnStart) {
+                if (m_nextColumn == m_columnStart || here < m_nextColumn)
+                    m_nextColumn = here; // goes on in the next part
+            } else if (!m_columnsCut && finalPass) {
+                m_scope.warn(QStringLiteral("%1: vertical column wider than the page's free width not printed")
+                                 .arg(vb->band->name()));
+                m_columnsCut = true;
+            }
+            cut = which != 0;
             return false;
         }
         print(vb, which, x - vb->band->left());
@@ -133,7 +146,7 @@ void BandPrinter::forEachColumn(const std::function<void(BandNode *, int, double
                 if (!column(v.data, 1))
                     break;
     }
-    if (v.footer)
+    if (v.footer && !cut)
         column(v.footer, 2);
 }
 

@@ -299,6 +299,35 @@ private slots:
         QVERIFY(std::abs(words[QStringLiteral("M:Mar")].center().x() - (margin + 320 + 40)) < 3);
         QVERIFY(words[QStringLiteral("M:Jan")].top() > margin + 24 + 4 * 22);
         QVERIFY(warned(QStringLiteral("VGroup: vertical TfrxGroupHeader band not printed")));
+        QCOMPARE(m_prepared.pageCount(), 1);
+    }
+
+    void verticalColumnsPastTheEdge()
+    {
+        // Eight columns of 80 from 160: six fit on A4 (718 wide), the rest
+        // and the footer's go on in a second part of the page.
+        QList<QVariantList> rows;
+        const QStringList months = {QStringLiteral("Jan"), QStringLiteral("Feb"), QStringLiteral("Mar"), QStringLiteral("Apr"),
+                                    QStringLiteral("May"), QStringLiteral("Jun"), QStringLiteral("Jul"), QStringLiteral("Aug")};
+        for (int i = 0; i < months.size(); ++i)
+            rows.append({months[i], i + 1});
+        prepare(QStringLiteral("vertical.fr3"), {items(), table(QStringLiteral("Months"), {QStringLiteral("Month"), QStringLiteral("Value")}, rows)});
+        QCOMPARE(m_prepared.pageCount(), 2);
+        const QString first = m_prepared.pageTexts(0).join(QLatin1Char(' '));
+        const QString second = m_prepared.pageTexts(1).join(QLatin1Char(' '));
+        QVERIFY(first.contains(QLatin1String("Jun")) && !first.contains(QLatin1String("Jul")) && !first.contains(QLatin1String("Total")));
+        QVERIFY(second.contains(QLatin1String("Jul")) && second.contains(QLatin1String("Aug")) && !second.contains(QLatin1String("Jun")));
+        QVERIFY(second.contains(QLatin1String("Apple")) && second.contains(QLatin1String("Total")));
+        // Leek 9 x Aug 8 in the second column of the second part.
+        const PreparedPage &p = m_prepared.page(1);
+        bool found = false;
+        for (int i = 0; i < p.objectCount(); ++i)
+            if (p.object(i).text() == QLatin1String("72")) {
+                found = true;
+                QVERIFY(std::abs(p.object(i).rect().left() - (margin + 160 + 80)) < 0.5);
+            }
+        QVERIFY(found);
+        QVERIFY(!warned(QStringLiteral("MonthColumns:")));
     }
 
     void charts()
