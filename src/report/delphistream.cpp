@@ -163,15 +163,11 @@ bool DelphiStream::value(QVariant *out, int depth)
             if (m_pos >= m_data.size() || m_data.at(m_pos) != vaList)
                 return fail(QStringLiteral("bad collection item"));
             ++m_pos;
+            QList<QPair<QString, QVariant>> props;
+            if (!namedValues(&props, depth + 1)) return false;
             QVariantMap item;
-            for (;;) {
-                QString name;
-                if (!shortString(&name)) return false;
-                if (name.isEmpty()) break;
-                QVariant v;
-                if (!value(&v, depth + 1)) return false;
-                item.insert(name, v);
-            }
+            for (const auto &p : std::as_const(props))
+                item.insert(p.first, p.second);
             items.append(item);
         }
         ++m_pos;
@@ -180,6 +176,18 @@ bool DelphiStream::value(QVariant *out, int depth)
     }
     default:
         return fail(QStringLiteral("unknown value type %1").arg(type));
+    }
+}
+
+bool DelphiStream::namedValues(QList<QPair<QString, QVariant>> *out, int depth)
+{
+    for (;;) {
+        QString name;
+        if (!shortString(&name)) return false;
+        if (name.isEmpty()) return true;
+        QVariant v;
+        if (!value(&v, depth)) return false;
+        out->append({name, v});
     }
 }
 
@@ -199,14 +207,8 @@ bool DelphiStream::component(DelphiComponent *out, int depth)
     }
     if (!shortString(&out->className) || !shortString(&out->name))
         return false;
-    for (;;) {
-        QString name;
-        if (!shortString(&name)) return false;
-        if (name.isEmpty()) break;
-        QVariant v;
-        if (!value(&v, depth + 1)) return false;
-        out->properties.append({name, v});
-    }
+    if (!namedValues(&out->properties, depth + 1))
+        return false;
     for (;;) {
         if (m_pos >= m_data.size())
             return fail(QStringLiteral("stream ends early"));

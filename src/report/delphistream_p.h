@@ -39,6 +39,8 @@ public:
 private:
     bool component(DelphiComponent *out, int depth);
     bool value(QVariant *out, int depth);
+    // Name/value pairs up to an empty name.
+    bool namedValues(QList<QPair<QString, QVariant>> *out, int depth);
     bool shortString(QString *out);
     bool bytes(qsizetype n, QByteArray *out);
     bool fail(const QString &what);

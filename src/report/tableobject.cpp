@@ -63,6 +63,9 @@ QList<TextObject *> TableObject::layoutCells(ReportComponent *table, QStringList
                 for (int j = 0; j < cs; ++j)
                     if (i || j)
                         covered.insert(quint64(r + i) << 32 | quint32(here + j));
+            for (const ReportComponent *inner : c->children())
+                if (inner->hasGeometry() && skipped)
+                    skipped->append(QStringLiteral("%1 inside cell %2 not printed").arg(inner->name(), c->name()));
             auto *t = static_cast<TextObject *>(c);
             const double left = table->left() + colX[here], top = table->top() + rowY[r];
             const double w = colX[here + cs] - colX[here], h = rowY[r + rs] - rowY[r];

@@ -405,6 +405,28 @@ private slots:
         QVERIFY(w.first().endsWith(QLatin1String("drawn as an empty frame")));
     }
 
+    void truncatedChartSettings()
+    {
+        // Chart settings cut anywhere (a torn file, a bad copy): never more
+        // than one warning for the chart, never a crash.
+        const QString xml = QString::fromUtf8(ZemvTest::readFile(fixture(QStringLiteral("chart.fr3"))));
+        static const QRegularExpression re(QStringLiteral("Name=\"PieChart\"[^>]*PropData=\"([0-9A-F]+)\""));
+        const QString hex = re.match(xml).captured(1);
+        QVERIFY(hex.size() > 400);
+        for (qsizetype n = 2; n < hex.size(); n += 14) {
+            const QString cut = QStringLiteral(
+                "<TfrxReport><TfrxReportPage Name=\"Page1\"><TfrxReportTitle Name=\"T\" Height=\"200\">"
+                "<TfrxChartView Name=\"Odd\" Left=\"0\" Top=\"0\" Width=\"200\" Height=\"100\" PropData=\"%1\"/>"
+                "</TfrxReportTitle></TfrxReportPage></TfrxReport>").arg(hex.left(n));
+            Report report;
+            QVERIFY(report.loadFromData(cut.toUtf8()));
+            ReportPreparer preparer(&report);
+            PreparedReport out;
+            QVERIFY(preparer.prepare(&out));
+            QVERIFY2(preparer.warnings().filter(QStringLiteral("Odd:")).size() <= 1, qPrintable(QString::number(n)));
+        }
+    }
+
     void savedLayoutsPrintTheSame_data()
     {
         QTest::addColumn<QString>("name");
