@@ -256,7 +256,7 @@ private:
             return true;
         }
         if (c->kind() == ObjectKind::Foreign) {
-            // Geometry of unknown views (charts) so they can be drawn as empty frames.
+            // Geometry of views kept as read: charts and tables print from it, other views as empty frames.
             if ((name == QLatin1String("Left") || name == QLatin1String("Top") || name == QLatin1String("Width")
                  || name == QLatin1String("Height")) && Fr3Reader::parseNumber(v, &d)) {
                 c->setHasGeometry(true);

@@ -349,7 +349,7 @@ struct PagePainter::Private {
                 painter.setBrush(Qt::NoBrush);
                 break;
             }
-            default: // an object the engine does not draw (chart): an empty frame
+            default: // a view the engine does not draw (a bar code, a rich text): an empty frame
                 flushIfOverlaps(painter, r);
                 painter.setPen(QPen(st.frame.color, 1));
                 painter.drawRect(r);
