@@ -10,6 +10,7 @@
 #include "band.h"
 #include "textobject.h"
 
+#include <QCryptographicHash>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
@@ -583,7 +584,24 @@ quint32 ChartObject::picture(PreparedReport *out)
 {
     if (m_size.width() <= 0 || m_size.height() <= 0)
         return PreparedPage::noPicture;
-    return out->addPicture(ChartPainter::render(m_size, collect()));
+    // A chart printed again with the same values (in a band that prints
+    // many times) shares one picture.
+    const ChartData data = collect();
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    for (const ChartSeries &s : data.series) {
+        for (const QString &l : s.labels)
+            hash.addData(l.toUtf8().append('\0'));
+        hash.addData(QByteArrayView(reinterpret_cast<const char *>(s.values.constData()),
+                                    s.values.size() * qsizetype(sizeof(double))));
+        hash.addData("\1");
+    }
+    const QByteArray key = hash.result();
+    const auto hit = m_pictures.constFind(key);
+    if (hit != m_pictures.constEnd())
+        return *hit;
+    const quint32 index = out->addPicture(ChartPainter::render(m_size, data));
+    m_pictures.insert(key, index);
+    return index;
 }
 
 } // namespace Zemv

@@ -10,6 +10,7 @@
 #include "expression_p.h"
 
 #include <QColor>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -79,6 +80,7 @@ private:
     ChartData m_template;
     std::vector<Source> m_sources; // one per series of m_template
     QSizeF m_size;
+    QHash<QByteArray, quint32> m_pictures; // digest of the values -> picture index
 };
 
 } // namespace Zemv

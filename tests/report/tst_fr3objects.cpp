@@ -427,6 +427,27 @@ private slots:
         }
     }
 
+    void chartPrintedPerRowSharesItsPicture()
+    {
+        const QString xml = QString::fromUtf8(ZemvTest::readFile(fixture(QStringLiteral("chart.fr3"))));
+        static const QRegularExpression re(QStringLiteral("Name=\"BarChart\"[^>]*PropData=\"([0-9A-F]+)\""));
+        const QString layout = QStringLiteral(
+            "<TfrxReport><TfrxReportPage Name=\"Page1\">"
+            "<TfrxMasterData Name=\"Rows\" Height=\"110\" DataSetName=\"Items\">"
+            "<TfrxChartView Name=\"Spark\" Left=\"0\" Top=\"0\" Width=\"200\" Height=\"100\" PropData=\"%1\"/>"
+            "</TfrxMasterData></TfrxReportPage></TfrxReport>").arg(re.match(xml).captured(1));
+        QVERIFY(m_report.loadFromData(layout.toUtf8()));
+        m_report.clearDataSets();
+        m_report.adoptDataSet(std::unique_ptr<DataSet>(items()));
+        ReportPreparer preparer(&m_report);
+        QVERIFY(preparer.prepare(&m_prepared));
+        int charts = 0;
+        for (int i = 0; i < m_prepared.page(0).objectCount(); ++i)
+            charts += m_prepared.page(0).object(i).kind() == ObjectKind::Picture;
+        QCOMPARE(charts, 4);
+        QCOMPARE(int(m_prepared.pictures().size()), 1);
+    }
+
     void savedLayoutsPrintTheSame_data()
     {
         QTest::addColumn<QString>("name");
