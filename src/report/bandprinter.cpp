@@ -21,6 +21,7 @@ void BandPrinter::startPage()
     m_cursor.open(m_out, m_tree.layoutPage, m_tree.pageFooter ? bandHeight(m_tree.pageFooter) : 0);
     const bool first = m_cursor.firstOfLayoutPage;
     m_cursor.firstOfLayoutPage = false;
+    emitFixed();
     if (first && m_tree.title && m_tree.layoutPage->titleBeforeHeader())
         emitBand(m_tree.title, true);
     if (m_tree.pageHeader && (!first || m_tree.pageHeader->band->printOnFirstPage()))
@@ -30,6 +31,17 @@ void BandPrinter::startPage()
     for (BandNode *h : reprint)
         emitBand(h, true);
     m_cursor.bodyTop = m_cursor.curY;
+}
+
+void BandPrinter::emitFixed()
+{
+    // Drawn first, so that what the bands print lies over them.
+    const double top = m_cursor.curY;
+    for (BandNode *n : m_tree.fixedOnEveryPage) {
+        m_cursor.curY = top + (n->band->kind() == ObjectKind::Band && n->band->parent() ? n->band->top() : 0.0);
+        emitBand(n, true);
+    }
+    m_cursor.curY = top;
 }
 
 void BandPrinter::finishPage(bool last)
@@ -68,8 +80,27 @@ void BandPrinter::evalText(CObject &co)
     // a huge field value would otherwise be shaped and laid out whole, at
     // many times its size in memory.
     constexpr qsizetype MaxObjectText = 1000000;
-    if (scratch.size() > MaxObjectText)
-        scratch.truncate(MaxObjectText);
+    qsizetype room = MaxObjectText;
+    const PreparedStyle &st = m_out->styles()[co.style];
+    if (!st.isHtml()) {
+        // What the box cannot show is not laid out: a text grows the box at
+        // most to the page, and runs past the box only where it is not clipped.
+        const QRectF pr = m_tree.layoutPage->printableRect();
+        const bool free = co.stretch || !st.isClipped();
+        double w = st.wordWrap() ? co.w : pr.width();
+        double h = free ? pr.height() : co.h;
+        if (st.rotation != 0)
+            w = h = std::max({w, h, pr.width(), pr.height()});
+        room = std::min(room, TextMetrics::visibleCharacters(st, w, h));
+    }
+    if (scratch.size() > room) {
+        if (warnings && !co.cutWarned) {
+            co.cutWarned = true;
+            warnings->append(QStringLiteral("%1: text of %2 characters cut to %3 where its box cannot show it")
+                                 .arg(co.obj->name()).arg(scratch.size()).arg(room));
+        }
+        scratch.truncate(room);
+    }
 }
 
 double BandPrinter::stretchedHeight(BandNode *n)
@@ -255,6 +286,13 @@ void BandPrinter::printData(BandNode *n)
             break;
         if (ds ? ds->eof() : rows >= n->band->rowCount())
             break;
+        if (n->hasFilter && !n->filter.evaluate(m_scope).toBool()) {
+            if (ds)
+                ds->next();
+            else
+                ++rows;
+            continue;
+        }
         ++rows;
         ++rowsRead;
         if ((rowsRead & 1023) == 0 && m_report->events() && !m_report->events()->progress(m_cursor.pageIndex + 1, rowsRead))

@@ -6,9 +6,12 @@
 // object compiled once (position after band alignment, style, source record,
 // text, tag and highlight expressions). Internal to the engine.
 
+#include "datasetcopy_p.h"
 #include "expression_p.h"
 #include "preparedreport.h"
 #include "reporttypes.h"
+
+#include <QRectF>
 
 #include <functional>
 #include <memory>
@@ -35,12 +38,14 @@ struct CObject {
     bool hasHighlight = false;
     bool stretch = false;
     bool plainField = false; // text is one data field without format
+    bool cutWarned = false;  // said once that its text was cut
     DisplayFormat format;
     std::function<void(const Value &, QString &)> formatter;
     quint16 style = 0, styleHl = 0;
     quint16 source = 0;
     quint32 revision = 0;
     quint32 picture = PreparedPage::noPicture;
+    int childIndex = -1; // among the band's children (its aligned rectangle)
     double l = 0, t = 0, w = 0, h = 0; // relative to the band, after band alignment
 };
 
@@ -48,6 +53,7 @@ struct CObject {
 struct BandNode {
     Band *band = nullptr;
     std::vector<CObject> objects;
+    std::vector<QRectF> aligned; // the band's children placed by their Align
     int binding = -1;
     BandNode *header = nullptr, *footer = nullptr, *child = nullptr;
     std::vector<BandNode *> groups;       // group headers, outer first
@@ -56,6 +62,8 @@ struct BandNode {
     BandNode *dataOf = nullptr;          // header/footer/group: the data band it belongs to
     Expression condition;
     bool hasCondition = false;
+    Expression filter; // rows where it is false are skipped
+    bool hasFilter = false;
     bool groupStarted = false;
     Value lastCondition;
     TextTemplate outline;
@@ -93,18 +101,26 @@ public:
     BandNode *columnHeader = nullptr, *columnFooter = nullptr;
     BandNode *firstMaster = nullptr;
     std::vector<BandNode *> masters;
+    // Printed on every page at their own place: overlay bands, and the
+    // objects put on the page outside any band (a node of their own).
+    std::vector<BandNode *> fixedOnEveryPage;
 
 private:
     static PreparedStyle styleOf(ReportComponent *c, bool highlight);
     void placeObject(CObject &co, BandNode *bn);
     void compileObject(CObject &co, BandNode *bn);
     static void collectObjects(ReportComponent *parent, BandNode *bn);
+    void alignObjects(BandNode *bn);
+    void compileFilter(BandNode *n);
+    BandNode *pageObjectsNode(ReportPage *p);
 
     Report *m_report;
     EvaluationScope &m_scope;
     QStringList &m_warnings;
     PreparedReport *m_out = nullptr;
     double m_bandWidth = 0;
+    std::unique_ptr<Band> m_pageBand; // carries the page's own objects
+    SharedNameCursors m_sharedNames;
 };
 
 } // namespace Zemv
