@@ -24,6 +24,11 @@ bool isBandBefore(const Band *a, const Band *b) { return a->top() < b->top(); }
 
 } // namespace
 
+BandTree::BandTree(Report *report, EvaluationScope &scope, QStringList &warnings)
+    : m_report(report), m_scope(scope), m_warnings(warnings)
+{
+}
+
 BandTree::~BandTree() = default;
 
 PreparedStyle BandTree::styleOf(ReportComponent *c, bool highlight)

@@ -78,10 +78,8 @@ class BandTree
 {
 public:
     // Names resolve through `scope`; compile errors go to `warnings`.
-    BandTree(Report *report, EvaluationScope &scope, QStringList &warnings)
-        : m_report(report), m_scope(scope), m_warnings(warnings)
-    {
-    }
+    BandTree(Report *report, EvaluationScope &scope, QStringList &warnings);
+    ~BandTree();
 
     void setOutput(PreparedReport *out) { m_out = out; }
 

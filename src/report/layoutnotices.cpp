@@ -11,11 +11,6 @@ namespace Zemv {
 
 namespace {
 
-QString nameOf(const ReportComponent *c)
-{
-    return c->name().isEmpty() ? c->className() : c->name();
-}
-
 QString reportNameOf(const Report &r)
 {
     if (!r.name().isEmpty())
@@ -23,6 +18,13 @@ QString reportNameOf(const Report &r)
     if (!r.reportName().isEmpty())
         return r.reportName();
     return QStringLiteral("Report");
+}
+
+QString nameOf(const ReportComponent *c)
+{
+    if (c->kind() == ObjectKind::Report)
+        return reportNameOf(*static_cast<const Report *>(c));
+    return c->name().isEmpty() ? c->className() : c->name();
 }
 
 // The script every new layout starts with does nothing.

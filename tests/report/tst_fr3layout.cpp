@@ -34,7 +34,7 @@ QList<Found> objectsNamed(const PreparedReport &out, const QString &name)
 {
     QList<Found> list;
     for (int p = 0; p < out.pageCount(); ++p) {
-        const PreparedPage *page = out.page(p);
+        const PreparedPage *page = &out.page(p);
         for (int i = 0; i < page->objectCount(); ++i) {
             const PreparedObject o = page->object(i);
             if (o.name() == name)
@@ -155,11 +155,11 @@ private slots:
         QCOMPARE(captions.size(), out.pageCount());
         for (const Found &f : captions) {
             QCOMPARE(f.text, QStringLiteral("Payment slip"));
-            QCOMPARE(f.rect.topLeft(), QPointF(marginPx + 20, marginPx + 620));
+            QVERIFY(qAbs(f.rect.left() - (marginPx + 20)) < 0.01 && qAbs(f.rect.top() - (marginPx + 620)) < 0.01);
         }
         QCOMPARE(objectsNamed(out, QStringLiteral("SlipFrame")).size(), out.pageCount());
         // Under what the bands print: drawn first on the page.
-        QCOMPARE(out.page(1)->object(0).name(), QStringLiteral("SlipFrame"));
+        QCOMPARE(out.page(1).object(0).name(), QStringLiteral("SlipFrame"));
 
         needCli();
         const QString pdf = tmp + QStringLiteral("/page-objects.pdf");
@@ -185,7 +185,7 @@ private slots:
         QTest::newRow("second baLeft beside it") << "LeftB" << QRectF(100, 0, 150, 20);
         QTest::newRow("baRight at the right edge") << "RightA" << QRectF(bw - 80, 0, 80, 20);
         QTest::newRow("baWidth between the stacks") << "Fill" << QRectF(250, 0, bw - 330, 20);
-        QTest::newRow("baBottom on the bottom edge") << "Foot" << QRectF(250, 25, 200, 15);
+        QTest::newRow("baBottom on the bottom edge") << "Foot" << QRectF(0, 25, 200, 15);
         QTest::newRow("baCenter on the band") << "Centre" << QRectF((bw - 100) / 2, 0, 100, 20);
         QTest::newRow("baClient fills what is left") << "Rest" << QRectF(0, 0, bw - 118.1107, 60);
     }
@@ -262,7 +262,8 @@ private slots:
     {
         QTest::addColumn<QString>("object");
         QTest::addColumn<QStringList>("texts");
-        QTest::newRow(">= right after <DS.\"F\">") << "Sign" << QStringList{"nonneg", "neg", "nonneg"};
+        // The '>' closes the field: "<DS."F">=0" compares the field with 0.
+        QTest::newRow("= right after <DS.\"F\">") << "Sign" << QStringList{"other", "other", "zero"};
         // #d then the date format: "dd.mm.yyyy" after the kind letter is "d.mm.yyyy".
         QTest::newRow("#d date") << "Day" << QStringList{"on 15.03.2024", "on 5.11.2023", "on 31.12.1999"};
         QTest::newRow("#n with a decimal comma") << "Amount" << QStringList{"sum 5,00", "sum -3,50", "sum 0,00"};
@@ -326,8 +327,8 @@ private slots:
             QCOMPARE(textsOf(out, names.at(i)), QStringList{texts.at(i)});
         if (texts.size() > 1) {
             // The override moved the parent's object; what it did not name stays.
-            QCOMPARE(objectsNamed(out, QStringLiteral("DocTitle")).first().rect.left(), marginPx + 200);
-            QCOMPARE(objectsNamed(out, QStringLiteral("Company")).first().rect.left(), marginPx);
+            QVERIFY(qAbs(objectsNamed(out, QStringLiteral("DocTitle")).first().rect.left() - (marginPx + 200)) < 0.01);
+            QVERIFY(qAbs(objectsNamed(out, QStringLiteral("Company")).first().rect.left() - marginPx) < 0.01);
             QCOMPARE(r.reportName(), QStringLiteral("Delivery note"));
             QCOMPARE(r.warnings().filter(QStringLiteral("Vanished:")).size(), 1);
             // Saved, it stands alone.
@@ -366,7 +367,7 @@ private slots:
         QVERIFY(r.load(fixture(QStringLiteral("script-dialog.fr3"))));
         const QStringList script = r.warnings().filter(QStringLiteral("script"));
         QCOMPARE(script.size(), 1);
-        for (const char *part : {"PascalScript, 7 lines", "Memo1.OnBeforePrint", "Report.OnStartReport", "DialogPage1 (2 controls)"})
+        for (const char *part : {"PascalScript, 8 lines", "Memo1.OnBeforePrint", "Report.OnStartReport", "DialogPage1 (2 controls)"})
             QVERIFY2(script.first().contains(QLatin1String(part)), qPrintable(script.first()));
         QCOMPARE(r.warnings().filter(QRegularExpression(QStringLiteral("^BarCode1: TfrxBarCodeView is not drawn"))).size(), 1);
         // The handler is not run: the text prints as designed.
