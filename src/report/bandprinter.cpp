@@ -140,9 +140,18 @@ double BandPrinter::emitBand(BandNode *n, bool furniture)
         if (!co.obj->isVisible())
             continue;
         double oh = co.h;
+        double top = co.t;
+        // A band grown by its texts keeps what sits on its bottom there, and
+        // what fills it filling it.
+        if (const double grown = h - n->band->height(); grown > 0) {
+            if (co.align == BandAlign::Bottom)
+                top += grown;
+            else if (co.align == BandAlign::Client)
+                oh += grown;
+        }
         PreparedPage::Item it;
         it.x = float(m_cursor.left + n->band->left() + co.l);
-        it.y = float(y0 + co.t);
+        it.y = float(y0 + top);
         it.w = float(co.w);
         it.text = PreparedPage::noText;
         it.tag = PreparedPage::noText;
@@ -169,10 +178,10 @@ double BandPrinter::emitBand(BandNode *n, bool furniture)
                 it.tag = m_cursor.page->addPoolText(scratch);
         }
         // A band taller than the page: cut what falls below the page body.
-        if (y0 + co.t >= bottomLimit + positionTolerance && co.kind != ObjectKind::Line)
+        if (y0 + top >= bottomLimit + positionTolerance && co.kind != ObjectKind::Line)
             continue;
-        if (y0 + co.t + oh > bottomLimit + positionTolerance && co.kind != ObjectKind::Line)
-            oh = bottomLimit - (y0 + co.t);
+        if (y0 + top + oh > bottomLimit + positionTolerance && co.kind != ObjectKind::Line)
+            oh = bottomLimit - (y0 + top);
         it.h = float(oh);
         m_cursor.page->addItem(it);
     }

@@ -108,6 +108,7 @@ void BandTree::compileObject(CObject &co, BandNode *bn)
     if (c->kind() == ObjectKind::Foreign)
         return;
     auto *v = static_cast<ReportView *>(c);
+    co.align = v->bandAlign();
     QStringList errs;
     if (!v->tagText().isEmpty())
         co.tag.compile(v->tagText(), m_scope, QStringLiteral("[,]"), &errs);

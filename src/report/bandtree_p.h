@@ -46,6 +46,7 @@ struct CObject {
     quint32 revision = 0;
     quint32 picture = PreparedPage::noPicture;
     int childIndex = -1; // among the band's children (its aligned rectangle)
+    BandAlign align = BandAlign::None;
     double l = 0, t = 0, w = 0, h = 0; // relative to the band, after band alignment
 };
 

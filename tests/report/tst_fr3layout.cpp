@@ -208,6 +208,19 @@ private slots:
                  qPrintable(QStringLiteral("%1,%2 %3x%4").arg(got.left()).arg(got.top()).arg(got.width()).arg(got.height())));
     }
 
+    void bandAlignmentFollowsAGrownBand()
+    {
+        Report r;
+        QVERIFY(r.load(fixture(QStringLiteral("band-align.fr3"))));
+        PreparedReport out;
+        QVERIFY(prepare(r, &out));
+        const QRectF longText = objectsNamed(out, QStringLiteral("Long")).value(0).rect;
+        const QRectF bottom = objectsNamed(out, QStringLiteral("Sole")).value(0).rect;
+        QVERIFY2(longText.height() > 40, "the text grows the band");
+        QVERIFY2(qAbs(bottom.bottom() - longText.bottom()) < 0.01,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(bottom.bottom()).arg(longText.bottom())));
+    }
+
     void bandAlignmentInThePdf()
     {
         needCli();
