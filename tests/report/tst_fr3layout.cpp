@@ -383,11 +383,13 @@ private slots:
         for (const char *part : {"PascalScript, 8 lines", "Memo1.OnBeforePrint", "Report.OnStartReport", "DialogPage1 (2 controls)"})
             QVERIFY2(script.first().contains(QLatin1String(part)), qPrintable(script.first()));
         QCOMPARE(r.warnings().filter(QRegularExpression(QStringLiteral("^BarCode1: TfrxBarCodeView is not drawn"))).size(), 1);
+        QCOMPARE(r.warnings().filter(QRegularExpression(QStringLiteral("^ReportTitle1: not applied: Columns=2, KeepChild=True$"))).size(), 1);
         // The handler is not run: the text prints as designed.
         PreparedReport out;
         QVERIFY(prepare(r, &out));
         QCOMPARE(textsOf(out, QStringLiteral("Memo1")), QStringList{QStringLiteral("as designed")});
 
+        // Properties at values that change nothing stay silent.
         Report plain;
         QVERIFY(plain.load(fixture(QStringLiteral("plain.fr3"))));
         QVERIFY2(plain.warnings().isEmpty(), qPrintable(plain.warnings().join(QLatin1Char('\n'))));
