@@ -74,8 +74,6 @@ double BandPrinter::bandHeight(BandNode *n) { return n->band->isVisible() ? n->b
 
 void BandPrinter::evalText(CObject &co)
 {
-    scratch.clear();
-    co.text.evaluate(m_scope, scratch, co.formatter ? &co.formatter : nullptr);
     // One object prints at most this much (several hundred pages of text):
     // a huge field value would otherwise be shaped and laid out whole, at
     // many times its size in memory.
@@ -93,11 +91,13 @@ void BandPrinter::evalText(CObject &co)
             w = h = std::max({w, h, pr.width(), pr.height()});
         room = std::min(room, TextMetrics::visibleCharacters(st, w, h));
     }
+    scratch.clear();
+    co.text.evaluate(m_scope, scratch, co.formatter ? &co.formatter : nullptr, room);
     if (scratch.size() > room) {
         if (warnings && !co.cutWarned) {
             co.cutWarned = true;
-            warnings->append(QStringLiteral("%1: text of %2 characters cut to %3 where its box cannot show it")
-                                 .arg(co.obj->name()).arg(scratch.size()).arg(room));
+            warnings->append(QStringLiteral("%1: text cut to %2 characters where its box cannot show the rest")
+                                 .arg(co.obj->name()).arg(room));
         }
         scratch.truncate(room);
     }

@@ -107,8 +107,10 @@ public:
     QString constantText() const { return m_parts.empty() ? QString() : m_parts[0].literal; }
     bool uses(SysVar v) const;
 
-    // Appends the text; values pass through `format` when given (display format).
-    void evaluate(ExprEnv &env, QString &out, const std::function<void(const Value &, QString &)> *format = nullptr) const;
+    // Appends the text; values pass through `format` when given (display
+    // format). With a `limit`, stops soon after `out` holds more than that.
+    void evaluate(ExprEnv &env, QString &out, const std::function<void(const Value &, QString &)> *format = nullptr,
+                  qsizetype limit = -1) const;
 
 private:
     struct Part {

@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace Zemv {
 
 namespace {
@@ -144,9 +146,14 @@ bool TextTemplate::uses(SysVar v) const
 }
 
 void TextTemplate::evaluate(ExprEnv &env, QString &out,
-                            const std::function<void(const Value &, QString &)> *format) const
+                            const std::function<void(const Value &, QString &)> *format, qsizetype limit) const
 {
     for (const Part &p : m_parts) {
+        if (limit >= 0 && out.size() + p.literal.size() > limit) {
+            // One character past the limit tells the caller there was more.
+            out += QStringView(p.literal).left(std::max<qsizetype>(0, limit + 1 - out.size()));
+            return;
+        }
         out += p.literal;
         if (p.expr) {
             const Value v = p.expr->evaluate(env);

@@ -449,7 +449,7 @@ private slots:
         QVERIFY(shown.size() < 1000000);
         const double xWidth = QFontMetricsF(memo->font()).horizontalAdvance(QLatin1Char('x'));
         QVERIFY2(shown.size() > 300 / xWidth * 2, qPrintable(QString::number(shown.size())));
-        const QStringList cut = warnings.filter(QStringLiteral("Huge: text of 50000000 characters cut to"));
+        const QStringList cut = warnings.filter(QRegularExpression(QStringLiteral("^Huge: text cut to \\d+ characters where its box cannot show the rest$")));
         QCOMPARE(cut.size(), 1);
     }
 };
