@@ -16,7 +16,8 @@ enum ExitCode {
     OutputError = 6,
     ReportNotFound = 7,   // no definition file of that name
     PromptUnanswered = 8, // a prompt found no -p/-a answer
-    StartupError = 9      // base folder, password or database could not be used
+    StartupError = 9,     // base folder, password or database could not be used
+    WarningsUnderStrict = 10 // render --strict: the layout or its preparation gave warnings
 };
 
 struct Command {

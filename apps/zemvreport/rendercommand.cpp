@@ -29,8 +29,12 @@ void renderUsage()
                  "  --dpi N                 resolution of page images (default 96)\n"
                  "  --outline               write the report outline as PDF bookmarks\n"
                  "  --title TEXT            PDF title (default: the report name)\n"
+                 "  --strict                any warning (an object or property the engine skips, a\n"
+                 "                          script or dialog page not run) fails with exit code 10;\n"
+                 "                          the output is still written\n"
                  "Page images go to one file per page: OUT-1.png, OUT-2.png, ...\n"
-                 "Exit codes: 0 done, 2 usage, 3 layout, 4 data, 5 preparation, 6 output.\n");
+                 "Warnings go to stderr as \"warning: <object>: <what was skipped>\".\n"
+                 "Exit codes: 0 done, 2 usage, 3 layout, 4 data, 5 preparation, 6 output, 10 warnings (--strict).\n");
 }
 
 namespace {
@@ -52,7 +56,23 @@ struct Options {
     QList<QPair<QString, QString>> dataSets;
     double dpi = 96;
     bool outline = false;
+    bool strict = false;
 };
+
+// Every warning goes to stderr; the count decides the exit code under --strict.
+int warningsShown = 0;
+
+void printWarnings(const QStringList &warnings)
+{
+    for (const QString &w : warnings)
+        printError(QStringLiteral("warning: %1").arg(w));
+    warningsShown += int(warnings.size());
+}
+
+int finalCode(int code, const Options &o)
+{
+    return code == Ok && o.strict && warningsShown > 0 ? WarningsUnderStrict : code;
+}
 
 bool parse(const QStringList &args, Options *o, QString *error)
 {
@@ -74,6 +94,8 @@ bool parse(const QStringList &args, Options *o, QString *error)
             if (!value(&o->title)) return false;
         } else if (a == QLatin1String("--outline")) {
             o->outline = true;
+        } else if (a == QLatin1String("--strict")) {
+            o->strict = true;
         } else if (a == QLatin1String("--dpi")) {
             QString v;
             if (!value(&v)) return false;
@@ -131,14 +153,13 @@ int writePdfStreaming(Report &report, const Options &o)
     const bool ok = pdf.write(report, o.output);
     line.clear();
     step("pdf finished");
-    for (const QString &w : pdf.warnings())
-        printError(QStringLiteral("warning: %1").arg(w));
+    printWarnings(pdf.warnings());
     if (!ok) {
         printError(pdf.errorString());
         return pdf.preparationFailed() ? PrepareError : OutputError;
     }
     std::fprintf(stdout, "%s: %d pages\n", o.output.toLocal8Bit().constData(), pdf.pageCount());
-    return Ok;
+    return finalCode(Ok, o);
 }
 
 } // namespace
@@ -168,8 +189,8 @@ int runRender(const QStringList &args)
         printError(report.errorString());
         return LayoutError;
     }
-    for (const QString &w : report.warnings())
-        printError(QStringLiteral("warning: %1").arg(w));
+    warningsShown = 0;
+    printWarnings(report.warnings());
 
     SqliteDatabase db;
     if (!o.sqlite.isEmpty()) {
@@ -212,8 +233,7 @@ int runRender(const QStringList &args)
     PreparedReport prepared;
     ReportPreparer preparer(&report);
     const bool ok = preparer.prepare(&prepared);
-    for (const QString &w : preparer.warnings())
-        printError(QStringLiteral("warning: %1").arg(w));
+    printWarnings(preparer.warnings());
     if (!ok) {
         printError(preparer.errorString());
         return PrepareError;
@@ -225,7 +245,7 @@ int runRender(const QStringList &args)
             return OutputError;
         }
         std::fprintf(stdout, "%s\n", exporter->writtenFiles().join(QLatin1Char('\n')).toLocal8Bit().constData());
-        return Ok;
+        return finalCode(Ok, o);
     }
     QStringList written;
     if (!ReportWriters::writeImages(prepared, o.output, o.dpi, &written, &error)) {
@@ -233,7 +253,7 @@ int runRender(const QStringList &args)
         return OutputError;
     }
     std::fprintf(stdout, "%s\n", written.join(QLatin1Char('\n')).toLocal8Bit().constData());
-    return Ok;
+    return finalCode(Ok, o);
 }
 
 } // namespace ZemvReportApp

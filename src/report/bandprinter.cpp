@@ -23,6 +23,7 @@ void BandPrinter::startPage()
     addPageBackground();
     const bool first = m_cursor.firstOfLayoutPage;
     m_cursor.firstOfLayoutPage = false;
+    emitFixed();
     if (first && m_tree.title && m_tree.layoutPage->titleBeforeHeader())
         emitBand(m_tree.title, true);
     if (m_tree.pageHeader && (!first || m_tree.pageHeader->band->printOnFirstPage()))
@@ -32,6 +33,17 @@ void BandPrinter::startPage()
     for (BandNode *h : reprint)
         emitBand(h, true);
     m_cursor.bodyTop = m_cursor.curY;
+}
+
+void BandPrinter::emitFixed()
+{
+    // Drawn first, so that what the bands print lies over them.
+    const double top = m_cursor.curY;
+    for (BandNode *n : m_tree.fixedOnEveryPage) {
+        m_cursor.curY = top + (n->band->kind() == ObjectKind::Band && n->band->parent() ? n->band->top() : 0.0);
+        emitBand(n, true);
+    }
+    m_cursor.curY = top;
 }
 
 void BandPrinter::finishPage(bool last)
@@ -64,14 +76,33 @@ double BandPrinter::bandHeight(BandNode *n) { return n->band->isVisible() ? n->b
 
 void BandPrinter::evalText(CObject &co)
 {
-    scratch.clear();
-    co.text.evaluate(m_scope, scratch, co.formatter ? &co.formatter : nullptr);
     // One object prints at most this much (several hundred pages of text):
     // a huge field value would otherwise be shaped and laid out whole, at
     // many times its size in memory.
     constexpr qsizetype MaxObjectText = 1000000;
-    if (scratch.size() > MaxObjectText)
-        scratch.truncate(MaxObjectText);
+    qsizetype room = MaxObjectText;
+    const PreparedStyle &st = m_out->styles()[co.style];
+    if (!st.isHtml()) {
+        // What the box cannot show is not laid out: a text grows the box at
+        // most to the page, and runs past the box only where it is not clipped.
+        const QRectF pr = m_tree.layoutPage->printableRect();
+        const bool free = co.stretch || !st.isClipped();
+        double w = st.wordWrap() ? co.w : pr.width();
+        double h = free ? pr.height() : co.h;
+        if (st.rotation != 0)
+            w = h = std::max({w, h, pr.width(), pr.height()});
+        room = std::min(room, TextMetrics::visibleCharacters(st, w, h));
+    }
+    scratch.clear();
+    co.text.evaluate(m_scope, scratch, co.formatter ? &co.formatter : nullptr, room);
+    if (scratch.size() > room) {
+        if (warnings && !co.cutWarned) {
+            co.cutWarned = true;
+            warnings->append(QStringLiteral("%1: text cut to %2 characters where its box cannot show the rest")
+                                 .arg(co.obj->name()).arg(room));
+        }
+        scratch.truncate(room);
+    }
 }
 
 double BandPrinter::stretchedHeight(BandNode *n)
@@ -113,9 +144,18 @@ double BandPrinter::emitBand(BandNode *n, bool furniture)
         if (!co.obj->isVisible() || co.column >= 0)
             continue;
         double oh = co.h;
+        double top = co.t;
+        // A band grown by its texts keeps what sits on its bottom there, and
+        // what fills it filling it.
+        if (const double grown = h - n->band->height(); grown > 0) {
+            if (co.align == BandAlign::Bottom)
+                top += grown;
+            else if (co.align == BandAlign::Client)
+                oh += grown;
+        }
         PreparedPage::Item it;
         it.x = float(m_cursor.left + n->band->left() + co.l);
-        it.y = float(y0 + co.t);
+        it.y = float(y0 + top);
         it.w = float(co.w);
         it.text = PreparedPage::noText;
         it.tag = PreparedPage::noText;
@@ -151,10 +191,10 @@ double BandPrinter::emitBand(BandNode *n, bool furniture)
                 it.tag = m_cursor.page->addPoolText(scratch);
         }
         // A band taller than the page: cut what falls below the page body.
-        if (y0 + co.t >= bottomLimit + positionTolerance && co.kind != ObjectKind::Line)
+        if (y0 + top >= bottomLimit + positionTolerance && co.kind != ObjectKind::Line)
             continue;
-        if (y0 + co.t + oh > bottomLimit + positionTolerance && co.kind != ObjectKind::Line)
-            oh = bottomLimit - (y0 + co.t);
+        if (y0 + top + oh > bottomLimit + positionTolerance && co.kind != ObjectKind::Line)
+            oh = bottomLimit - (y0 + top);
         it.h = float(oh);
         m_cursor.page->addItem(it);
     }
@@ -270,6 +310,13 @@ void BandPrinter::printData(BandNode *n)
             break;
         if (ds ? ds->eof() : rows >= n->band->rowCount())
             break;
+        if (n->hasFilter && !n->filter.evaluate(m_scope).toBool()) {
+            if (ds)
+                ds->next();
+            else
+                ++rows;
+            continue;
+        }
         ++rows;
         ++rowsRead;
         if ((rowsRead & 1023) == 0 && m_report->events() && !m_report->events()->progress(m_cursor.pageIndex + 1, rowsRead))

@@ -6,6 +6,7 @@
 // the engine.
 
 #include <QList>
+#include <QStringList>
 #include <QString>
 
 #include <functional>
@@ -38,9 +39,12 @@ public:
     std::function<void(PreparedPage *, int)> pageFinished; // finished pages of the final pass
     bool finalPass = true;
     bool cancelled = false;
+    QStringList *warnings = nullptr; // "<object>: <what was skipped>"
 
 private:
     void startPage();
+    // Overlays and the page's own objects, at their place on the page.
+    void emitFixed();
     void finishPage(bool last);
     void newPage();
     static double bandHeight(BandNode *n);

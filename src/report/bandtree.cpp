@@ -1,6 +1,7 @@
 #include "bandtree_p.h"
 
 #include "band.h"
+#include "bandalignment.h"
 #include "dataset.h"
 #include "evaluationscope_p.h"
 #include "lineobject.h"
@@ -22,6 +23,13 @@ namespace {
 bool isBandBefore(const Band *a, const Band *b) { return a->top() < b->top(); }
 
 } // namespace
+
+BandTree::BandTree(Report *report, EvaluationScope &scope, QStringList &warnings)
+    : m_report(report), m_scope(scope), m_warnings(warnings)
+{
+}
+
+BandTree::~BandTree() = default;
 
 PreparedStyle BandTree::styleOf(ReportComponent *c)
 {
@@ -64,23 +72,18 @@ PreparedStyle BandTree::styleOf(ReportComponent *c)
 void BandTree::placeObject(CObject &co, BandNode *bn)
 {
     ReportComponent *c = co.obj;
-    co.l = c->left();
-    co.t = c->top();
-    co.w = c->width();
-    co.h = c->height();
-    if (c->kind() == ObjectKind::Foreign)
-        return;
-    const double bw = m_bandWidth, bh = bn->band->height();
-    switch (static_cast<ReportView *>(c)->bandAlign()) {
-    case BandAlign::Left: co.l = 0; break;
-    case BandAlign::Right: co.l = bw - co.w; break;
-    case BandAlign::Center: co.l = (bw - co.w) / 2; break;
-    case BandAlign::Width: co.l = 0; co.w = bw; break;
-    case BandAlign::Bottom: co.t = bh - co.h; break;
-    case BandAlign::Top: co.t = 0; break;
-    case BandAlign::Client: co.l = 0; co.t = 0; co.w = bw; co.h = bh; break;
-    default: break;
-    }
+    const QRectF r = co.childIndex >= 0 && size_t(co.childIndex) < bn->aligned.size() ? bn->aligned[size_t(co.childIndex)]
+                                                                                       : c->rect();
+    co.l = r.left();
+    co.t = r.top();
+    co.w = r.width();
+    co.h = r.height();
+}
+
+void BandTree::alignObjects(BandNode *bn)
+{
+    const ReportComponent *container = bn->band == m_pageBand.get() ? static_cast<ReportComponent *>(layoutPage) : bn->band;
+    bn->aligned = BandAlignment::arrange(container, QSizeF(m_bandWidth, bn->band->height()));
 }
 
 void BandTree::compileObject(CObject &co, BandNode *bn)
@@ -102,6 +105,7 @@ void BandTree::compileObject(CObject &co, BandNode *bn)
         return;
     }
     auto *v = static_cast<ReportView *>(c);
+    co.align = v->bandAlign();
     QStringList errs;
     if (!v->tagText().isEmpty())
         co.tag.compile(v->tagText(), m_scope, QStringLiteral("[,]"), &errs);
@@ -155,7 +159,9 @@ void BandTree::compileObject(CObject &co, BandNode *bn)
 
 void BandTree::collectObjects(ReportComponent *parent, BandNode *bn)
 {
-    for (ReportComponent *c : parent->children()) {
+    const QList<ReportComponent *> &children = parent->children();
+    for (int i = 0; i < children.size(); ++i) {
+        ReportComponent *c = children.at(i);
         const ObjectKind k = c->kind();
         if (k == ObjectKind::Foreign && collectForeign(c, bn, m_warnings))
             continue;
@@ -163,9 +169,40 @@ void BandTree::collectObjects(ReportComponent *parent, BandNode *bn)
             || (k == ObjectKind::Foreign && c->hasGeometry() && c->width() > 0 && c->height() > 0)) {
             CObject co;
             co.obj = c;
+            co.childIndex = i;
             bn->objects.push_back(std::move(co));
         }
     }
+}
+
+BandNode *BandTree::pageObjectsNode(ReportPage *p)
+{
+    // The designer prints objects placed on the page outside any band on
+    // every page, where they stand: they get a band of their own, as tall as
+    // the printable area, which never takes part in the band structure.
+    auto n = std::make_unique<BandNode>();
+    collectObjects(p, n.get());
+    if (n->objects.empty())
+        return nullptr;
+    m_pageBand = std::make_unique<Band>(BandKind::Overlay);
+    m_pageBand->setName(p->name());
+    m_pageBand->setWidth(m_bandWidth);
+    m_pageBand->setHeight(p->printableRect().height());
+    n->band = m_pageBand.get();
+    nodes.push_back(std::move(n));
+    return nodes.back().get();
+}
+
+void BandTree::compileFilter(BandNode *n)
+{
+    const QString filter = n->band->foreignAttribute(QStringLiteral("Filter")).trimmed();
+    if (filter.isEmpty())
+        return;
+    QString err;
+    if (n->filter.compile(filter, m_scope, &err))
+        n->hasFilter = true;
+    else
+        m_warnings.append(QStringLiteral("%1: filter %2 not applied (%3); every row prints").arg(n->band->name(), filter, err));
 }
 
 bool BandTree::buildPage(ReportPage *p)
@@ -174,6 +211,8 @@ bool BandTree::buildPage(ReportPage *p)
     nodes.clear();
     title = summary = pageHeader = pageFooter = columnHeader = columnFooter = nullptr;
     masters.clear();
+    fixedOnEveryPage.clear();
+    m_pageBand.reset();
     firstMaster = nullptr;
     compilePageBackground(p);
     const QRectF pr = p->printableRect();
@@ -188,6 +227,7 @@ bool BandTree::buildPage(ReportPage *p)
             DataSet *ds = m_report->findDataSet(!b->dataSetName().isEmpty() ? b->dataSetName() : b->dataSetComponent());
             if (!ds && !b->dataSetComponent().isEmpty())
                 ds = m_report->findDataSet(b->dataSetComponent());
+            ds = m_sharedNames.cursorFor(m_report, b, ds, m_warnings);
             if (ds)
                 n->binding = m_scope.bindingFor(ds);
             else if (!b->dataSetName().isEmpty() || !b->dataSetComponent().isEmpty())
@@ -256,6 +296,7 @@ bool BandTree::buildPage(ReportPage *p)
             }
             break;
         case BandKind::GroupFooter: footersByTop.push_back(n); break;
+        case BandKind::Overlay: fixedOnEveryPage.push_back(n); break;
         default: break;
         }
     }
@@ -298,14 +339,20 @@ bool BandTree::buildPage(ReportPage *p)
     for (auto &up : nodes)
         if (!up->band->childName().isEmpty())
             up->child = findNode(up->band->childName());
+    if (BandNode *own = pageObjectsNode(p))
+        fixedOnEveryPage.insert(fixedOnEveryPage.begin(), own);
     // Compile band contents.
     for (auto &up : nodes) {
         BandNode *n = up.get();
         m_scope.compilingBand = n;
         compileBackground(n);
-        collectObjects(n->band, n);
+        if (n->band != m_pageBand.get())
+            collectObjects(n->band, n);
+        alignObjects(n);
         for (CObject &co : n->objects)
             compileObject(co, n);
+        if (isDataBand(n->band->bandKind()))
+            compileFilter(n);
         QStringList errs;
         if (n->band->bandKind() == BandKind::GroupHeader && !n->band->condition().isEmpty()) {
             QString err;
@@ -344,9 +391,11 @@ bool BandTree::refreshObject(CObject &co, BandNode *bn)
         co = [&] {
             CObject fresh;
             fresh.obj = co.obj;
+            fresh.childIndex = co.childIndex;
             return fresh;
         }();
         m_scope.compilingBand = bn;
+        alignObjects(bn);
         compileObject(co, bn);
         m_scope.compilingBand = nullptr;
     }

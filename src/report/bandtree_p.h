@@ -6,11 +6,14 @@
 // object compiled once (position after band alignment, style, source record,
 // text, tag and highlight expressions). Internal to the engine.
 
+#include "datasetcopy_p.h"
 #include "expression_p.h"
 #include "dynamicpicture_p.h"
 #include "highlightrules_p.h"
 #include "preparedreport.h"
 #include "reporttypes.h"
+
+#include <QRectF>
 
 #include <functional>
 #include <memory>
@@ -36,6 +39,7 @@ struct CObject {
     std::vector<HighlightRule> highlights; // the first that holds gives the style
     bool stretch = false;
     bool plainField = false; // text is one data field without format
+    bool cutWarned = false;  // said once that its text was cut
     DisplayFormat format;
     std::function<void(const Value &, QString &)> formatter;
     quint16 style = 0;
@@ -43,6 +47,8 @@ struct CObject {
     quint32 revision = 0;
     quint32 picture = PreparedPage::noPicture;
     std::shared_ptr<DynamicPicture> dynamicPicture; // made anew on each print (data field, chart)
+    int childIndex = -1; // among the band's children (its aligned rectangle)
+    BandAlign align = BandAlign::None;
     double l = 0, t = 0, w = 0, h = 0; // relative to the band, after band alignment
     // Objects of a horizontal band that lie in a vertical band's column
     // print once per column of it: 0 header, 1 data, 2 footer; -1 none.
@@ -53,6 +59,7 @@ struct CObject {
 struct BandNode {
     Band *band = nullptr;
     std::vector<CObject> objects;
+    std::vector<QRectF> aligned; // the band's children placed by their Align
     int binding = -1;
     BandNode *header = nullptr, *footer = nullptr, *child = nullptr;
     std::vector<BandNode *> groups;       // group headers, outer first
@@ -61,6 +68,8 @@ struct BandNode {
     BandNode *dataOf = nullptr;          // header/footer/group: the data band it belongs to
     Expression condition;
     bool hasCondition = false;
+    Expression filter; // rows where it is false are skipped
+    bool hasFilter = false;
     bool groupStarted = false;
     Value lastCondition;
     TextTemplate outline;
@@ -78,10 +87,8 @@ class BandTree
 {
 public:
     // Names resolve through `scope`; compile errors go to `warnings`.
-    BandTree(Report *report, EvaluationScope &scope, QStringList &warnings)
-        : m_report(report), m_scope(scope), m_warnings(warnings)
-    {
-    }
+    BandTree(Report *report, EvaluationScope &scope, QStringList &warnings);
+    ~BandTree();
 
     void setOutput(PreparedReport *out) { m_out = out; }
 
@@ -116,6 +123,9 @@ public:
         bool ownObjects = false; // objects on the vertical bands themselves
     } vertical;
     static bool isVerticalBand(const Band *b);
+    // Printed on every page at their own place: overlay bands, and the
+    // objects put on the page outside any band (a node of their own).
+    std::vector<BandNode *> fixedOnEveryPage;
 
 private:
     static PreparedStyle styleOf(ReportComponent *c);
@@ -129,12 +139,17 @@ private:
     // Tables and charts (foreignobjects.cpp): true when c was collected.
     bool collectForeign(ReportComponent *c, BandNode *bn, QStringList &warnings);
     void compileForeign(CObject &co, BandNode *bn);
+    void alignObjects(BandNode *bn);
+    void compileFilter(BandNode *n);
+    BandNode *pageObjectsNode(ReportPage *p);
 
     Report *m_report;
     EvaluationScope &m_scope;
     QStringList &m_warnings;
     PreparedReport *m_out = nullptr;
     double m_bandWidth = 0;
+    std::unique_ptr<Band> m_pageBand; // carries the page's own objects
+    SharedNameCursors m_sharedNames;
 };
 
 } // namespace Zemv

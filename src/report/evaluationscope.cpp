@@ -14,12 +14,32 @@ int EvaluationScope::bindingFor(DataSet *ds)
     for (size_t i = 0; i < bindings.size(); ++i)
         if (bindings[i].ds == ds)
             return int(i);
+    // A data set no band walks prints from its first row, as in the designer;
+    // the bands that walk one start it again themselves.
+    ds->first();
     bindings.push_back({ds, false, {}});
     return int(bindings.size() - 1);
 }
 
 bool EvaluationScope::resolveField(const QString &dataSet, const QString &field, int *binding, int *fieldIndex)
 {
+    // Inside a data band (or its header, footer, groups) the name means the
+    // band's own cursor, also where two data sets of the layout share it.
+    if (compilingBand) {
+        const BandNode *data = compilingBand->dataOf ? compilingBand->dataOf : compilingBand;
+        if (data->binding >= 0) {
+            DataSet *own = bindings[size_t(data->binding)].ds;
+            if (own->name().compare(dataSet, Qt::CaseInsensitive) == 0
+                || data->band->dataSetComponent().compare(dataSet, Qt::CaseInsensitive) == 0) {
+                const int f = own->fieldIndex(field);
+                if (f < 0)
+                    return false;
+                *binding = data->binding;
+                *fieldIndex = f;
+                return true;
+            }
+        }
+    }
     DataSet *ds = m_report->findDataSet(dataSet);
     if (!ds)
         return false;

@@ -94,6 +94,9 @@ public:
     TextTemplate &operator=(TextTemplate &&) noexcept;
 
     // Compiles every [..] part; errors are collected (the part then prints empty).
+    // A part may end in a format tag, a blank and '#' before the closing
+    // bracket: #n (numbers, Format or FormatFloat pattern), #d or #t (dates and
+    // times), #b (booleans, "False,True"); it wins over the object's format.
     void compile(const QString &text, ExprScope &scope, const QString &delimiters = QStringLiteral("[,]"),
                  QStringList *errors = nullptr);
     bool isConstant() const { return m_parts.size() <= 1 && (m_parts.empty() || !m_parts[0].expr); }
@@ -104,13 +107,20 @@ public:
     QString constantText() const { return m_parts.empty() ? QString() : m_parts[0].literal; }
     bool uses(SysVar v) const;
 
-    // Appends the text; values pass through `format` when given (display format).
-    void evaluate(ExprEnv &env, QString &out, const std::function<void(const Value &, QString &)> *format = nullptr) const;
+    // Appends the text; values pass through `format` when given (display
+    // format). With a `limit`, stops soon after `out` holds more than that.
+    void evaluate(ExprEnv &env, QString &out, const std::function<void(const Value &, QString &)> *format = nullptr,
+                  qsizetype limit = -1) const;
 
 private:
     struct Part {
         QString literal;
         std::unique_ptr<Expression> expr;
+        // A format tag after the expression ("[x #n%2.2f]"): DisplayFormat's
+        // kind, its format and decimal separator; -1 when none.
+        int formatKind = -1;
+        QString format;
+        QString decimalSeparator;
     };
     std::vector<Part> m_parts;
 };

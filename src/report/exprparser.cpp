@@ -58,6 +58,19 @@ private:
         return true;
     }
 
+    // The '>' that closes <DS."F">. Written without a blank before a
+    // comparison ("<DS."F">=0"), it was read as ">=": its '=' stays the
+    // current token.
+    bool closeAngle()
+    {
+        if (isOp(">=")) {
+            m_tok.text = QStringLiteral("=");
+            m_tok.pos += 1;
+            return true;
+        }
+        return expect(">");
+    }
+
     // A new inner node over its arguments; null (error set) when the tree
     // grows taller than the evaluator may walk.
     std::unique_ptr<ExprNode> node(ExprNode::Kind kind, quint8 op, std::unique_ptr<ExprNode> a,
@@ -316,7 +329,7 @@ private:
                     n = fieldAfterDot(name);
                 else
                     n = nameNode(name);
-                if (!n || !expect(">")) return nullptr;
+                if (!n || !closeAngle()) return nullptr;
                 return n;
             }
             break;

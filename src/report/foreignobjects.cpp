@@ -1,6 +1,6 @@
 // Objects of the layout the model keeps as read (ObjectKind::Foreign) that
 // preparation still prints: charts as pictures drawn from their data, tables
-// as their cells. Any other view prints as an empty frame, with a warning.
+// as their cells. Any other view prints as an empty frame.
 
 #include "bandtree_p.h"
 
@@ -30,11 +30,10 @@ bool BandTree::collectForeign(ReportComponent *c, BandNode *bn, QStringList &war
 void BandTree::compileForeign(CObject &co, BandNode *bn)
 {
     ReportComponent *c = co.obj;
-    if (c->className() != QLatin1String("TfrxChartView")) {
-        m_warnings.append(QStringLiteral("%1: %2 is not drawn by this engine; printed as an empty frame")
-                              .arg(c->name(), c->className()));
+    // Other views print as an empty frame; the layout's load already said
+    // so (LayoutNotices), once per object.
+    if (c->className() != QLatin1String("TfrxChartView"))
         return;
-    }
     QStringList skipped;
     QString reason;
     std::unique_ptr<ChartObject> chart = ChartObject::create(c, m_scope, &skipped, &reason);

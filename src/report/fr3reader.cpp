@@ -80,7 +80,7 @@ public:
     static constexpr double MaxMagnitude = 1e6;  // layout units: about 260 m
     static constexpr int MaxRowCount = 10000;    // rows of a band without data
 
-    Reader(Report *report, QStringList *warnings) : m_report(report), m_warnings(warnings) {}
+    Reader(Report *report, QStringList *warnings, bool over) : m_report(report), m_warnings(warnings), m_over(over) {}
 
     bool run(const QString &text, QString *error)
     {
@@ -100,7 +100,8 @@ public:
                     continue;
                 }
                 rootSeen = true;
-                m_report->setClassName(xml.name().toString());
+                if (!m_over)
+                    m_report->setClassName(xml.name().toString());
                 readAttributes(xml, m_report);
                 readChildren(xml, m_report);
             }
@@ -188,6 +189,10 @@ private:
                 readVariables(xml);
                 continue;
             }
+            if (m_over && cls == QLatin1String("inherited")) {
+                applyOverride(xml, parent);
+                continue;
+            }
             ReportComponent *c = createFor(cls, parent, foreign);
             parent->insertChild(c);
             readAttributes(xml, c);
@@ -195,6 +200,26 @@ private:
         }
         if (!text.isEmpty())
             parent->setElementText(text);
+    }
+
+    // An inherited layout's change to an object of its parent, found by name
+    // among the children of the object it sits in.
+    void applyOverride(QXmlStreamReader &xml, ReportComponent *parent)
+    {
+        const QString name = xml.attributes().value(QLatin1String("Name")).toString();
+        ReportComponent *target = nullptr;
+        for (ReportComponent *c : parent->children())
+            if (!name.isEmpty() && c->name().compare(name, Qt::CaseInsensitive) == 0)
+                target = c;
+        if (!target) {
+            if (m_warnings && m_warnings->size() < 200)
+                m_warnings->append(QStringLiteral("%1: changed by the inherited layout but not in its parent; the change is skipped")
+                                       .arg(name.isEmpty() ? QStringLiteral("(no name)") : name));
+            xml.skipCurrentElement();
+            return;
+        }
+        readAttributes(xml, target);
+        readChildren(xml, target);
     }
 
     void readDatasets(QXmlStreamReader &xml)
@@ -206,6 +231,19 @@ private:
             r.alias = xml.attributes().value(QLatin1String("DataSetName")).toString();
             list.append(r);
             xml.skipCurrentElement();
+        }
+        if (m_over) {
+            // The parent's data sets stay; the child adds its own.
+            QList<Report::DataSetRef> merged = m_report->layoutDataSets();
+            for (const Report::DataSetRef &r : list) {
+                bool known = false;
+                for (const Report::DataSetRef &m : merged)
+                    known = known || (m.alias.compare(r.alias, Qt::CaseInsensitive) == 0
+                                      && m.component.compare(r.component, Qt::CaseInsensitive) == 0);
+                if (!known)
+                    merged.append(r);
+            }
+            list = merged;
         }
         m_report->setLayoutDataSets(list);
     }
@@ -220,6 +258,11 @@ private:
             list.append(v);
             xml.skipCurrentElement();
         }
+        if (m_over) {
+            for (const Report::Variable &v : list)
+                m_report->setVariable(v.name, v.value);
+            return;
+        }
         m_report->setVariables(list);
     }
 
@@ -228,7 +271,13 @@ private:
         for (const QXmlStreamAttribute &a : xml.attributes()) {
             const QString name = a.qualifiedName().toString();
             const QString value = a.value().toString();
-            if (!readKnown(c, name, value, xml))
+            if (m_over && c->kind() == ObjectKind::Report && name == QLatin1String("ParentReport"))
+                continue; // the parent is merged in: the result stands alone
+            if (readKnown(c, name, value, xml))
+                continue;
+            if (m_over)
+                c->setForeignAttribute(name, value);
+            else
                 c->foreignAttributes().append({name, value});
         }
     }
@@ -542,6 +591,7 @@ public:
 private:
     Report *m_report;
     QStringList *m_warnings;
+    bool m_over = false;
     QHash<ReportPage *, bool> m_orientation;
     QHash<ReportPage *, int> m_paperCode;
     QHash<ReportPage *, double> m_paperW, m_paperH;
@@ -612,10 +662,11 @@ bool Fr3Reader::parseNumber(const QString &text, double *value)
     return ok;
 }
 
-bool Fr3Reader::read(const QByteArray &bytes, Report *report, QString *error, QStringList *warnings)
+bool Fr3Reader::read(const QByteArray &bytes, Report *report, QString *error, QStringList *warnings, bool over)
 {
-    report->clear();
-    Reader reader(report, warnings);
+    if (!over)
+        report->clear();
+    Reader reader(report, warnings, over);
     QString err;
     if (!reader.run(decodeLenient(bytes), &err)) {
         report->clear();

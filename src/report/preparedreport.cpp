@@ -181,6 +181,7 @@ void PreparedReport::clear()
     m_pages.clear();
     m_styles.clear();
     m_sources.clear();
+    m_sourceIndex.clear();
     m_pictures.clear();
     m_outline.clear();
 }
@@ -209,15 +210,23 @@ quint16 PreparedReport::addStyle(const PreparedStyle &style)
 
 quint16 PreparedReport::addSource(const PreparedSource &source)
 {
+    // Looked up by key: a page of many thousand objects adds as many sources.
+    QString key = source.name;
+    key += QChar(0x1f);
+    key += source.bandName;
+    key += QChar(0x1f);
+    key += source.dataSetName;
+    key += QChar(0x1f);
+    key += QChar(char16_t(0x100 + int(source.kind)));
+    key += QChar(char16_t(0x100 + int(source.bandKind)));
     std::unique_lock lock(m_tableLock);
-    for (size_t i = 0; i < m_sources.size(); ++i) {
-        const PreparedSource &s = m_sources[i];
-        if (s.kind == source.kind && s.bandKind == source.bandKind && s.name == source.name
-            && s.bandName == source.bandName && s.dataSetName == source.dataSetName)
-            return quint16(i);
-    }
+    const auto it = m_sourceIndex.constFind(key);
+    if (it != m_sourceIndex.constEnd())
+        return it.value();
     m_sources.push_back(source);
-    return quint16(m_sources.size() - 1);
+    const quint16 index = quint16(m_sources.size() - 1);
+    m_sourceIndex.insert(key, index);
+    return index;
 }
 
 quint32 PreparedReport::addPicture(const QImage &image)

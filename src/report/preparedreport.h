@@ -21,6 +21,7 @@
 #include <QMarginsF>
 #include <QRectF>
 #include <QSizeF>
+#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -217,6 +218,7 @@ private:
     std::vector<std::unique_ptr<PreparedPage>> m_pages;
     std::vector<PreparedStyle> m_styles;
     std::vector<PreparedSource> m_sources;
+    QHash<QString, quint16> m_sourceIndex; // sourceKey() -> index in m_sources
     std::vector<QImage> m_pictures;
     QList<OutlineItem> m_outline;
     QString m_title, m_author, m_subject;

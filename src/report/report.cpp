@@ -2,6 +2,8 @@
 
 #include "dataset.h"
 #include "fr3format_p.h"
+#include "inheritedlayout_p.h"
+#include "layoutnotices_p.h"
 #include "reportpage.h"
 
 #include <QFile>
@@ -64,26 +66,32 @@ ReportPage *Report::addPage()
 bool Report::load(const QString &path)
 {
     m_error.clear();
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        clear();
-        m_error = QStringLiteral("Cannot open %1: %2").arg(path, f.errorString());
+    InheritedLayout loader;
+    const bool ok = loader.load(path, this);
+    m_warnings = loader.warnings();
+    if (!ok) {
+        m_error = loader.errorString();
         return false;
     }
-    const bool ok = loadFromData(f.readAll());
-    if (ok)
-        m_fileName = path;
-    else
-        m_error = QStringLiteral("%1: %2").arg(path, m_error);
-    return ok;
+    m_fileName = path;
+    m_warnings += LayoutNotices::collect(*this);
+    return true;
 }
 
 bool Report::loadFromData(const QByteArray &data)
 {
     m_error.clear();
+    const QString parent = InheritedLayout::parentOf(data);
+    if (!parent.isEmpty()) {
+        clear();
+        m_error = QStringLiteral("an inherited layout (parent %1) is only loaded from its file, beside its parent").arg(parent);
+        return false;
+    }
     QStringList warnings;
     const bool ok = Fr3Reader::read(data, this, &m_error, &warnings);
     m_warnings = warnings;
+    if (ok)
+        m_warnings += LayoutNotices::collect(*this);
     return ok;
 }
 

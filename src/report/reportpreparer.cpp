@@ -5,6 +5,7 @@
 #include "evaluationscope_p.h"
 #include "pagecursor_p.h"
 #include "report.h"
+#include "reportwriters.h"
 #include "textobject.h"
 
 #include <QDateTime>
@@ -19,6 +20,7 @@ struct ReportPreparer::Private {
         : report(r), scope(r, warnings), tree(r, scope, warnings), printer(r, tree, scope, cursor)
     {
         scope.attach(&tree, &cursor);
+        printer.warnings = &warnings;
     }
 
     Report *report;
@@ -75,8 +77,18 @@ bool ReportPreparer::prepare(PreparedReport *out)
     d->scope.timeNow = daysFromTime(now.time());
     out->setTitle(d->report->reportName());
     out->setAuthor(d->report->author());
-    out->setSubject(d->report->description());
+    // The description becomes the document's subject, which readers show in
+    // one line: a description of many pages is not carried along whole.
+    const QString description = d->report->description();
+    out->setSubject(description.left(PdfOptions::maxSubject));
     d->passes = Private::mentionsTotalPages(d->report) ? 2 : 1;
+    auto preparationNotices = [&] {
+        if (description.size() > PdfOptions::maxSubject)
+            d->warnings.append(QStringLiteral("%1: description of %2 characters cut to %3 for the document subject")
+                                   .arg(d->report->name().isEmpty() ? QStringLiteral("Report") : d->report->name())
+                                   .arg(description.size()).arg(PdfOptions::maxSubject));
+    };
+    preparationNotices();
     d->printer.finalPass = d->passes == 1;
     d->scope.totalPages = 0;
     if (d->passes == 1) {
@@ -87,6 +99,7 @@ bool ReportPreparer::prepare(PreparedReport *out)
         d->scope.totalPages = out->pageCount();
         d->printer.finalPass = true;
         d->warnings.clear();
+        preparationNotices();
         d->printer.runPass();
     }
     d->tree.clear();

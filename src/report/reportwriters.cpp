@@ -19,7 +19,7 @@ namespace {
 
 // Readers show the subject in one line of a dialog; a report's description
 // can be pages long.
-constexpr int maxSubject = 255;
+constexpr int maxSubject = PdfOptions::maxSubject;
 
 QString cappedSubject(const QString &subject)
 {

@@ -18,7 +18,8 @@ namespace Zemv {
 struct PdfOptions {
     QString title;   // empty: the report's title
     QString author;  // empty: the report's author
-    QString subject; // empty: the report's subject
+    QString subject; // empty: the report's subject (cut to maxSubject characters)
+    static constexpr int maxSubject = 255;
     QString creator = QStringLiteral("Zemvora");
     bool outline = false;
 };

@@ -119,6 +119,18 @@ double blockTop(const PreparedStyle &style, const QRectF &inner, double blockHei
     return inner.top();
 }
 
+qsizetype visibleCharacters(const PreparedStyle &style, double width, double height)
+{
+    const QFont font = fontFor(style);
+    const double em = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96.0 / 72.0;
+    const double narrowest = std::max(0.5, em / 10.0);
+    const double pitch = std::max(0.5, lineHeight(style));
+    const double perLine = std::max(1.0, wrapWidth(style, width) / narrowest) + 1;
+    const double lines = std::max(0.0, height - 2 * style.gapY) / pitch + 2;
+    const double bound = perLine * lines;
+    return bound >= 1e15 ? qsizetype(1e15) : qsizetype(bound);
+}
+
 double textHeight(const PreparedStyle &style, const QString &text, double width)
 {
     if (text.isEmpty())

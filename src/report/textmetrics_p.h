@@ -79,6 +79,11 @@ private:
 double htmlHeight(const PreparedStyle &style, const QString &text, double width);
 void drawHtml(QPainter &painter, const PreparedStyle &style, const QString &text, const QRectF &inner);
 
+// An upper bound of the characters of plain text that a box `width` x
+// `height` (layout units) can show in the style: no glyph is narrower than a
+// tenth of the font's size, and a text cut to this length looks the same.
+qsizetype visibleCharacters(const PreparedStyle &style, double width, double height);
+
 // The top of a block `blockHeight` high in `inner`: by the vertical alignment
 // while it fits, at the top when it is taller (cut at the bottom, never above).
 double blockTop(const PreparedStyle &style, const QRectF &inner, double blockHeight);

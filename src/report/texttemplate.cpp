@@ -1,5 +1,11 @@
 #include "expression_p.h"
 
+#include "reporttypes.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
 namespace Zemv {
 
 namespace {
@@ -33,6 +39,40 @@ void splitDelims(const QString &delimiters, QString *open, QString *close)
     *close = comma > 0 && comma + 1 < delimiters.size() ? delimiters.mid(comma + 1) : QStringLiteral("]");
 }
 
+// Where the format tag of an expression starts (its '#'), or -1: a blank and
+// '#' with a kind letter after it, outside quoted texts and names; "#13"
+// stays a character code.
+int formatTagStart(const QString &src)
+{
+    QChar quote;
+    for (int k = 0; k < src.size(); ++k) {
+        const QChar c = src.at(k);
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+            continue;
+        }
+        if (c == QLatin1Char('#') && k > 0 && src.at(k - 1).isSpace() && k + 1 < src.size()
+            && QStringLiteral("nNdDtTbB").contains(src.at(k + 1)))
+            return k;
+    }
+    return -1;
+}
+
+// "n%2,2m": a comma between width and precision is the decimal separator.
+void splitNumericTag(QString *format, QString *separator)
+{
+    static const QRegularExpression commaPrecision(QStringLiteral("%(-?\\d*),(\\d+)"));
+    if (format->contains(commaPrecision)) {
+        format->replace(commaPrecision, QStringLiteral("%\\1.\\2"));
+        *separator = QStringLiteral(",");
+    }
+}
+
 } // namespace
 
 TextTemplate::TextTemplate() = default;
@@ -64,7 +104,19 @@ void TextTemplate::compile(const QString &text, ExprScope &scope, const QString 
             literal += QStringView(text).mid(s);
             break;
         }
-        const QString src = text.mid(s + open.size(), e - s - int(open.size()));
+        QString src = text.mid(s + open.size(), e - s - int(open.size()));
+        int formatKind = -1;
+        QString format, separator;
+        if (const int tag = formatTagStart(src); tag >= 0) {
+            const QChar kind = src.at(tag + 1).toLower();
+            format = src.mid(tag + 2);
+            formatKind = kind == QLatin1Char('n') ? DisplayFormat::Numeric
+                         : kind == QLatin1Char('b') ? DisplayFormat::Boolean
+                                                    : DisplayFormat::DateTime;
+            if (formatKind == DisplayFormat::Numeric)
+                splitNumericTag(&format, &separator);
+            src.truncate(tag);
+        }
         auto expr = std::make_unique<Expression>();
         QString err;
         if (src.trimmed().isEmpty()) {
@@ -75,13 +127,13 @@ void TextTemplate::compile(const QString &text, ExprScope &scope, const QString 
             expr.reset();
         }
         if (expr) {
-            m_parts.push_back({literal, std::move(expr)});
+            m_parts.push_back({literal, std::move(expr), formatKind, format, separator});
             literal.clear();
         }
         pos = e + int(close.size());
     }
     if (!literal.isEmpty())
-        m_parts.push_back({literal, nullptr});
+        m_parts.push_back({literal, nullptr, -1, {}, {}});
     // A leading empty literal with one expression keeps the "single expression" form.
 }
 
@@ -94,13 +146,20 @@ bool TextTemplate::uses(SysVar v) const
 }
 
 void TextTemplate::evaluate(ExprEnv &env, QString &out,
-                            const std::function<void(const Value &, QString &)> *format) const
+                            const std::function<void(const Value &, QString &)> *format, qsizetype limit) const
 {
     for (const Part &p : m_parts) {
+        if (limit >= 0 && out.size() + p.literal.size() > limit) {
+            // One character past the limit tells the caller there was more.
+            out += QStringView(p.literal).left(std::max<qsizetype>(0, limit + 1 - out.size()));
+            return;
+        }
         out += p.literal;
         if (p.expr) {
             const Value v = p.expr->evaluate(env);
-            if (format && *format)
+            if (p.formatKind >= 0)
+                out += ValueFormat::display(v, p.formatKind, p.format, p.decimalSeparator);
+            else if (format && *format)
                 (*format)(v, out);
             else
                 v.appendTo(out);

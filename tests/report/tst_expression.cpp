@@ -80,6 +80,12 @@ private slots:
         QTest::newRow("concatenation") << "['a' + 'b' + <DS.\"Name\">]" << "abBolt";
         QTest::newRow("string with quote") << "['it''s']" << "it's";
         QTest::newRow("char codes") << "['a'#45'b']" << "a-b";
+        QTest::newRow("char code after a blank") << "['a' + #45]" << "a-";
+        QTest::newRow("field then = without blanks") << "[<DS.\"Qty\">=3]" << "True";
+        QTest::newRow("field then <> without blanks") << "[<DS.\"Qty\"><>3]" << "False";
+        QTest::newRow("format tag #n") << "[<DS.\"Price\"> * 2 #n%2.2f]" << "5.00";
+        QTest::newRow("format tag #d") << "[DS.\"Day\" #dyyyy-mm-dd]" << "2026-03-04";
+        QTest::newRow("hash inside a text is no tag") << "['x #d']" << "x #d";
         QTest::newRow("comparison true") << "[<DS.\"Qty\"> > 2]" << "True";
         QTest::newRow("comparison text") << "[<DS.\"Name\"> = 'Bolt']" << "True";
         QTest::newRow("not equal") << "[<DS.\"Qty\"> <> 3]" << "False";

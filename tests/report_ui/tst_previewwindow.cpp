@@ -3,7 +3,9 @@
 #include "testreports.h"
 
 #include "core/userdialogs.h"
+#include "report/band.h"
 #include "report/preparedreport.h"
+#include "report/reportpage.h"
 #include "report/ui/previewexport.h"
 #include "report/ui/previewwidget.h"
 #include "report/ui/previewwindow.h"
@@ -32,6 +34,7 @@ private slots:
     void zoomBoxText();
     void zoomButtonsAreOneGroup();
     void statusAndPageBoxFollowThePage();
+    void statusNamesWhatWasSkipped();
     void exportWritesTheChosenFormat_data();
     void exportWritesTheChosenFormat();
     void closingWhilePreparingWaitsForTheCancel();
@@ -139,6 +142,20 @@ void TestPreviewWindow::statusAndPageBoxFollowThePage()
     act("LastBtn")->trigger();
     QVERIFY(!act("NextBtn")->isEnabled() && !act("LastBtn")->isEnabled());
     QCOMPARE(m_window->findChild<QLabel *>("PageCountLabel")->text(), QStringLiteral("of %1").arg(count));
+}
+
+void TestPreviewWindow::statusNamesWhatWasSkipped()
+{
+    Band *data = nullptr;
+    for (Band *b : m_report->page(0)->bands())
+        if (isDataBand(b->bandKind()))
+            data = b;
+    QVERIFY(data);
+    data->setForeignAttribute(QStringLiteral("Filter"), QStringLiteral("1 +"));
+    QVERIFY(m_window->showReport(m_report.get()));
+    const QString expected = QStringLiteral("1 warning: %1: filter 1 + not applied").arg(data->name());
+    QVERIFY2(status().contains(expected), qPrintable(status()));
+    QVERIFY(m_window->findChild<QLabel *>("StatusText")->toolTip().startsWith(data->name() + QStringLiteral(": filter")));
 }
 
 void TestPreviewWindow::exportWritesTheChosenFormat_data()

@@ -923,7 +923,15 @@ void ReportWindow::updateStatus()
         m_ui.statusBar->hide();
         return;
     }
-    m_ui.statusBar->showMessage(QStringLiteral("Page %1 of %2").arg(shown->pageNo()).arg(shown->pageCount()));
+    QString status = QStringLiteral("Page %1 of %2").arg(shown->pageNo()).arg(shown->pageCount());
+    // What the layout asks for and the engine cannot honour: the first in
+    // the line, all of them in the tooltip.
+    const QStringList warnings = shown->isPreparing() ? QStringList() : shown->warnings();
+    if (!warnings.isEmpty())
+        status += QStringLiteral("  \u2014  %1 warning%2: %3")
+                      .arg(warnings.size()).arg(warnings.size() == 1 ? QString() : QStringLiteral("s"), warnings.first());
+    m_ui.statusBar->setToolTip(warnings.join(QLatin1Char('\n')));
+    m_ui.statusBar->showMessage(status);
     m_ui.statusBar->show();
 }
 

@@ -1,5 +1,7 @@
 #include "designpagelayout.h"
 
+#include "report/bandalignment.h"
+
 #include "report/band.h"
 #include "report/reportpage.h"
 #include "report/reportview.h"
@@ -113,21 +115,15 @@ Band *DesignPageLayout::nearestBand(const QPointF &pos) const
 
 QRectF DesignPageLayout::alignedRect(const ReportComponent *o, double bw, double bh)
 {
-    QRectF r = o->rect();
+    // Aligned objects stack on each other: the object's place depends on its
+    // siblings before it in the band.
+    const ReportComponent *band = o->parent();
     const auto *v = dynamic_cast<const ReportView *>(o);
-    if (!v)
-        return r;
-    switch (v->bandAlign()) {
-    case BandAlign::None: break;
-    case BandAlign::Left: r.moveLeft(0); break;
-    case BandAlign::Right: r.moveLeft(bw - r.width()); break;
-    case BandAlign::Center: r.moveLeft((bw - r.width()) / 2); break;
-    case BandAlign::Width: r.setLeft(0); r.setWidth(bw); break;
-    case BandAlign::Bottom: r.moveTop(bh - r.height()); break;
-    case BandAlign::Top: r.moveTop(0); break;
-    case BandAlign::Client: r = QRectF(0, 0, bw, bh); break;
-    }
-    return r;
+    if (!band || !v || v->bandAlign() == BandAlign::None)
+        return o->rect();
+    const std::vector<QRectF> rects = BandAlignment::arrange(band, QSizeF(bw, bh));
+    const qsizetype i = band->children().indexOf(const_cast<ReportComponent *>(o));
+    return i >= 0 && size_t(i) < rects.size() ? rects[size_t(i)] : o->rect();
 }
 
 QRectF DesignPageLayout::objectRect(const ReportComponent *object) const

@@ -58,6 +58,7 @@ bool PreviewPreparation::run(Report *report, PreparedReport *out)
     m_ready = 0;
     m_announced = 0;
     m_error.clear();
+    m_warnings.clear();
 
     ReportEvents *previous = report->events();
     Events events(previous, this);
@@ -69,6 +70,7 @@ bool PreviewPreparation::run(Report *report, PreparedReport *out)
     m_sinceEvents.start();
     const bool ok = preparer.prepare(out);
     report->setEvents(previous);
+    m_warnings = report->warnings() + preparer.warnings();
 
     if (!ok) {
         m_error = m_cancelled ? tr("The preparation was cancelled.") : preparer.errorString();

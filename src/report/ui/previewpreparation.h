@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QStringList>
 #include <QString>
 
 #include <memory>
@@ -39,6 +40,9 @@ public:
     bool wasCancelled() const { return m_cancelled; }
     int readyPages() const { return m_ready; }
     QString errorString() const { return m_error; }
+    // What the last run could not honour: the layout's own warnings, then the
+    // preparation's ("<object>: <what was skipped>").
+    QStringList warnings() const { return m_warnings; }
 
     // How long the preparer may work before the window gets its events again.
     void setEventInterval(int ms) { m_intervalMs = ms; }
@@ -64,6 +68,7 @@ private:
     int m_announced = 0;
     int m_intervalMs = 40;
     QString m_error;
+    QStringList m_warnings;
     QElapsedTimer m_sinceEvents;
 };
 

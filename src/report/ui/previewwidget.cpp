@@ -123,6 +123,8 @@ PreviewWidget::~PreviewWidget()
 
 // --- Content -----------------------------------------------------------------
 
+QStringList PreviewWidget::warnings() const { return m_preparation->warnings(); }
+
 bool PreviewWidget::showReport(Report *report)
 {
     if (m_preparation->isRunning()) {

@@ -58,6 +58,8 @@ public:
     bool isPreparing() const;
     void cancelPreparation();
     QString errorString() const { return m_error; }
+    // What the last preparation could not honour, one line per object.
+    QStringList warnings() const;
     // How long the preparation may run before the window gets its events
     // (40 ms: pages turn without delay, preparation is not slowed down).
     void setPreparationEventInterval(int ms);

@@ -268,9 +268,15 @@ void PreviewWindow::updateStatus()
     }
     m_pageCountLabel->setText(tr("of %1").arg(count));
     QString text = tr("Page %1 of %2").arg(page).arg(count);
+    const QStringList warnings = m_preview->isPreparing() ? QStringList() : m_preview->warnings();
     if (m_preview->isPreparing())
         text += QStringLiteral("   ") + tr("(preparing...)");
+    else if (!warnings.isEmpty())
+        text += QStringLiteral("   ")
+                + (warnings.size() == 1 ? tr("1 warning: %1").arg(warnings.first())
+                                        : tr("%1 warnings: %2").arg(warnings.size()).arg(warnings.first()));
     m_status->setText(text);
+    m_status->setToolTip(warnings.join(QLatin1Char('\n')));
     const bool busy = m_preview->isPreparing();
     const bool any = count > 0;
     action(QStringLiteral("PrintBtn"))->setEnabled(any && !busy);
