@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <stdarg.h>
 #include <stdio.h>
+#include <stdlib.h>
 
 static int failures = 0;
 static int checks = 0;
@@ -34,6 +35,18 @@ static void *openLibrary(void)
     if (!lib)
         fprintf(stderr, "dlopen: %s\n", dlerror());
     return lib;
+}
+
+/* A fresh folder made from a mkdtemp pattern into root (of `size` bytes),
+ * then the library loaded; null (reported) when either fails. */
+static void *startTest(char *root, size_t size, const char *pattern)
+{
+    snprintf(root, size, "%s", pattern);
+    if (!mkdtemp(root)) {
+        perror("mkdtemp");
+        return NULL;
+    }
+    return openLibrary();
 }
 
 /* Runs a shell command and returns its standard output (static buffer), or

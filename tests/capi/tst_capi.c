@@ -226,13 +226,7 @@ static void checkDelete(const char *base)
 int main(void)
 {
     checkLayout();
-    strcpy(root, "/tmp/zemv-capi-XXXXXX");
-    if (!mkdtemp(root)) {
-        perror("mkdtemp");
-        return 2;
-    }
-
-    void *lib = openLibrary();
+    void *lib = startTest(root, sizeof root, "/tmp/zemv-capi-XXXXXX");
     if (!lib)
         return 1;
     pInit = (InitFn)dlsym(lib, "Zemv_Init");

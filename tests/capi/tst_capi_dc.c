@@ -364,12 +364,7 @@ static void checkPageLimit(void)
 
 int main(void)
 {
-    strcpy(root, "/tmp/zemv-capidc-XXXXXX");
-    if (!mkdtemp(root)) {
-        perror("mkdtemp");
-        return 2;
-    }
-    void *lib = openLibrary();
+    void *lib = startTest(root, sizeof root, "/tmp/zemv-capidc-XXXXXX");
     if (!lib)
         return 1;
     pInit = (InitFn)dlsym(lib, "Zemv_Init");

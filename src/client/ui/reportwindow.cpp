@@ -12,6 +12,7 @@
 #include "client/reportclient.h"
 #include "client/rowsetdataset.h"
 #include "client/sourcetables.h"
+#include "core/closequestion.h"
 #include "core/commatext.h"
 #include "core/reportpaths.h"
 #include "core/userdialogs.h"
@@ -176,9 +177,8 @@ void ReportWindow::loadDefinition()
     def.setDockable(m_ui.toolBar->allowDockButton()->isChecked());
     def.setOutlineVisible(m_ui.toolBar->outlineButton()->isChecked());
     def.setWheelZoom(m_ui.viewPanel->wheelZoom());
-    QString error;
-    if (!m_client->load(&error))
-        UserDialogs::instance()->message(error, UserDialogs::Error, this);
+    if (const Status loaded = m_client->load(); !loaded)
+        UserDialogs::instance()->message(loaded.errorString(), UserDialogs::Error, this);
     applyDefinition();
 }
 
@@ -332,11 +332,10 @@ bool ReportWindow::startDCReport(DCPageSource::DrawPage drawPage, const DCPageSe
     m_client->definition().setModified(false);
     // A message's attachments are the host's pages, drawn once more for it;
     // once it is queued the window closes (showReportAgain).
-    m_mailing->panel()->setReportSource([this](PreparedReport *out, QString *error) {
+    m_mailing->panel()->setReportSource([this](PreparedReport *out) -> Result<MailPanel::ReportResult> {
         if (m_dc->prepare(out))
             return MailPanel::ReportResult::Prepared;
-        *error = m_dc->errorString();
-        return MailPanel::ReportResult::Failed;
+        return Failure(m_dc->errorString());
     });
 
     const bool ok = shown->showReport(&m_dc->report());
@@ -435,10 +434,10 @@ QString ReportWindow::customQueryFieldText()
     if (!m_client->isCustomQuerySelected())
         return QString();
     QStringList fields;
-    QString error;
-    if (!CustomQueryFields::fieldList(m_client->dataSource(), m_client->definition().sqlInfo().statementText(),
-                                      &fields, &error))
-        UserDialogs::instance()->message(error, UserDialogs::Warning, this);
+    const Status listed = CustomQueryFields::fieldList(m_client->dataSource(),
+                                                       m_client->definition().sqlInfo().statementText(), &fields);
+    if (!listed)
+        UserDialogs::instance()->message(listed.errorString(), UserDialogs::Warning, this);
     return CommaText::join(fields);
 }
 
@@ -490,13 +489,13 @@ void ReportWindow::editConditions()
 void ReportWindow::editTableLinks()
 {
     // The links live in the report's own definition file, whatever the view is called.
-    QString error;
-    const QString path = m_client->definitionPath(&error);
-    if (path.isEmpty()) {
-        UserDialogs::instance()->message(error, UserDialogs::Error, this);
+    const Result<QString> path = m_client->definitionPath();
+    if (!path) {
+        UserDialogs::instance()->message(path.errorString(), UserDialogs::Error, this);
         return;
     }
-    if (ClientDialogs::instance()->editLinks(m_client->definition().links(), m_client->dataSource(), path, this))
+    if (ClientDialogs::instance()->editLinks(m_client->definition().links(), m_client->dataSource(), path.value(),
+                                             this))
         m_client->linksChanged();
 }
 
@@ -552,9 +551,8 @@ void ReportWindow::saveDefinition()
     def.setOutlineVisible(m_ui.toolBar->outlineButton()->isChecked());
     def.setWheelZoom(m_ui.viewPanel->wheelZoom());
     takeWindowState();
-    QString error;
-    if (!m_client->save(&error))
-        UserDialogs::instance()->message(error, UserDialogs::Error, this);
+    if (const Status saved = m_client->save(); !saved)
+        UserDialogs::instance()->message(saved.errorString(), UserDialogs::Error, this);
 }
 
 void ReportWindow::setVisible(bool visible)
@@ -575,21 +573,12 @@ void ReportWindow::closeEvent(QCloseEvent *event)
         QTimer::singleShot(0, this, &QWidget::close);
         return;
     }
-    if (isModified()) {
-        switch (UserDialogs::instance()->ask(QStringLiteral("Save Changes?"), UserDialogs::YesNoCancel, this)) {
-        case UserDialogs::Yes:
+    if (isModified() && !mayCloseWithChanges(this, [this] {
             saveDefinition();
-            if (isModified()) { // not saved: the error was shown; keep the window
-                event->ignore();
-                return;
-            }
-            break;
-        case UserDialogs::No:
-            break;
-        default:
-            event->ignore();
-            return;
-        }
+            return !isModified();
+        })) {
+        event->ignore();
+        return;
     }
     m_docker->release();
     event->accept();
@@ -635,7 +624,7 @@ bool ReportWindow::showView()
     if (!searchWhenNeeded())
         return false;
     ReportRender &render = m_client->render();
-    render.loadView(m_client->definition().viewName()); // a layout that does not load shows empty
+    (void)render.loadView(m_client->definition().viewName()); // a layout that does not load shows empty
     render.setDataSets(m_client->search().allDataSets());
     m_ui.toolBar->setZoomBoxVisible(true);
     QPointer<PreviewWidget> shown = m_ui.viewPanel->showPreview();
@@ -666,9 +655,8 @@ void ReportWindow::showReportAgain()
     // The report is shown where View shows it; without an embedded preview
     // the engine's own preview window shows it.
     auto prepared = std::make_shared<PreparedReport>();
-    QString error;
     m_client->render().setDataSets(m_client->search().allDataSets());
-    if (!m_client->render().prepare(prepared.get(), &error))
+    if (!m_client->render().prepare(prepared.get()))
         return;
     if (PreviewWidget *embedded = preview()) {
         embedded->setPreparedReport(prepared);
@@ -704,7 +692,7 @@ void ReportWindow::print()
     if (!gridHasOpenDataSet() && !runSearch())
         return;
     ReportRender &render = m_client->render();
-    render.loadView(m_client->definition().viewName());
+    (void)render.loadView(m_client->definition().viewName()); // a layout that does not load shows empty
     render.setDataSets(m_client->search().allDataSets());
     auto prepared = std::make_shared<PreparedReport>();
     QString error;
@@ -754,16 +742,16 @@ void ReportWindow::editView()
     ReportDefinition &def = m_client->definition();
     render.clearLayout();
     render.clearDataSets();
-    QString error;
     // With no view yet the designer saves a new layout under the report's
     // default view name.
     const QString viewName = def.viewName().isEmpty() ? ReportDefinition::defaultViewName(m_client->reportFileName())
                                                       : def.viewName();
-    const QString path = render.viewPath(viewName, &error);
-    if (path.isEmpty()) {
-        UserDialogs::instance()->message(error, UserDialogs::Error, this);
+    const Result<QString> resolved = render.viewPath(viewName);
+    if (!resolved) {
+        UserDialogs::instance()->message(resolved.errorString(), UserDialogs::Error, this);
         return;
     }
+    const QString &path = resolved.value();
     if (!render.loadView(viewName))
         render.report().setFileName(path);
     render.setDataSets(m_client->search().allDataSets());
@@ -824,7 +812,7 @@ void ReportWindow::browseView()
 
 bool ReportWindow::renameView(const QString &oldDefinitionPath, const QString &newDefinitionPath)
 {
-    return ViewRenaming::renameView(oldDefinitionPath, newDefinitionPath);
+    return ViewRenaming::renameView(oldDefinitionPath, newDefinitionPath).ok();
 }
 
 // --- tool bar -------------------------------------------------------------------------

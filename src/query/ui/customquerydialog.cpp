@@ -1,5 +1,7 @@
 #include "customquerydialog.h"
 
+#include "dialogparts.h"
+
 #include "core/userdialogs.h"
 #include "query/sqlinfo.h"
 
@@ -88,15 +90,7 @@ CustomQueryDialog::CustomQueryDialog(SQLInfo *info, QWidget *parent)
     top->addLayout(sqlSide, 3);
     top->addLayout(paramSide, 2);
 
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(runSql);
-    bottom->addStretch(1);
-    bottom->addWidget(cancel);
-    bottom->addWidget(save);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top, 1);
-    layout->addLayout(bottom);
+    DialogParts::arrange(this, top, runSql, cancel, save);
 
     connect(m_paramList, &QListWidget::currentRowChanged, this, &CustomQueryDialog::showParameter);
     connect(m_nameBox, &QLineEdit::textChanged, this, &CustomQueryDialog::setParameterName);
@@ -194,9 +188,8 @@ void CustomQueryDialog::save()
 
 void CustomQueryDialog::findParameters()
 {
-    QString error;
-    if (!m_info->getParams(m_custSQL->toPlainText(), m_backslashEscapes, &error)) {
-        UserDialogs::instance()->message(error, UserDialogs::Error, this);
+    if (const Status found = m_info->getParams(m_custSQL->toPlainText(), m_backslashEscapes); !found) {
+        UserDialogs::instance()->message(found.errorString(), UserDialogs::Error, this);
         return;
     }
     fillParamList();

@@ -1,5 +1,7 @@
 #include "sortorderdialog.h"
 
+#include "dialogparts.h"
+
 #include "core/commatext.h"
 #include "core/userdialogs.h"
 #include "data/dsn.h"
@@ -77,15 +79,7 @@ SortOrderDialog::SortOrderDialog(QWidget *parent)
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(2, 1);
 
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(help);
-    bottom->addStretch(1);
-    bottom->addWidget(cancel);
-    bottom->addWidget(save);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(grid, 1);
-    layout->addLayout(bottom);
+    DialogParts::arrange(this, grid, help, cancel, save);
 
     connect(m_availList, &QListWidget::currentRowChanged, this, &SortOrderDialog::selectAvailableField);
     connect(m_orderList, &QListWidget::currentRowChanged, this, &SortOrderDialog::selectSortItem);
@@ -116,13 +110,12 @@ bool SortOrderDialog::fill(DSN *dataSource, int tableNumber, const QString &curr
         return true;
     }
     QStringList fields;
-    QString error;
-    const bool ok = dataSource && dataSource->fieldNames(tableNumber, &fields, true, &error);
+    const bool ok = dataSource && dataSource->fieldNames(tableNumber, &fields, true);
     fill(currentText, ok ? fields : QStringList());
     if (!ok) {
         UserDialogs::instance()->message(
             QStringLiteral("Error getting field list: ")
-                + (dataSource ? error : QStringLiteral("Invalid DataSource")),
+                + (dataSource ? dataSource->errorString() : QStringLiteral("Invalid DataSource")),
             UserDialogs::Error, this);
     }
     return ok;

@@ -431,9 +431,8 @@ bool PaintDevice::finish(const DocumentInfo &info, const QList<OutlineEntry> &ou
     d->endPage();
     ObjectWriter &w = *d->writer;
     for (EmbeddedFont *f : d->fontOrder) {
-        QString err;
-        if (!f->write(w, &err)) {
-            d->error = err;
+        if (const Status written = f->write(w); !written) {
+            d->error = written.errorString();
             return false;
         }
     }
