@@ -4,24 +4,35 @@
 # they are linked into <build>/headers/<target>/<folder under src>/, so
 # `#include "report/report.h"` resolves in any target that links zemv_report
 # (directly or through its dependencies) and fails to compile in every other.
-# Private headers (*_p.h) stay in their folder and are included by bare name.
+# Private headers (*_p.h) are included by bare name inside their folder; a
+# white-box test reaches them through <target>_internals, an interface
+# library that only tests link.
 function(zemv_publish_headers target)
   file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR}/src ${CMAKE_CURRENT_SOURCE_DIR})
   if(folder MATCHES "^\\.\\.")
     message(FATAL_ERROR "zemv_publish_headers(${target}): ${CMAKE_CURRENT_SOURCE_DIR} is not under src/")
   endif()
   set(root ${PROJECT_BINARY_DIR}/headers/${target})
-  file(REMOVE_RECURSE ${root})
+  set(internals ${PROJECT_BINARY_DIR}/headers/${target}_internals)
+  file(REMOVE_RECURSE ${root} ${internals})
   file(MAKE_DIRECTORY ${root}/${folder})
   # Globbed so a header added to the folder is published at the next build.
   file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
   foreach(header ${headers})
     get_filename_component(name ${header} NAME)
-    if(NOT name MATCHES "_p\\.h$")
+    if(name MATCHES "_p\\.h$")
+      file(MAKE_DIRECTORY ${internals}/${folder})
+      file(CREATE_LINK ${header} ${internals}/${folder}/${name} SYMBOLIC)
+    else()
       file(CREATE_LINK ${header} ${root}/${folder}/${name} SYMBOLIC)
     endif()
   endforeach()
   target_include_directories(${target} PUBLIC ${root})
+  if(EXISTS ${internals})
+    add_library(${target}_internals INTERFACE)
+    target_include_directories(${target}_internals INTERFACE ${internals})
+    target_link_libraries(${target}_internals INTERFACE ${target})
+  endif()
 endfunction()
 
 # zemv_check_include_paths()

@@ -79,9 +79,8 @@ bool DSN::tableNames(QStringList *list)
 
 Result<bool> DSN::tableExists(const QString &name)
 {
-    if (!d->isOpen()) {
+    if (!d->isOpen())
         return Failure(QStringLiteral("Not connected to the database"));
-    }
     QString schema, table;
     splitQualified(name, &schema, &table);
     schema = unquote(schema);
@@ -170,9 +169,8 @@ QString DSN::spelledTableName(const QString &name)
 Status DSN::loadFields(TableInfo *info)
 {
     const QString name = info->tableName();
-    if (!Dialect::isPlainIdentifier(m_dbType, name)) {
+    if (!Dialect::isPlainIdentifier(m_dbType, name))
         return Failure(QStringLiteral("Invalid table name: \"%1\"").arg(name));
-    }
     Query q(this);
     q.setStatement(QStringLiteral("Select * from ") + spelledTableName(name) + QStringLiteral("\nwhere 1 = 2"));
     if (!q.open())

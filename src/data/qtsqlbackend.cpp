@@ -139,12 +139,10 @@ public:
     Status prepare(const QString &sql, int paramCount) override
     {
         release();
-        if (!m_dsn || !dsnPrivate()->isOpen()) {
+        if (!m_dsn || !dsnPrivate()->isOpen())
             return Failure(QStringLiteral("Not connected to the database"));
-        }
-        if (sql.trimmed().isEmpty()) {
+        if (sql.trimmed().isEmpty())
             return Failure(QStringLiteral("The statement is empty"));
-        }
         m_query = std::make_unique<QSqlQuery>(dsnPrivate()->database());
         m_query->setForwardOnly(true);
         m_sql = sql;
@@ -161,9 +159,8 @@ public:
 
     Status run(const QList<QVariant> &values, RowSet *rows, qint64 *affected) override
     {
-        if (!m_dsn || !m_query || !dsnPrivate()->isOpen()) {
+        if (!m_dsn || !m_query || !dsnPrivate()->isOpen())
             return Failure(QStringLiteral("Not connected to the database"));
-        }
         // A read-only statement runs inside a read-only transaction, ended
         // by a rollback whatever happens (MariaDB and PostgreSQL both take
         // this form); other drivers rely on the text check alone.
@@ -178,9 +175,8 @@ public:
         } else {
             ok = m_query->exec(m_sql);
         }
-        if (!ok) {
+        if (!ok)
             return Failure(errorText(m_query->lastError()));
-        }
         if (affected)
             *affected = m_query->numRowsAffected();
         if (rows) {

@@ -32,9 +32,8 @@ public:
     {
         release();
         sqlite3 *db = handle();
-        if (!db) {
+        if (!db)
             return Failure(QStringLiteral("Not connected to the database"));
-        }
         const QByteArray utf8 = sql.toUtf8();
         const char *tail = nullptr;
         if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_stmt, &tail) != SQLITE_OK) {
@@ -42,9 +41,8 @@ public:
             release();
             return Failure(reason);
         }
-        if (!m_stmt) {
+        if (!m_stmt)
             return Failure(QStringLiteral("The statement is empty"));
-        }
         // Anything but blanks and comments after the first statement is refused:
         // one statement is one operation, as with the other drivers.
         const char *end = utf8.constData() + utf8.size();
@@ -119,9 +117,8 @@ public:
                 rc = bindText(i, v.toString());
             }
         }
-        if (rc != SQLITE_OK) {
+        if (rc != SQLITE_OK)
             return Failure(QString::fromUtf8(sqlite3_errmsg(handle())));
-        }
         return {};
     }
 
@@ -174,9 +171,8 @@ public:
     Status run(const QList<QVariant> &values, RowSet *rows, qint64 *affected) override
     {
         sqlite3 *db = handle();
-        if (!db || !m_stmt) {
+        if (!db || !m_stmt)
             return Failure(QStringLiteral("Not connected to the database"));
-        }
         sqlite3_reset(m_stmt);
         sqlite3_clear_bindings(m_stmt);
         for (int i = 0; i < values.size(); ++i)

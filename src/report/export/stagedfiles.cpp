@@ -20,8 +20,8 @@ StagedFiles::~StagedFiles()
 Result<QString> StagedFiles::stage(const QString &target)
 {
     const QFileInfo info(target);
-    if (QString refused; !OutputTarget::check(target, &refused))
-        return Failure(refused);
+    if (Status allowed = OutputTarget::check(target); !allowed)
+        return Failure(allowed.errorString());
     QTemporaryFile temp(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
     temp.setAutoRemove(false);
     if (!temp.open())
