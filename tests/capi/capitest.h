@@ -28,6 +28,18 @@ static void pathf(char *out, size_t size, const char *fmt, ...)
     va_end(ap);
 }
 
+/* Writes a whole file; a test that cannot set up its files stops. */
+static inline void writeFile(const char *path, const char *text)
+{
+    FILE *f = fopen(path, "wb");
+    if (!f) {
+        fprintf(stderr, "cannot write %s\n", path);
+        exit(2);
+    }
+    fputs(text, f);
+    fclose(f);
+}
+
 /* The library under test, loaded by file name; null (reported) when it fails. */
 static void *openLibrary(void)
 {

@@ -33,17 +33,6 @@ static GetDefaultsFn pGetDefaults;
 
 static char root[256];
 
-static void writeFile(const char *path, const char *text)
-{
-    FILE *f = fopen(path, "wb");
-    if (!f) {
-        fprintf(stderr, "cannot write %s\n", path);
-        exit(2);
-    }
-    fputs(text, f);
-    fclose(f);
-}
-
 static long readFile(const char *path, char *buf, long size)
 {
     FILE *f = fopen(path, "rb");

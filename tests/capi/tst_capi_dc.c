@@ -103,17 +103,6 @@ static void resetCalls(void)
 
 /* --- helpers ------------------------------------------------------------ */
 
-static void writeFile(const char *path, const char *text)
-{
-    FILE *f = fopen(path, "wb");
-    if (!f) {
-        fprintf(stderr, "cannot write %s\n", path);
-        exit(2);
-    }
-    fputs(text, f);
-    fclose(f);
-}
-
 static const char *lastError(void)
 {
     static char text[2048];

@@ -20,14 +20,6 @@ namespace Zemv {
 
 namespace {
 
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
 QLineEdit *makeEdit(QWidget *parent, const char *name)
 {
     auto *e = new QLineEdit(parent);
@@ -59,11 +51,11 @@ CustomQueryDialog::CustomQueryDialog(SQLInfo *info, QWidget *parent)
     m_promptBox = makeEdit(this, "PromptBox");
     m_defaultBox = makeEdit(this, "DefaultBox");
 
-    QPushButton *save = makeButton(this, "BitBtn1", QStringLiteral("Save"));
+    QPushButton *save = DialogParts::button(this, "BitBtn1", QStringLiteral("Save"));
     save->setDefault(false);
-    QPushButton *cancel = makeButton(this, "BitBtn2", QStringLiteral("Cancel"));
-    QPushButton *getParams = makeButton(this, "BitBtn3", QStringLiteral("Get Params"));
-    QPushButton *runSql = makeButton(this, "BitBtn4", QStringLiteral("Run SQL"));
+    QPushButton *cancel = DialogParts::button(this, "BitBtn2", QStringLiteral("Cancel"));
+    QPushButton *getParams = DialogParts::button(this, "BitBtn3", QStringLiteral("Get Params"));
+    QPushButton *runSql = DialogParts::button(this, "BitBtn4", QStringLiteral("Run SQL"));
 
     auto *sqlLbl = new QLabel(QStringLiteral("SQL Text"), this);
     sqlLbl->setBuddy(m_custSQL);

@@ -15,18 +15,6 @@
 
 namespace Zemv {
 
-namespace {
-
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
-
 SortOrderDialog::SortOrderDialog(QWidget *parent)
     : QDialog(parent)
 {
@@ -43,15 +31,15 @@ SortOrderDialog::SortOrderDialog(QWidget *parent)
     availLbl->setBuddy(m_availList);
     orderLbl->setBuddy(m_orderList);
 
-    QPushButton *add = makeButton(this, "BitBtn4", QStringLiteral("Add"));
-    QPushButton *remove = makeButton(this, "BitBtn5", QStringLiteral("Remove"));
-    QPushButton *asc = makeButton(this, "BitBtn6", QStringLiteral("Ascending"));
-    QPushButton *desc = makeButton(this, "BitBtn7", QStringLiteral("Decending"));
-    QPushButton *up = makeButton(this, "srtMvUp", QStringLiteral("Move Up"));
-    QPushButton *down = makeButton(this, "srtMvDown", QStringLiteral("Move Down"));
-    QPushButton *help = makeButton(this, "BitBtn1", QStringLiteral("Help"));
-    QPushButton *cancel = makeButton(this, "BitBtn2", QStringLiteral("Cancel"));
-    QPushButton *save = makeButton(this, "BitBtn3", QStringLiteral("Save"));
+    QPushButton *add = DialogParts::button(this, "BitBtn4", QStringLiteral("Add"));
+    QPushButton *remove = DialogParts::button(this, "BitBtn5", QStringLiteral("Remove"));
+    QPushButton *asc = DialogParts::button(this, "BitBtn6", QStringLiteral("Ascending"));
+    QPushButton *desc = DialogParts::button(this, "BitBtn7", QStringLiteral("Decending"));
+    QPushButton *up = DialogParts::button(this, "srtMvUp", QStringLiteral("Move Up"));
+    QPushButton *down = DialogParts::button(this, "srtMvDown", QStringLiteral("Move Down"));
+    QPushButton *help = DialogParts::button(this, "BitBtn1", QStringLiteral("Help"));
+    QPushButton *cancel = DialogParts::button(this, "BitBtn2", QStringLiteral("Cancel"));
+    QPushButton *save = DialogParts::button(this, "BitBtn3", QStringLiteral("Save"));
     save->setDefault(true);
 
     auto *middle = new QVBoxLayout;
