@@ -24,10 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (SqlParamScanner::codeOnly(text, bs, bs).size() != text.size())
             std::abort();
         SqlParamScanner::names(text, bs);
-        QString error;
-        ReadOnlySql::check(text, bs, bs, &error);
+        (void)ReadOnlySql::check(text, bs, bs);
     }
     SQLInfo scanned;
-    scanned.getParams(text, false);
+    (void)scanned.getParams(text, false);
     return 0;
 }

@@ -110,9 +110,8 @@ int main(int argc, char *argv[])
     // Under systemd the lines also go to the journal.
     log.setEcho(verbose || qEnvironmentVariableIsSet("JOURNAL_STREAM"));
     Zemv::OutboxDrainer drainer(options, &log);
-    QString error;
-    if (!drainer.lock(&error)) {
-        fprintf(stderr, "zemvmailer: %s\n", qPrintable(error));
+    if (const Zemv::Status locked = drainer.lock(); !locked) {
+        fprintf(stderr, "zemvmailer: %s\n", qPrintable(locked.errorString()));
         // Not a failure for cron: the running sender does the work.
         return once ? 0 : 1;
     }

@@ -40,26 +40,22 @@ QString OutboxDrainer::sentPath() const
     return QDir(m_options.baseFolder).filePath(QStringLiteral("EMail/Sent"));
 }
 
-bool OutboxDrainer::lock(QString *error)
+Status OutboxDrainer::lock()
 {
     const QString folder = QDir(m_options.baseFolder).filePath(QStringLiteral("EMail"));
-    if (!QDir().mkpath(folder)) {
-        *error = QStringLiteral("Cannot create %1").arg(folder);
-        return false;
-    }
+    if (!QDir().mkpath(folder))
+        return Failure(QStringLiteral("Cannot create %1").arg(folder));
     const QByteArray path = QFile::encodeName(QDir(folder).filePath(QStringLiteral(".zemvmailer.lock")));
     m_lockFd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (m_lockFd < 0) {
-        *error = QStringLiteral("Cannot open the lock file %1: %2").arg(QFile::decodeName(path), QString::fromLocal8Bit(strerror(errno)));
-        return false;
-    }
+    if (m_lockFd < 0)
+        return Failure(QStringLiteral("Cannot open the lock file %1: %2").arg(QFile::decodeName(path), QString::fromLocal8Bit(strerror(errno))));
     if (::flock(m_lockFd, LOCK_EX | LOCK_NB) != 0) {
-        *error = QStringLiteral("Another zemvmailer is already sending the mail of %1").arg(m_options.baseFolder);
+        const QString reason = QStringLiteral("Another zemvmailer is already sending the mail of %1").arg(m_options.baseFolder);
         ::close(m_lockFd);
         m_lockFd = -1;
-        return false;
+        return Failure(reason);
     }
-    return true;
+    return {};
 }
 
 bool OutboxDrainer::isWaiting(const QString &name, const QString &folder)
@@ -130,15 +126,14 @@ void OutboxDrainer::delivered(const QString &folder, const OutboxMessage &messag
     QString target = QDir(sentPath()).filePath(name);
     for (int n = 1; QFileInfo::exists(target); ++n)
         target = QDir(sentPath()).filePath(QStringLiteral("%1_%2").arg(name).arg(n));
-    QString error;
     if (!QDir().mkpath(sentPath()) || !QDir().rename(folder, target)) {
-        if (OutboxMessage::setStatus(folder, QStringLiteral("Sent"), {}, &error)) {
+        if (const Status marked = OutboxMessage::setStatus(folder, QStringLiteral("Sent"), {}); marked) {
             m_log->error(QStringLiteral("%1: sent, but cannot be moved to %2; its Status is now Sent").arg(message.id(), sentPath()));
         } else {
             m_done.insert(name);
             m_log->error(QStringLiteral("%1: sent, but can neither be moved to %2 nor marked (%3); it will not be "
                                         "sent again while this sender runs")
-                             .arg(message.id(), sentPath(), error));
+                             .arg(message.id(), sentPath(), marked.errorString()));
         }
     }
     QStringList to;
@@ -161,12 +156,12 @@ void OutboxDrainer::refused(const QString &folder, const QString &id, const QStr
 {
     const QString name = QFileInfo(folder).fileName();
     m_retries.remove(name);
-    QString error;
-    if (OutboxMessage::setStatus(folder, QStringLiteral("Failed"), reason, &error)) {
+    if (const Status marked = OutboxMessage::setStatus(folder, QStringLiteral("Failed"), reason); marked) {
         m_log->error(QStringLiteral("%1: not sent: %2").arg(id, reason));
     } else {
         m_done.insert(name);
-        m_log->error(QStringLiteral("%1: not sent: %2 (and its Status cannot be set: %3)").arg(id, reason, error));
+        m_log->error(QStringLiteral("%1: not sent: %2 (and its Status cannot be set: %3)")
+                         .arg(id, reason, marked.errorString()));
     }
 }
 

@@ -11,6 +11,8 @@
 #include <chrono>
 #include <memory>
 
+#include "core/result.h"
+
 namespace Zemv {
 
 class SmtpSender;
@@ -50,7 +52,7 @@ public:
 
     // Only one sender may drain a base folder: takes an exclusive lock held
     // for the object's life (released by the system if the process dies).
-    bool lock(QString *error);
+    Status lock();
 
     // One pass over the outbox. once: every waiting message is tried now,
     // whatever its retry delay.

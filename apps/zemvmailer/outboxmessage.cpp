@@ -53,9 +53,9 @@ bool OutboxMessage::isValidAddress(const QString &address)
            && !address.contains(QLatin1String("..")) && !address.contains(QLatin1String(".@"));
 }
 
-bool OutboxMessage::parseAddressList(const QString &text, QList<Mailbox> *out, QString *error)
+Result<QList<Mailbox>> OutboxMessage::parseAddressList(const QString &text)
 {
-    out->clear();
+    QList<Mailbox> out;
     for (const QString &rawItem : splitItems(text)) {
         const QString item = rawItem.trimmed();
         if (item.isEmpty())
@@ -68,23 +68,19 @@ bool OutboxMessage::parseAddressList(const QString &text, QList<Mailbox> *out, Q
             m.name = item.left(open).trimmed();
             if (m.name.size() >= 2 && m.name.startsWith(u'"') && m.name.endsWith(u'"'))
                 m.name = m.name.mid(1, m.name.size() - 2).trimmed();
-            if (close < 0 || !item.mid(close + 1).trimmed().isEmpty() || !isValidAddress(m.address)) {
-                *error = QStringLiteral("\"%1\" is not an e-mail address").arg(item);
-                return false;
-            }
-            out->append(m);
+            if (close < 0 || !item.mid(close + 1).trimmed().isEmpty() || !isValidAddress(m.address))
+                return Failure(QStringLiteral("\"%1\" is not an e-mail address").arg(item));
+            out.append(m);
             continue;
         }
         // Bare addresses may also be separated by blanks.
         for (const QString &word : item.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
-            if (!isValidAddress(word)) {
-                *error = QStringLiteral("\"%1\" is not an e-mail address").arg(word);
-                return false;
-            }
-            out->append({QString(), word});
+            if (!isValidAddress(word))
+                return Failure(QStringLiteral("\"%1\" is not an e-mail address").arg(word));
+            out.append({QString(), word});
         }
     }
-    return true;
+    return out;
 }
 
 bool OutboxMessage::isReadyToSend(const QString &folder)
@@ -119,26 +115,31 @@ bool OutboxMessage::load(const QString &folder, const QString &fallbackSender)
         m_id = id;
     m_subject = header.value(messageSection, QStringLiteral("Subject"));
 
-    QList<Mailbox> from;
     QString fromText = header.value(addressSection, QStringLiteral("From"));
     if (fromText.trimmed().isEmpty())
         fromText = fallbackSender;
-    if (!parseAddressList(fromText, &from, &m_error) || from.size() != 1) {
+    const Result<QList<Mailbox>> from = parseAddressList(fromText);
+    if (!from || from.value().size() != 1) {
         m_error = QStringLiteral("The sender \"%1\" is not one e-mail address").arg(fromText);
         return false;
     }
-    m_from = from.first();
+    m_from = from.value().first();
     const QString fromName = header.value(messageSection, QStringLiteral("FromName")).trimmed();
     // FromName usually repeats the sender's address; only a real name is shown as one.
     if (!fromName.isEmpty() && fromName != m_from.address)
         m_from.name = fromName;
 
-    QString why;
-    if (!parseAddressList(header.value(addressSection, QStringLiteral("To")), &m_to, &why)
-        || !parseAddressList(header.value(addressSection, QStringLiteral("CC")), &m_cc, &why)
-        || !parseAddressList(header.value(addressSection, QStringLiteral("BCC")), &m_bcc, &why)) {
-        m_error = QStringLiteral("Bad recipient: ") + why;
-        return false;
+    const struct {
+        const char *key;
+        QList<Mailbox> *list;
+    } recipients[] = {{"To", &m_to}, {"CC", &m_cc}, {"BCC", &m_bcc}};
+    for (const auto &r : recipients) {
+        const Result<QList<Mailbox>> parsed = parseAddressList(header.value(addressSection, QLatin1String(r.key)));
+        if (!parsed) {
+            m_error = QStringLiteral("Bad recipient: ") + parsed.errorString();
+            return false;
+        }
+        *r.list = parsed.value();
     }
     if (m_to.isEmpty() && m_cc.isEmpty() && m_bcc.isEmpty()) {
         m_error = QStringLiteral("The message has no recipient");
@@ -207,14 +208,12 @@ QString OutboxMessage::bodyPath() const
     return QDir(m_folder).filePath(QString::fromLatin1(bodyFileName));
 }
 
-bool OutboxMessage::setStatus(const QString &folder, const QString &value, const QString &reason, QString *error)
+Status OutboxMessage::setStatus(const QString &folder, const QString &value, const QString &reason)
 {
     IniText header;
     const QString path = headerPath(folder);
-    if (!header.load(path)) {
-        *error = header.errorString();
-        return false;
-    }
+    if (!header.load(path))
+        return Failure(header.errorString());
     header.setValue(messageSection, QStringLiteral("Status"), value);
     QString oneLine = reason;
     oneLine.replace(QRegularExpression(QStringLiteral("[\\r\\n]+")), QStringLiteral(" "));
@@ -222,11 +221,9 @@ bool OutboxMessage::setStatus(const QString &folder, const QString &value, const
         header.removeKey(messageSection, QStringLiteral("Error"));
     else
         header.setValue(messageSection, QStringLiteral("Error"), oneLine);
-    if (!header.save(path)) {
-        *error = header.errorString();
-        return false;
-    }
-    return true;
+    if (!header.save(path))
+        return Failure(header.errorString());
+    return {};
 }
 
 } // namespace Zemv

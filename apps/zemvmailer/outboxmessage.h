@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/result.h"
+
 namespace Zemv {
 
 // One mailbox of an address text: the address itself and the display name
@@ -52,12 +54,12 @@ public:
 
     // Marks the folder as not waiting any more: Status = value, and the
     // reason in the key Error (kept for whoever looks at the folder later).
-    static bool setStatus(const QString &folder, const QString &value, const QString &reason, QString *error);
+    static Status setStatus(const QString &folder, const QString &value, const QString &reason);
 
     // Splits an address text as users type it: addresses separated by commas,
-    // semicolons or blanks, each either bare or "Name <address>". False with
-    // *error naming the first item that is not an address.
-    static bool parseAddressList(const QString &text, QList<Mailbox> *out, QString *error);
+    // semicolons or blanks, each either bare or "Name <address>". A failure
+    // names the first item that is not an address.
+    static Result<QList<Mailbox>> parseAddressList(const QString &text);
     static bool isValidAddress(const QString &address);
 
 private:

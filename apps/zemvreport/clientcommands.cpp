@@ -33,28 +33,26 @@ void progress(const QString &text)
     std::fprintf(stderr, "zemvreport: %s\n", text.toLocal8Bit().constData());
 }
 
-// Copies a text into a fixed field of the init record; false when it does not fit.
-bool putField(char *field, size_t size, const QString &text, const char *what, QString *error)
+// Copies a text into a fixed field of the init record; fails when it does not fit.
+Status putField(char *field, size_t size, const QString &text, const char *what)
 {
     const QByteArray bytes = text.toUtf8();
-    if (size_t(bytes.size()) >= size) {
-        *error = QStringLiteral("the %1 is longer than the library accepts (%2 bytes)")
-                     .arg(QLatin1String(what))
-                     .arg(size - 1);
-        return false;
-    }
+    if (size_t(bytes.size()) >= size)
+        return Failure(QStringLiteral("the %1 is longer than the library accepts (%2 bytes)")
+                           .arg(QLatin1String(what))
+                           .arg(size - 1));
     std::memset(field, 0, size);
     std::memcpy(field, bytes.constData(), size_t(bytes.size()));
-    return true;
+    return {};
 }
 
 // The database kind a driver's dialect needs when the command line names none.
 int kindForAlias(const QString &alias, const QString &baseFolder)
 {
-    AliasEntry entry;
-    if (!AliasRegistry::lookup(alias, baseFolder, &entry))
+    const Result<AliasEntry> entry = AliasRegistry::lookup(alias, baseFolder);
+    if (!entry)
         return ZEMV_DBKIND_SYBASE;
-    switch (entry.driver) {
+    switch (entry.value().driver) {
     case AliasEntry::SQLite: return ZEMV_DBKIND_SQLITE;
     case AliasEntry::MySQL: return ZEMV_DBKIND_MYSQL;
     case AliasEntry::PostgreSQL: return ZEMV_DBKIND_POSTGRESQL;
@@ -80,7 +78,6 @@ QString lastLoggedError(const QString &baseFolder)
 // registry, data source, message table. Null with the exit code in *code.
 DSN *startEngine(const ClientOptions &o, QString *baseFolder, int *code)
 {
-    QString error;
     const QFileInfo base(o.baseFolder);
     if (!base.isDir()) {
         printError(QStringLiteral("the base folder %1 does not exist").arg(o.baseFolder));
@@ -89,20 +86,22 @@ DSN *startEngine(const ClientOptions &o, QString *baseFolder, int *code)
     }
     *baseFolder = QDir::cleanPath(base.absoluteFilePath());
     QString password;
-    if (!o.password(&password, &error)) {
-        printError(error);
+    if (const Status read = o.password(&password); !read) {
+        printError(read.errorString());
         *code = StartupError;
         return nullptr;
     }
     ZemvInitInfo info;
     std::memset(&info, 0, sizeof info);
-    if (!putField(info.alias, sizeof info.alias, o.alias, "alias", &error)
-        || !putField(info.userName, sizeof info.userName, o.user, "user name", &error)
-        || !putField(info.password, sizeof info.password, password, "password", &error)
-        || !putField(info.baseFolder, sizeof info.baseFolder, *baseFolder, "base folder path", &error)) {
-        printError(error);
-        *code = StartupError;
-        return nullptr;
+    for (const Status &put : {putField(info.alias, sizeof info.alias, o.alias, "alias"),
+                              putField(info.userName, sizeof info.userName, o.user, "user name"),
+                              putField(info.password, sizeof info.password, password, "password"),
+                              putField(info.baseFolder, sizeof info.baseFolder, *baseFolder, "base folder path")}) {
+        if (!put) {
+            printError(put.errorString());
+            *code = StartupError;
+            return nullptr;
+        }
     }
     info.dbKind = o.kind > 0 ? o.kind : kindForAlias(o.alias, *baseFolder);
     password.fill(QLatin1Char('\0'));
@@ -171,9 +170,8 @@ DSN *startClientEngine(const ClientOptions &o, QString *baseFolder, int *code)
 int runClient(const QStringList &args)
 {
     ClientOptions o;
-    QString error;
-    if (!o.parse(args, &error)) {
-        printError(error);
+    if (const Status parsed = o.parse(args); !parsed) {
+        printError(parsed.errorString());
         clientUsage();
         return Usage;
     }

@@ -1,10 +1,14 @@
 #include "clientoptions.h"
+#include "argumentreader.h"
 
 #include <QFile>
 
 #include <cstdio>
 
 namespace ZemvReportApp {
+
+using Zemv::Failure;
+using Zemv::Status;
 
 void clientUsage()
 {
@@ -24,117 +28,85 @@ void clientUsage()
                  "7 report not found, 8 prompt not answered, 9 start-up failed.\n");
 }
 
-bool ClientOptions::parse(const QStringList &args, QString *error)
+Status ClientOptions::parse(const QStringList &args)
 {
     QStringList words;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args.at(i);
-        auto value = [&](QString *out) {
-            if (i + 1 >= args.size()) {
-                *error = QStringLiteral("%1 needs a value").arg(a);
-                return false;
-            }
-            *out = args.at(++i);
-            return true;
-        };
+    for (ArgumentReader r(args); r.next();) {
+        const QString &a = r.word();
         QString v;
         if (a == QLatin1String("--base")) {
-            if (!value(&baseFolder)) return false;
+            if (!r.value(&baseFolder)) return r.failure();
         } else if (a == QLatin1String("--alias")) {
-            if (!value(&alias)) return false;
+            if (!r.value(&alias)) return r.failure();
         } else if (a == QLatin1String("--user")) {
-            if (!value(&user)) return false;
+            if (!r.value(&user)) return r.failure();
         } else if (a == QLatin1String("--password-file")) {
-            if (!value(&passwordFile)) return false;
+            if (!r.value(&passwordFile)) return r.failure();
         } else if (a == QLatin1String("--password") || a.startsWith(QLatin1String("--password="))) {
-            *error = QStringLiteral("a password is never given on the command line: "
-                                    "use --password-file FILE or the ZEMV_PASSWORD environment variable");
-            return false;
+            return Failure(QStringLiteral("a password is never given on the command line: "
+                                    "use --password-file FILE or the ZEMV_PASSWORD environment variable"));
         } else if (a == QLatin1String("--kind")) {
-            if (!value(&v)) return false;
+            if (!r.value(&v)) return r.failure();
             bool ok = false;
             kind = v.toInt(&ok);
-            if (!ok || kind <= 0) {
-                *error = QStringLiteral("--kind wants a positive number (1, 2, or 100 + a database type code)");
-                return false;
-            }
+            if (!ok || kind <= 0)
+                return Failure(QStringLiteral("--kind wants a positive number (1, 2, or 100 + a database type code)"));
         } else if (a == QLatin1String("-p") || a == QLatin1String("--param") || a == QLatin1String("-a")
                    || a == QLatin1String("--answer")) {
-            if (!value(&v)) return false;
-            if (v.indexOf(QLatin1Char('=')) <= 0) {
-                *error = QStringLiteral("%1 wants Name=Value, not \"%2\"").arg(a, v);
-                return false;
-            }
+            if (!r.value(&v)) return r.failure();
+            if (v.indexOf(QLatin1Char('=')) <= 0)
+                return Failure(QStringLiteral("%1 wants Name=Value, not \"%2\"").arg(a, v));
             (a.startsWith(QLatin1String("-p")) || a == QLatin1String("--param") ? params : answers).append(v);
         } else if (a == QLatin1String("-o") || a == QLatin1String("--output")) {
-            if (!value(&output)) return false;
+            if (!r.value(&output)) return r.failure();
         } else if (a == QLatin1String("--format")) {
-            if (!value(&format)) return false;
+            if (!r.value(&format)) return r.failure();
         } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
-            *error = QStringLiteral("unknown option %1").arg(a);
-            return false;
+            return Failure(QStringLiteral("unknown option %1").arg(a));
         } else {
             words.append(a);
         }
     }
-    if (words.isEmpty()) {
-        *error = QStringLiteral("no command given (list, run or sql)");
-        return false;
-    }
+    if (words.isEmpty())
+        return Failure(QStringLiteral("no command given (list, run or sql)"));
     command = words.takeFirst();
     const bool named = command == QLatin1String("run") || command == QLatin1String("sql");
-    if (command != QLatin1String("list") && !named) {
-        *error = QStringLiteral("unknown command \"%1\"").arg(command);
-        return false;
-    }
+    if (command != QLatin1String("list") && !named)
+        return Failure(QStringLiteral("unknown command \"%1\"").arg(command));
     if (named) {
-        if (words.isEmpty()) {
-            *error = QStringLiteral("%1 needs a report name").arg(command);
-            return false;
-        }
+        if (words.isEmpty())
+            return Failure(QStringLiteral("%1 needs a report name").arg(command));
         reportName = words.takeFirst();
     }
-    if (!words.isEmpty()) {
-        *error = QStringLiteral("unexpected argument %1").arg(words.first());
-        return false;
-    }
-    if (baseFolder.isEmpty() || alias.isEmpty()) {
-        *error = QStringLiteral("--base DIR and --alias NAME are needed");
-        return false;
-    }
-    if (command == QLatin1String("run") && output.isEmpty()) {
-        *error = QStringLiteral("run needs -o FILE");
-        return false;
-    }
-    if (command != QLatin1String("run") && (!output.isEmpty() || !format.isEmpty())) {
-        *error = QStringLiteral("-o and --format belong to run");
-        return false;
-    }
-    if (command == QLatin1String("list") && (!params.isEmpty() || !answers.isEmpty())) {
-        *error = QStringLiteral("-p and -a belong to run and sql");
-        return false;
-    }
-    return true;
+    if (!words.isEmpty())
+        return Failure(QStringLiteral("unexpected argument %1").arg(words.first()));
+    if (baseFolder.isEmpty() || alias.isEmpty())
+        return Failure(QStringLiteral("--base DIR and --alias NAME are needed"));
+    if (command == QLatin1String("run") && output.isEmpty())
+        return Failure(QStringLiteral("run needs -o FILE"));
+    if (command != QLatin1String("run") && (!output.isEmpty() || !format.isEmpty()))
+        return Failure(QStringLiteral("-o and --format belong to run"));
+    if (command == QLatin1String("list") && (!params.isEmpty() || !answers.isEmpty()))
+        return Failure(QStringLiteral("-p and -a belong to run and sql"));
+    return {};
 }
 
-bool ClientOptions::password(QString *password, QString *error) const
+Status ClientOptions::password(QString *password) const
 {
     password->clear();
     if (passwordFile.isEmpty()) {
         *password = qEnvironmentVariable("ZEMV_PASSWORD");
-        return true;
+        return {};
     }
     QFile f(passwordFile);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("cannot read the password file %1: %2").arg(passwordFile, f.errorString());
-        return false;
-    }
+    if (!f.open(QIODevice::ReadOnly))
+        return Failure(QStringLiteral("cannot read the password file %1: %2").arg(passwordFile, f.errorString()));
     // The first line; the line break that ends it is not part of the password.
     QByteArray line = f.readLine(4096);
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);
     *password = QString::fromUtf8(line);
-    return true;
+    return {};
 }
 
 } // namespace ZemvReportApp

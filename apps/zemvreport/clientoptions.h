@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/result.h"
+
 namespace ZemvReportApp {
 
 // The command line of the report commands:
@@ -25,10 +27,10 @@ struct ClientOptions {
     QString output;
     QString format;
 
-    // False with *error on a bad command line.
-    bool parse(const QStringList &args, QString *error);
-    // The password from the file (first line) or ZEMV_PASSWORD; false with *error.
-    bool password(QString *password, QString *error) const;
+    // Fails on a bad command line, saying what is wrong.
+    Zemv::Status parse(const QStringList &args);
+    // The password from the file (first line) or ZEMV_PASSWORD.
+    Zemv::Status password(QString *password) const;
 };
 
 void clientUsage();

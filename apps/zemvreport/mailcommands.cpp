@@ -2,6 +2,7 @@
 
 #include "clientcommands.h"
 #include "clientoptions.h"
+#include "argumentreader.h"
 #include "command.h"
 
 #include "client/answerprompter.h"
@@ -56,83 +57,71 @@ const QStringList valueOptions{"--base",  "--alias", "--kind", "--user", "--pass
                                "-a",      "--answer", "-o",    "--format", "--to", "--cc", "--bcc",
                                "--from",  "--subject", "--body-file", "--attach"};
 
-bool parseAttach(const QString &text, MailOptions *o, QString *error)
+Status parseAttach(const QString &text, MailOptions *o)
 {
     o->pdf = o->html = false;
     if (text.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0)
-        return true;
+        return {};
     for (const QString &part : text.split(QLatin1Char(','))) {
         const QString p = part.trimmed().toLower();
         if (p == QLatin1String("pdf"))
             o->pdf = true;
         else if (p == QLatin1String("html"))
             o->html = true;
-        else {
-            *error = QStringLiteral("--attach wants pdf, html, pdf,html or none, not \"%1\"").arg(text);
-            return false;
-        }
+        else
+            return Failure(QStringLiteral("--attach wants pdf, html, pdf,html or none, not \"%1\"").arg(text));
     }
-    return true;
+    return {};
 }
 
-bool parseMail(const QStringList &args, MailOptions *o, QString *error)
+Status parseMail(const QStringList &args, MailOptions *o)
 {
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args.at(i);
-        auto value = [&](QString *out) {
-            if (i + 1 >= args.size()) {
-                *error = QStringLiteral("%1 needs a value").arg(a);
-                return false;
-            }
-            *out = args.at(++i);
-            return true;
-        };
+    for (ArgumentReader r(args); r.next();) {
+        const QString &a = r.word();
         QString v;
         if (a == QLatin1String("--to")) {
-            if (!value(&o->to)) return false;
+            if (!r.value(&o->to)) return r.failure();
         } else if (a == QLatin1String("--cc")) {
-            if (!value(&o->cc)) return false;
+            if (!r.value(&o->cc)) return r.failure();
         } else if (a == QLatin1String("--bcc")) {
-            if (!value(&o->bcc)) return false;
+            if (!r.value(&o->bcc)) return r.failure();
         } else if (a == QLatin1String("--from")) {
-            if (!value(&o->from)) return false;
+            if (!r.value(&o->from)) return r.failure();
         } else if (a == QLatin1String("--subject")) {
-            if (!value(&o->subject)) return false;
+            if (!r.value(&o->subject)) return r.failure();
             o->subjectGiven = true;
         } else if (a == QLatin1String("--body-file")) {
-            if (!value(&o->bodyFile)) return false;
+            if (!r.value(&o->bodyFile)) return r.failure();
         } else if (a == QLatin1String("--attach")) {
-            if (!value(&v) || !parseAttach(v, o, error)) return false;
+            if (!r.value(&v))
+                return r.failure();
+            if (Status attach = parseAttach(v, o); !attach)
+                return attach;
         } else if (a == QLatin1String("-o") || a == QLatin1String("--output") || a == QLatin1String("--format")) {
-            *error = QStringLiteral("%1 belongs to run; mail writes into the outbox").arg(a);
-            return false;
+            return Failure(QStringLiteral("%1 belongs to run; mail writes into the outbox").arg(a));
         } else {
             o->rest.append(a);
         }
     }
-    return true;
+    return {};
 }
 
-bool readBody(const QString &file, QStringList *lines, QString *error)
+Status readBody(const QString &file, QStringList *lines)
 {
     QByteArray bytes;
     if (file == QLatin1String("-")) {
         QFile in;
-        if (!in.open(stdin, QIODevice::ReadOnly)) {
-            *error = QStringLiteral("cannot read the body from standard input");
-            return false;
-        }
+        if (!in.open(stdin, QIODevice::ReadOnly))
+            return Failure(QStringLiteral("cannot read the body from standard input"));
         bytes = in.readAll();
     } else {
         QFile in(file);
-        if (!in.open(QIODevice::ReadOnly)) {
-            *error = QStringLiteral("cannot read the body file %1: %2").arg(file, in.errorString());
-            return false;
-        }
+        if (!in.open(QIODevice::ReadOnly))
+            return Failure(QStringLiteral("cannot read the body file %1: %2").arg(file, in.errorString()));
         bytes = in.readAll();
     }
     *lines = MailMessage::linesOf(decodeText(bytes));
-    return true;
+    return {};
 }
 
 // The report's definition must exist: a window would open a missing one
@@ -140,19 +129,18 @@ bool readBody(const QString &file, QStringList *lines, QString *error)
 std::unique_ptr<ReportClient> openReport(DSN *dsn, const QString &baseFolder, const QString &reportName, int *code)
 {
     auto client = std::make_unique<ReportClient>(dsn, baseFolder, reportName + QStringLiteral(".rpt"));
-    QString error;
-    const QString path = client->definitionPath(&error);
+    const Result<QString> path = client->definitionPath();
     *code = ReportNotFound;
-    if (path.isEmpty()) {
-        printError(QStringLiteral("invalid report name \"%1\": %2").arg(reportName, error));
+    if (!path) {
+        printError(QStringLiteral("invalid report name \"%1\": %2").arg(reportName, path.errorString()));
         return nullptr;
     }
-    if (!QFileInfo(path).isFile()) {
-        printError(QStringLiteral("report \"%1\" not found (no file %2)").arg(reportName, path));
+    if (!QFileInfo(path.value()).isFile()) {
+        printError(QStringLiteral("report \"%1\" not found (no file %2)").arg(reportName, path.value()));
         return nullptr;
     }
-    if (!client->load(&error)) {
-        printError(error);
+    if (const Status loaded = client->load(); !loaded) {
+        printError(loaded.errorString());
         return nullptr;
     }
     if (client->definition().viewName().isEmpty()) {
@@ -189,16 +177,15 @@ int prepareReport(ReportClient &client, const ClientOptions &o, PreparedReport *
         return DataError;
     }
     ReportRender &render = client.render();
-    QString error;
     const QString viewName = client.definition().viewName();
-    if (!render.loadView(viewName, &error)) {
-        printError(QStringLiteral("Unable to load report: %1 (%2)").arg(viewName, error));
+    if (const Status loaded = render.loadView(viewName); !loaded) {
+        printError(QStringLiteral("Unable to load report: %1 (%2)").arg(viewName, loaded.errorString()));
         return LayoutError;
     }
     client.search().ensureFixedDataSets();
     render.setDataSets(client.search().allDataSets());
-    if (!render.prepare(prepared, &error)) {
-        printError(error);
+    if (const Status ready = render.prepare(prepared); !ready) {
+        printError(ready.errorString());
         return PrepareError;
     }
     return Ok;
@@ -248,17 +235,16 @@ int runOutbox(const QStringList &args)
 int runMail(const QStringList &args)
 {
     MailOptions mail;
-    QString error;
-    if (!parseMail(args, &mail, &error)) {
-        printError(error);
+    if (const Status parsed = parseMail(args, &mail); !parsed) {
+        printError(parsed.errorString());
         mailUsage();
         return Usage;
     }
     ClientOptions o;
     // The report half of the command line is the one of sql: a report name,
     // -p and -a, the base folder and the database.
-    if (!o.parse(QStringList{QStringLiteral("sql")} + mail.rest, &error)) {
-        printError(error.replace(QLatin1String("sql"), QLatin1String("mail")));
+    if (const Status parsed = o.parse(QStringList{QStringLiteral("sql")} + mail.rest); !parsed) {
+        printError(parsed.errorString().replace(QLatin1String("sql"), QLatin1String("mail")));
         mailUsage();
         return Usage;
     }
@@ -279,9 +265,11 @@ int runMail(const QStringList &args)
         printError(QStringLiteral("the %1 must be a single line").arg(field));
         return Usage;
     }
-    if (!mail.bodyFile.isEmpty() && !readBody(mail.bodyFile, &message.bodyLines, &error)) {
-        printError(error);
-        return Usage;
+    if (!mail.bodyFile.isEmpty()) {
+        if (const Status read = readBody(mail.bodyFile, &message.bodyLines); !read) {
+            printError(read.errorString());
+            return Usage;
+        }
     }
 
     EngineSession session(o);

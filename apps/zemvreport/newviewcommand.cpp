@@ -2,6 +2,7 @@
 
 #include "clientcommands.h"
 #include "clientoptions.h"
+#include "argumentreader.h"
 #include "command.h"
 
 #include "client/answerprompter.h"
@@ -55,59 +56,45 @@ bool number(const QString &text, int low, int high, int *out)
     return true;
 }
 
-bool parse(const QStringList &args, NewViewOptions *o, QString *error)
+Status parse(const QStringList &args, NewViewOptions *o)
 {
     LayoutChoices &c = o->request.choices;
     QStringList marginTexts;
     QStringList words;
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args.at(i);
-        auto value = [&](QString *out) {
-            if (i + 1 >= args.size()) {
-                *error = QStringLiteral("%1 needs a value").arg(a);
-                return false;
-            }
-            *out = args.at(++i);
-            return true;
-        };
+    for (ArgumentReader r(args); r.next();) {
+        const QString &a = r.word();
         QString v;
         if (a == QLatin1String("--base") || a == QLatin1String("--alias") || a == QLatin1String("--kind")
             || a == QLatin1String("--user") || a == QLatin1String("--password-file") || a == QLatin1String("-p")
             || a == QLatin1String("--param") || a == QLatin1String("-a") || a == QLatin1String("--answer")) {
-            if (!value(&v))
-                return false;
+            if (!r.value(&v))
+                return r.failure();
             o->clientArgs << a << v;
         } else if (a == QLatin1String("--password") || a.startsWith(QLatin1String("--password="))) {
             o->clientArgs << a; // ClientOptions explains where a password comes from
         } else if (a == QLatin1String("--title")) {
-            if (!value(&c.title)) return false;
-            if (c.title.isEmpty()) {
-                *error = QStringLiteral("--title wants a text");
-                return false;
-            }
+            if (!r.value(&c.title)) return r.failure();
+            if (c.title.isEmpty())
+                return Failure(QStringLiteral("--title wants a text"));
         } else if (a == QLatin1String("--form")) {
             c.reportType = LayoutChoices::Form;
         } else if (a == QLatin1String("--landscape")) {
             c.orientation = ReportPage::Landscape;
         } else if (a == QLatin1String("--paper")) {
-            if (!value(&v)) return false;
-            if (!number(v, 1, 39, &c.paperCode)) {
-                *error = QStringLiteral("--paper wants a paper code from 1 to 39 (1 Letter, 5 Legal, 8 A3, 9 A4, 11 A5)");
-                return false;
-            }
+            if (!r.value(&v)) return r.failure();
+            if (!number(v, 1, 39, &c.paperCode))
+                return Failure(QStringLiteral("--paper wants a paper code from 1 to 39 (1 Letter, 5 Legal, 8 A3, 9 A4, 11 A5)"));
         } else if (a == QLatin1String("--font-size")) {
-            if (!value(&v)) return false;
-            if (!number(v, LayoutChoices::minFontSize, LayoutChoices::maxFontSize, &c.fontSize)) {
-                *error = QStringLiteral("--font-size wants points from %1 to %2")
+            if (!r.value(&v)) return r.failure();
+            if (!number(v, LayoutChoices::minFontSize, LayoutChoices::maxFontSize, &c.fontSize))
+                return Failure(QStringLiteral("--font-size wants points from %1 to %2")
                              .arg(LayoutChoices::minFontSize)
-                             .arg(LayoutChoices::maxFontSize);
-                return false;
-            }
+                             .arg(LayoutChoices::maxFontSize));
         } else if (a == QLatin1String("--fields")) {
-            if (!value(&v)) return false;
+            if (!r.value(&v)) return r.failure();
             c.fields += CommaText::split(v);
         } else if (a == QLatin1String("--group")) {
-            if (!value(&v)) return false;
+            if (!r.value(&v)) return r.failure();
             c.groupFields.append(v);
         } else if (a == QLatin1String("--new-page-per-group")) {
             c.newPagePerGroup = true;
@@ -120,61 +107,52 @@ bool parse(const QStringList &args, NewViewOptions *o, QString *error)
         } else if (a == QLatin1String("--logo")) {
             c.logo = true;
         } else if (a == QLatin1String("--margins")) {
-            if (!value(&v)) return false;
+            if (!r.value(&v)) return r.failure();
             marginTexts = v.split(QLatin1Char(','));
-            if (marginTexts.size() != 4) {
-                *error = QStringLiteral("--margins wants four numbers: TOP,BOTTOM,LEFT,RIGHT");
-                return false;
-            }
+            if (marginTexts.size() != 4)
+                return Failure(QStringLiteral("--margins wants four numbers: TOP,BOTTOM,LEFT,RIGHT"));
         } else if (a == QLatin1String("--units")) {
-            if (!value(&v)) return false;
+            if (!r.value(&v)) return r.failure();
             if (v == QLatin1String("in") || v == QLatin1String("inches"))
                 c.units = LayoutChoices::Inches;
             else if (v == QLatin1String("mm") || v == QLatin1String("cm"))
                 c.units = LayoutChoices::Millimetres; // the wizard's "cm" item has always meant millimetres
-            else {
-                *error = QStringLiteral("--units wants in or mm");
-                return false;
-            }
+            else
+                return Failure(QStringLiteral("--units wants in or mm"));
         } else if (a == QLatin1String("--detail")) {
-            if (!value(&v)) return false;
+            if (!r.value(&v)) return r.failure();
             const int eq = int(v.indexOf(QLatin1Char('=')));
-            if (eq <= 0) {
-                *error = QStringLiteral("--detail wants TABLE=FIELD,..., not \"%1\"").arg(v);
-                return false;
-            }
+            if (eq <= 0)
+                return Failure(QStringLiteral("--detail wants TABLE=FIELD,..., not \"%1\"").arg(v));
             const QString table = v.left(eq).trimmed();
             QStringList fields;
             for (const QString &f : CommaText::split(v.mid(eq + 1)))
                 fields.append(f.contains(QLatin1Char('.')) ? f : table + QLatin1Char('.') + f);
             o->request.detailFields.append({table, fields});
         } else if (a == QLatin1String("--view")) {
-            if (!value(&o->request.viewName)) return false;
+            if (!r.value(&o->request.viewName)) return r.failure();
         } else if (a == QLatin1String("--force")) {
             o->request.replace = true;
         } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
-            *error = QStringLiteral("unknown option %1").arg(a);
-            return false;
+            return Failure(QStringLiteral("unknown option %1").arg(a));
         } else {
             words.append(a);
         }
     }
-    if (words.size() != 1) {
-        *error = words.isEmpty() ? QStringLiteral("new-view needs a report name")
-                                 : QStringLiteral("unexpected argument %1").arg(words.at(1));
-        return false;
-    }
+    if (words.size() != 1)
+        return Failure(words.isEmpty() ? QStringLiteral("new-view needs a report name")
+                                 : QStringLiteral("unexpected argument %1").arg(words.at(1)));
     o->request.reportName = words.first();
     if (!marginTexts.isEmpty()) {
         // The command line writes numbers with a decimal point, whatever the locale.
-        if (!LayoutMargins(QLocale::c()).parse(marginTexts, c.units, &c.margins, error)) {
-            *error = QStringLiteral("--margins: ") + *error;
-            return false;
-        }
+        const Result<QMarginsF> margins = LayoutMargins(QLocale::c()).parse(marginTexts, c.units);
+        if (!margins)
+            return Failure(QStringLiteral("--margins: ") + margins.errorString());
+        c.margins = margins.value();
     } else if (c.units == LayoutChoices::Millimetres) {
         c.margins = QMarginsF(12.7, 12.7, 12.7, 12.7);
     }
-    return true;
+    return {};
 }
 
 int exitCode(NewViewBuilder::Status status)
@@ -224,15 +202,15 @@ void newViewUsage()
 int runNewView(const QStringList &args)
 {
     NewViewOptions o;
-    QString error;
-    if (!parse(args, &o, &error)) {
-        printError(error);
+    if (const Status parsed = parse(args, &o); !parsed) {
+        printError(parsed.errorString());
         newViewUsage();
         return Usage;
     }
     ClientOptions client;
-    if (!client.parse(o.clientArgs + QStringList{QStringLiteral("sql"), o.request.reportName}, &error)) {
-        printError(error);
+    if (const Status parsed = client.parse(o.clientArgs + QStringList{QStringLiteral("sql"), o.request.reportName});
+        !parsed) {
+        printError(parsed.errorString());
         newViewUsage();
         return Usage;
     }

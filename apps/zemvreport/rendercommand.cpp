@@ -1,5 +1,6 @@
 #include "rendercommand.h"
 
+#include "argumentreader.h"
 #include "command.h"
 #include "progressline.h"
 #include "sqlitedataset.h"
@@ -74,65 +75,47 @@ int finalCode(int code, const Options &o)
     return code == Ok && o.strict && warningsShown > 0 ? WarningsUnderStrict : code;
 }
 
-bool parse(const QStringList &args, Options *o, QString *error)
+Status parse(const QStringList &args, Options *o)
 {
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args.at(i);
-        auto value = [&](QString *out) {
-            if (i + 1 >= args.size()) {
-                *error = QStringLiteral("%1 needs a value").arg(a);
-                return false;
-            }
-            *out = args.at(++i);
-            return true;
-        };
+    for (ArgumentReader r(args); r.next();) {
+        const QString &a = r.word();
         if (a == QLatin1String("-o") || a == QLatin1String("--output")) {
-            if (!value(&o->output)) return false;
+            if (!r.value(&o->output)) return r.failure();
         } else if (a == QLatin1String("--sqlite")) {
-            if (!value(&o->sqlite)) return false;
+            if (!r.value(&o->sqlite)) return r.failure();
         } else if (a == QLatin1String("--title")) {
-            if (!value(&o->title)) return false;
+            if (!r.value(&o->title)) return r.failure();
         } else if (a == QLatin1String("--outline")) {
             o->outline = true;
         } else if (a == QLatin1String("--strict")) {
             o->strict = true;
         } else if (a == QLatin1String("--dpi")) {
             QString v;
-            if (!value(&v)) return false;
+            if (!r.value(&v)) return r.failure();
             bool ok = false;
             o->dpi = v.toDouble(&ok);
-            if (!ok || o->dpi < 10 || o->dpi > 1200) {
-                *error = QStringLiteral("--dpi wants a number from 10 to 1200");
-                return false;
-            }
+            if (!ok || o->dpi < 10 || o->dpi > 1200)
+                return Failure(QStringLiteral("--dpi wants a number from 10 to 1200"));
         } else if (a == QLatin1String("--dataset")) {
             QString v;
-            if (!value(&v)) return false;
+            if (!r.value(&v)) return r.failure();
             const int eq = int(v.indexOf(QLatin1Char('=')));
-            if (eq <= 0) {
-                *error = QStringLiteral("--dataset wants NAME=SELECT...");
-                return false;
-            }
+            if (eq <= 0)
+                return Failure(QStringLiteral("--dataset wants NAME=SELECT..."));
             o->dataSets.append({v.left(eq).trimmed(), v.mid(eq + 1)});
         } else if (a.startsWith(QLatin1Char('-'))) {
-            *error = QStringLiteral("unknown option %1").arg(a);
-            return false;
+            return Failure(QStringLiteral("unknown option %1").arg(a));
         } else if (o->layout.isEmpty()) {
             o->layout = a;
         } else {
-            *error = QStringLiteral("unexpected argument %1").arg(a);
-            return false;
+            return Failure(QStringLiteral("unexpected argument %1").arg(a));
         }
     }
-    if (o->layout.isEmpty() || o->output.isEmpty()) {
-        *error = QStringLiteral("a layout and -o OUTPUT are needed");
-        return false;
-    }
-    if (!o->dataSets.isEmpty() && o->sqlite.isEmpty()) {
-        *error = QStringLiteral("--dataset needs --sqlite DB");
-        return false;
-    }
-    return true;
+    if (o->layout.isEmpty() || o->output.isEmpty())
+        return Failure(QStringLiteral("a layout and -o OUTPUT are needed"));
+    if (!o->dataSets.isEmpty() && o->sqlite.isEmpty())
+        return Failure(QStringLiteral("--dataset needs --sqlite DB"));
+    return {};
 }
 
 // Preparation runs in a worker thread; this thread writes each finished page
@@ -167,9 +150,8 @@ int writePdfStreaming(Report &report, const Options &o)
 int runRender(const QStringList &args)
 {
     Options o;
-    QString error;
-    if (!parse(args, &o, &error)) {
-        printError(error);
+    if (const Status parsed = parse(args, &o); !parsed) {
+        printError(parsed.errorString());
         renderUsage();
         return Usage;
     }
@@ -194,32 +176,32 @@ int runRender(const QStringList &args)
 
     SqliteDatabase db;
     if (!o.sqlite.isEmpty()) {
-        if (!db.open(o.sqlite, &error)) {
-            printError(error);
+        if (const Status opened = db.open(o.sqlite); !opened) {
+            printError(opened.errorString());
             return DataError;
         }
-        const QStringList tables = db.tables(&error);
-        if (!error.isEmpty()) {
-            printError(error);
+        const Result<QStringList> tables = db.tables();
+        if (!tables) {
+            printError(tables.errorString());
             return DataError;
         }
         // Query data sets come first so that a query may take a table's name.
         for (const auto &ds : o.dataSets) {
             auto set = std::make_unique<SqliteDataSet>(&db, ds.first);
-            if (!set->setQuery(ds.second, &error)) {
-                printError(error);
+            if (const Status prepared = set->setQuery(ds.second); !prepared) {
+                printError(prepared.errorString());
                 return DataError;
             }
             report.adoptDataSet(std::move(set));
         }
-        for (const QString &t : tables) {
+        for (const QString &t : tables.value()) {
             if (report.findDataSet(t))
                 continue;
             auto set = std::make_unique<SqliteDataSet>(&db, t);
             QString quoted = t;
             quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-            if (!set->setQuery(QStringLiteral("SELECT * FROM \"%1\"").arg(quoted), &error)) {
-                printError(error);
+            if (const Status prepared = set->setQuery(QStringLiteral("SELECT * FROM \"%1\"").arg(quoted)); !prepared) {
+                printError(prepared.errorString());
                 return DataError;
             }
             report.adoptDataSet(std::move(set));
@@ -248,6 +230,7 @@ int runRender(const QStringList &args)
         return finalCode(Ok, o);
     }
     QStringList written;
+    QString error;
     if (!ReportWriters::writeImages(prepared, o.output, o.dpi, &written, &error)) {
         printError(error);
         return OutputError;

@@ -17,37 +17,36 @@ SqliteDatabase::~SqliteDatabase()
         sqlite3_close(m_db);
 }
 
-bool SqliteDatabase::open(const QString &path, QString *error)
+Status SqliteDatabase::open(const QString &path)
 {
     const int rc = sqlite3_open_v2(path.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr);
     if (rc != SQLITE_OK) {
-        *error = QStringLiteral("cannot open database %1: %2").arg(path, QString::fromUtf8(sqlite3_errmsg(m_db)));
+        const QString reason = QStringLiteral("cannot open database %1: %2").arg(path, QString::fromUtf8(sqlite3_errmsg(m_db)));
         sqlite3_close(m_db);
         m_db = nullptr;
-        return false;
+        return Failure(reason);
     }
     // Refuse files that are not databases now rather than at the first query.
     sqlite3_stmt *st = nullptr;
     if (sqlite3_prepare_v2(m_db, "SELECT count(*) FROM sqlite_master", -1, &st, nullptr) != SQLITE_OK
         || sqlite3_step(st) != SQLITE_ROW) {
-        *error = QStringLiteral("%1 is not an SQLite database: %2").arg(path, QString::fromUtf8(sqlite3_errmsg(m_db)));
+        const QString reason = QStringLiteral("%1 is not an SQLite database: %2").arg(path, QString::fromUtf8(sqlite3_errmsg(m_db)));
         sqlite3_finalize(st);
         sqlite3_close(m_db);
         m_db = nullptr;
-        return false;
+        return Failure(reason);
     }
     sqlite3_finalize(st);
-    return true;
+    return {};
 }
 
-QStringList SqliteDatabase::tables(QString *error) const
+Result<QStringList> SqliteDatabase::tables() const
 {
     QStringList out;
     sqlite3_stmt *st = nullptr;
     if (sqlite3_prepare_v2(m_db, "SELECT name FROM sqlite_master WHERE type IN ('table','view') "
                                  "AND name NOT LIKE 'sqlite_%' ORDER BY name", -1, &st, nullptr) != SQLITE_OK) {
-        *error = QString::fromUtf8(sqlite3_errmsg(m_db));
-        return out;
+        return Failure(QString::fromUtf8(sqlite3_errmsg(m_db)));
     }
     while (sqlite3_step(st) == SQLITE_ROW)
         out.append(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0))));
@@ -120,21 +119,17 @@ SqliteDataSet::~SqliteDataSet()
         sqlite3_finalize(m_stmt);
 }
 
-bool SqliteDataSet::setQuery(const QString &sql, QString *error)
+Status SqliteDataSet::setQuery(const QString &sql)
 {
     if (m_stmt)
         sqlite3_finalize(m_stmt);
     m_stmt = nullptr;
     const QByteArray s = sql.toUtf8();
     const char *tail = nullptr;
-    if (sqlite3_prepare_v2(m_db->handle(), s.constData(), int(s.size()), &m_stmt, &tail) != SQLITE_OK) {
-        *error = QStringLiteral("data set %1: %2").arg(name(), QString::fromUtf8(sqlite3_errmsg(m_db->handle())));
-        return false;
-    }
-    if (!m_stmt || sqlite3_column_count(m_stmt) == 0 || !sqlite3_stmt_readonly(m_stmt)) {
-        *error = QStringLiteral("data set %1: not a SELECT statement").arg(name());
-        return false;
-    }
+    if (sqlite3_prepare_v2(m_db->handle(), s.constData(), int(s.size()), &m_stmt, &tail) != SQLITE_OK)
+        return Failure(QStringLiteral("data set %1: %2").arg(name(), QString::fromUtf8(sqlite3_errmsg(m_db->handle()))));
+    if (!m_stmt || sqlite3_column_count(m_stmt) == 0 || !sqlite3_stmt_readonly(m_stmt))
+        return Failure(QStringLiteral("data set %1: not a SELECT statement").arg(name()));
     m_fields.clear();
     const int n = sqlite3_column_count(m_stmt);
     for (int i = 0; i < n; ++i) {
@@ -144,7 +139,7 @@ bool SqliteDataSet::setQuery(const QString &sql, QString *error)
         m_fields.append(f);
     }
     m_values.resize(n);
-    return true;
+    return {};
 }
 
 void SqliteDataSet::first()

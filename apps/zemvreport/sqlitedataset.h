@@ -8,6 +8,8 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+#include "core/result.h"
+
 namespace ZemvReportApp {
 
 // An SQLite database opened read-only for zemvreport.
@@ -16,8 +18,8 @@ class SqliteDatabase
 public:
     SqliteDatabase();
     ~SqliteDatabase();
-    bool open(const QString &path, QString *error);
-    QStringList tables(QString *error) const;
+    Zemv::Status open(const QString &path);
+    Zemv::Result<QStringList> tables() const;
     sqlite3 *handle() const { return m_db; }
 
 private:
@@ -32,8 +34,8 @@ class SqliteDataSet : public Zemv::DataSet
 public:
     SqliteDataSet(SqliteDatabase *db, const QString &name);
     ~SqliteDataSet() override;
-    // Prepares the statement; false with *error when SQLite refuses it.
-    bool setQuery(const QString &sql, QString *error);
+    // Prepares the statement, or says why SQLite refuses it.
+    Zemv::Status setQuery(const QString &sql);
 
     int fieldCount() const override { return int(m_fields.size()); }
     Zemv::DataField field(int index) const override { return m_fields.at(index); }

@@ -1,5 +1,6 @@
 #include "setupcommands.h"
 
+#include "core/result.h"
 #include "setup/mailaccount.h"
 #include "setup/passwordscrambler.h"
 #include "setup/servicemanager.h"
@@ -102,7 +103,7 @@ void printSetupUsage(FILE *out)
 
 namespace {
 
-bool readPassword(const QString &path, QString *password, QString *error)
+Zemv::Result<QString> readPassword(const QString &path)
 {
     QFile f;
     bool opened = false;
@@ -112,15 +113,12 @@ bool readPassword(const QString &path, QString *password, QString *error)
         f.setFileName(path);
         opened = f.open(QIODevice::ReadOnly);
     }
-    if (!opened) {
-        *error = QStringLiteral("Cannot read the password file %1: %2").arg(path, f.errorString());
-        return false;
-    }
+    if (!opened)
+        return Zemv::Failure(QStringLiteral("Cannot read the password file %1: %2").arg(path, f.errorString()));
     QByteArray line = f.readLine();
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);
-    *password = QString::fromUtf8(line);
-    return true;
+    return QString::fromUtf8(line);
 }
 
 } // namespace
@@ -139,10 +137,13 @@ int runSetAccount(const SetupCommand &c, FILE *out, FILE *err)
         return 1;
     }
     QString password;
-    QString error;
-    if (!c.passwordFile.isEmpty() && !readPassword(c.passwordFile, &password, &error)) {
-        fprintf(err, "zemvsetup: %s\n", qPrintable(error));
-        return 1;
+    if (!c.passwordFile.isEmpty()) {
+        const Zemv::Result<QString> read = readPassword(c.passwordFile);
+        if (!read) {
+            fprintf(err, "zemvsetup: %s\n", qPrintable(read.errorString()));
+            return 1;
+        }
+        password = read.value();
     }
     account.setHost(c.host.trimmed());
     account.setUsername(c.user);

@@ -98,7 +98,7 @@ int main(int argc, char *argv[])
         if (!f.open(QIODevice::WriteOnly))
             return 1;
     }
-    DSN dsn(QStringLiteral("Bench"), 6);
+    DSN dsn(QStringLiteral("Bench"), DbType::SQLite);
     TableList tables;
     tables.append(QStringLiteral("Sched"), QStringLiteral("ItemID"));
     tables.append(QStringLiteral("Task"), QStringLiteral("TaskID"));

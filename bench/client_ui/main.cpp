@@ -78,7 +78,7 @@ int main(int argc, char *argv[])
     entry.alias = QStringLiteral("Bench");
     entry.driver = AliasEntry::SQLite;
     entry.database = file;
-    DSN dsn(QStringLiteral("Bench"), 6);
+    DSN dsn(QStringLiteral("Bench"), DbType::SQLite);
     if (!dsn.open(entry)) {
         std::fprintf(stderr, "cannot open %s: %s\n", qPrintable(file), qPrintable(dsn.errorString()));
         return 1;

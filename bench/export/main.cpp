@@ -113,13 +113,13 @@ bool resetPeak()
     return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
 }
 
-struct Result {
+struct Timing {
     double ms = 0;
     qint64 extraKb = -1;
     qint64 bytes = 0;
 };
 
-Result run(const QString &format, const PreparedReport &report, const QString &folder)
+Timing run(const QString &format, const PreparedReport &report, const QString &folder)
 {
     auto exporter = ExportRegistry::create(format);
     const QString path = folder + QStringLiteral("/out.") + exporter->fileExtension();
@@ -131,7 +131,7 @@ Result run(const QString &format, const PreparedReport &report, const QString &f
     QElapsedTimer timer;
     timer.start();
     const bool ok = exporter->exportReport(report, path);
-    Result r;
+    Timing r;
     r.ms = double(timer.nsecsElapsed()) / 1e6;
     if (!ok) {
         std::fprintf(stderr, "%s failed: %s\n", qPrintable(format), qPrintable(exporter->errorString()));
@@ -182,11 +182,11 @@ int main(int argc, char **argv)
                 double(t.elapsed()), report.memoryUsage() / 1048576.0);
 
     std::map<QString, std::vector<double>> ratios, times;
-    std::map<QString, Result> last;
+    std::map<QString, Timing> last;
     for (int round = 0; round < rounds; ++round) {
-        const Result pdf = run(QStringLiteral("PDF"), report, dir.path());
+        const Timing pdf = run(QStringLiteral("PDF"), report, dir.path());
         for (const QString &f : formats) {
-            const Result r = f == QLatin1String("PDF") ? pdf : run(f, report, dir.path());
+            const Timing r = f == QLatin1String("PDF") ? pdf : run(f, report, dir.path());
             times[f].push_back(r.ms);
             ratios[f].push_back(r.ms / pdf.ms);
             last[f] = r;

@@ -65,13 +65,9 @@ DCReport::~DCReport()
     m_report->clearDataSets();
 }
 
-bool DCReport::validate(const DCPageSettings &s, QString *error)
+Status DCReport::validate(const DCPageSettings &s)
 {
-    auto fail = [error](const QString &text) {
-        if (error)
-            *error = text;
-        return false;
-    };
+    auto fail = [](const QString &text) { return Failure(text); };
     if (!isValidScale(s.scale))
         return fail(QStringLiteral("The page scale factor of the defaults block must be a number above 0 and at "
                                    "most %1; it is %2.")
@@ -95,7 +91,7 @@ bool DCReport::validate(const DCPageSettings &s, QString *error)
         return fail(QStringLiteral("The top and bottom margins of the defaults block (%1 mm and %2 mm) leave no "
                                    "room on the %3 mm high page.")
                         .arg(number(s.marginTop), number(s.marginBottom), number(heightMm)));
-    return true;
+    return {};
 }
 
 DCPageInfo DCReport::pageInfoFor(bool landscape, double scale)
@@ -113,8 +109,10 @@ bool DCReport::setUp(const QString &reportName, const DCPageSettings &settings, 
     m_error.clear();
     m_report->clear();
     m_report->clearDataSets();
-    if (!validate(settings, &m_error))
+    if (const Status valid = validate(settings); !valid) {
+        m_error = valid.errorString();
         return false;
+    }
     m_settings = settings;
 
     m_report->setReportName(reportName);

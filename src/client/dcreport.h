@@ -11,6 +11,8 @@
 
 #include <memory>
 
+#include "core/result.h"
+
 namespace Zemv {
 
 class PreparedReport;
@@ -58,9 +60,9 @@ public:
     DCReport &operator=(const DCReport &) = delete;
 
     // Checks the settings: a finite scale above 0 and at most maxScale,
-    // finite margins of 0 or more that leave room on the page. False with
-    // *error saying which value is wrong and why.
-    static bool validate(const DCPageSettings &settings, QString *error);
+    // finite margins of 0 or more that leave room on the page; a failure
+    // says which value is wrong and why.
+    static Status validate(const DCPageSettings &settings);
     static bool isValidScale(double scale) { return std::isfinite(scale) && scale > 0 && scale <= maxScale; }
     // The page info of a Letter page in that orientation at that scale.
     static DCPageInfo pageInfoFor(bool landscape, double scale);

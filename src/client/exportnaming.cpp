@@ -23,14 +23,12 @@ QString exportsFolder(const QString &baseFolder)
     return joinLocal(baseFolder, QStringLiteral("\\Exports"));
 }
 
-bool ensureExportsFolder(const QString &baseFolder, QString *error)
+Status ensureExportsFolder(const QString &baseFolder)
 {
     const QString folder = exportsFolder(baseFolder);
     if (QDir().mkpath(folder))
-        return true;
-    if (error)
-        *error = QStringLiteral("Cannot create the folder %1").arg(QDir::toNativeSeparators(folder));
-    return false;
+        return {};
+    return Failure(QStringLiteral("Cannot create the folder %1").arg(QDir::toNativeSeparators(folder)));
 }
 
 QString fileName(const QString &viewName, const QString &formatName)

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/result.h"
+
 namespace Zemv {
 
 // Where exports go and what they are called.
@@ -14,8 +16,8 @@ QStringList formatNames(); // "PDF", "HTML", "CSV", "Txt", "RTF", "XML"
 bool usesSaveDialog(const QString &formatName); // PDF and HTML
 // base folder + "\Exports"
 QString exportsFolder(const QString &baseFolder);
-// Creates the exports folder with any missing parents; false with *error.
-bool ensureExportsFolder(const QString &baseFolder, QString *error = nullptr);
+// Creates the exports folder with any missing parents.
+Status ensureExportsFolder(const QString &baseFolder);
 // The view name with its extension replaced by "." + the format's list
 // text: Sched\Daily.fr3 and "PDF" give Sched\Daily.PDF.
 QString fileName(const QString &viewName, const QString &formatName);

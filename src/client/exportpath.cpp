@@ -8,31 +8,22 @@
 
 namespace Zemv::ExportPath {
 
-bool resolve(const QString &exportsFolder, const QString &name, QString *path, QString *error)
+Result<QString> resolve(const QString &exportsFolder, const QString &name)
 {
-    if (name.trimmed().isEmpty()) {
-        *error = QStringLiteral("No output file given.");
-        return false;
-    }
-    if (name.contains(QChar(0))) {
-        *error = QStringLiteral("The output file name contains a NUL character.");
-        return false;
-    }
-    if (name.startsWith(u'/')) {
-        *path = QDir::cleanPath(name);
-        return true;
-    }
+    if (name.trimmed().isEmpty())
+        return Failure(QStringLiteral("No output file given."));
+    if (name.contains(QChar(0)))
+        return Failure(QStringLiteral("The output file name contains a NUL character."));
+    if (name.startsWith(u'/'))
+        return QDir::cleanPath(name);
     if (name.startsWith(u'\\') || (name.size() >= 2 && name.at(1) == u':')) {
-        *error = QStringLiteral("The output file \"%1\" is an absolute form; give a name inside the exports folder "
-                                "or a full path").arg(name);
-        return false;
+        return Failure(QStringLiteral("The output file \"%1\" is an absolute form; give a name inside the exports folder "
+                                "or a full path").arg(name));
     }
     const QStringList parts = QString(name).replace(u'\\', u'/').split(u'/', Qt::SkipEmptyParts);
     for (const QString &part : parts) {
-        if (part == QLatin1String("..")) {
-            *error = QStringLiteral("The output file \"%1\" leaves the exports folder").arg(name);
-            return false;
-        }
+        if (part == QLatin1String(".."))
+            return Failure(QStringLiteral("The output file \"%1\" leaves the exports folder").arg(name));
     }
     const QString root = QDir::cleanPath(exportsFolder);
     const QString joined = QDir::cleanPath(root + u'/' + parts.join(u'/'));
@@ -52,13 +43,10 @@ bool resolve(const QString &exportsFolder, const QString &name, QString *path, Q
         // links), even when it dangles: where it points must be inside too.
         const QFileInfo target(joined);
         const QString linked = target.isSymLink() ? realFolder(QFileInfo(target.symLinkTarget()).path()) : QString();
-        if ((!real.isEmpty() && !inside(real)) || (target.isSymLink() && !inside(linked))) {
-            *error = QStringLiteral("The output file \"%1\" leads outside the exports folder").arg(name);
-            return false;
-        }
+        if ((!real.isEmpty() && !inside(real)) || (target.isSymLink() && !inside(linked)))
+            return Failure(QStringLiteral("The output file \"%1\" leads outside the exports folder").arg(name));
     }
-    *path = joined;
-    return true;
+    return joined;
 }
 
 void protectSources(const DSN *dataSource, const QString &baseFolder, const QString &reportsFolder)

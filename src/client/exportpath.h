@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "core/result.h"
+
 namespace Zemv {
 
 class DSN;
@@ -13,8 +15,7 @@ namespace ExportPath {
 // the exports folder and stays inside it: "\" separates folders as "/" does,
 // ".." parts, drive letters and "\\server" forms are refused, and so is a
 // name whose existing folders lead outside the exports folder by a link.
-// False with *error.
-bool resolve(const QString &exportsFolder, const QString &name, QString *path, QString *error);
+Result<QString> resolve(const QString &exportsFolder, const QString &name);
 
 // Records, for the output-target check, the files no export may replace:
 // the data source's database file, the definitions, layouts and settings

@@ -18,35 +18,33 @@ QString withExtension(const QString &path, const QString &extension)
     return info.dir().filePath(info.completeBaseName() + extension);
 }
 
-bool failed(QString *error, const QString &text, const QString &file)
+Failure failed(const QString &text, const QString &file)
 {
     Logs::errorLog(QStringLiteral("TRptClientForm:RenameView()"), text, file);
-    if (error)
-        *error = text;
-    return false;
+    return Failure(text);
 }
 
 } // namespace
 
-bool renameView(const QString &oldDefinitionPath, const QString &newDefinitionPath, QString *error)
+Status renameView(const QString &oldDefinitionPath, const QString &newDefinitionPath)
 {
     IniText definition;
     if (!definition.load(oldDefinitionPath))
-        return failed(error, definition.errorString(), oldDefinitionPath);
+        return failed(definition.errorString(), oldDefinitionPath);
     const QString viewName = definition.value(QStringLiteral("View"), QStringLiteral("ReportName"));
     const QString oldDefault = QFileInfo(oldDefinitionPath).completeBaseName() + QStringLiteral(".fr3");
     if (viewName.compare(oldDefault, Qt::CaseInsensitive) != 0)
-        return true; // not the default view: nothing follows the report
+        return {}; // not the default view: nothing follows the report
 
     const QString oldLayout = withExtension(oldDefinitionPath, QStringLiteral(".fr3"));
     if (!QFileInfo::exists(oldLayout))
-        return true; // no layout was ever saved: nothing to follow
+        return {}; // no layout was ever saved: nothing to follow
 
     const QString newDefault = QFileInfo(newDefinitionPath).completeBaseName() + QStringLiteral(".fr3");
     const QString newLayout = withExtension(newDefinitionPath, QStringLiteral(".fr3"));
     QFile layout(oldLayout);
     if (!layout.rename(newLayout)) {
-        return failed(error,
+        return failed(
                       QStringLiteral("Unable to rename %1 to %2: %3").arg(oldLayout, newLayout, layout.errorString()),
                       oldLayout);
     }
@@ -54,9 +52,9 @@ bool renameView(const QString &oldDefinitionPath, const QString &newDefinitionPa
     if (!definition.save(oldDefinitionPath)) {
         // The definition still names the old layout: put the layout back.
         QFile::rename(newLayout, oldLayout);
-        return failed(error, definition.errorString(), oldDefinitionPath);
+        return failed(definition.errorString(), oldDefinitionPath);
     }
-    return true;
+    return {};
 }
 
 } // namespace ViewRenaming

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "core/result.h"
+
 namespace Zemv {
 
 // The view half of renaming a report (the navigator moves the definition
@@ -16,9 +18,9 @@ namespace ViewRenaming {
 // definition cannot be written, so the pair always agrees. Any other view
 // (one in another folder, a chosen one) and a default view without a layout
 // file stay as they are. Full paths.
-// False (with *error) when something was to be renamed and could not be;
-// nothing has changed then.
-bool renameView(const QString &oldDefinitionPath, const QString &newDefinitionPath, QString *error = nullptr);
+// Fails when something was to be renamed and could not be; nothing has
+// changed then.
+Status renameView(const QString &oldDefinitionPath, const QString &newDefinitionPath);
 
 } // namespace ViewRenaming
 } // namespace Zemv

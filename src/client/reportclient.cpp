@@ -37,15 +37,15 @@ QString ReportClient::caption() const
     return QStringLiteral("Report: ") + m_reportFileName;
 }
 
-QString ReportClient::definitionPath(QString *error) const
+Result<QString> ReportClient::definitionPath() const
 {
-    return ReportPaths(m_reportsFolder).resolve(m_reportFileName, error);
+    return ReportPaths(m_reportsFolder).resolve(m_reportFileName);
 }
 
 bool ReportClient::definitionExists() const
 {
-    const QString path = definitionPath();
-    return !path.isEmpty() && QFileInfo(path).isFile();
+    const Result<QString> path = definitionPath();
+    return path && QFileInfo(path.value()).isFile();
 }
 
 QStringList ReportClient::sourceTables() const
@@ -81,18 +81,18 @@ void ReportClient::selectSourceTable(int position)
     m_search.closeMainDataSet();
 }
 
-bool ReportClient::load(QString *error)
+Status ReportClient::load()
 {
-    const QString path = definitionPath(error);
-    if (path.isEmpty())
-        return false;
-    if (!m_definition.load(path, error))
-        return false;
+    const Result<QString> path = definitionPath();
+    if (!path)
+        return Failure(path.errorString());
+    if (Status read = m_definition.load(path.value()); !read)
+        return read;
     if (!hasSelection())
         m_definition.setTableNumber(ReportDefinition::NoTable);
     linksChanged();
     m_definition.setModified(false);
-    return true;
+    return {};
 }
 
 void ReportClient::linksChanged()
@@ -106,13 +106,13 @@ void ReportClient::linksChanged()
     }
 }
 
-bool ReportClient::save(QString *error)
+Status ReportClient::save()
 {
-    const QString path = definitionPath(error);
-    if (path.isEmpty())
-        return false;
-    if (!m_definition.save(path, error))
-        return false;
+    const Result<QString> path = definitionPath();
+    if (!path)
+        return Failure(path.errorString());
+    if (Status written = m_definition.save(path.value()); !written)
+        return written;
     JoinedTables &links = m_definition.links();
     for (int i = 0; i < links.count(); ++i) {
         JoinedTable *link = links.at(i);
@@ -120,7 +120,7 @@ bool ReportClient::save(QString *error)
         if (position >= 0 && position < TableList::MaxTables)
             link->setSelectFields(CommaText::join(m_search.slot(position).fieldList()));
     }
-    return true;
+    return {};
 }
 
 ReportSearch::Result ReportClient::runSearch()
@@ -143,9 +143,8 @@ ReportClient::RunModeResult ReportClient::runMode()
         runSearch();
         return ShowGrid;
     }
-    QString error;
-    if (!m_render.canLoadView(m_definition.viewName(), &error)) {
-        QString path = m_render.viewPath(m_definition.viewName());
+    if (!m_render.canLoadView(m_definition.viewName())) {
+        QString path = m_render.viewPath(m_definition.viewName()).valueOr({});
         if (path.isEmpty())
             path = m_reportsFolder + QLatin1Char('\\') + m_definition.viewName();
         m_runModeMessage = QStringLiteral("Unable to load report: ") + path;
@@ -154,24 +153,17 @@ ReportClient::RunModeResult ReportClient::runMode()
     return ShowView;
 }
 
-bool ReportClient::prepareView(PreparedReport *out, bool strict, QString *error)
+Status ReportClient::prepareView(PreparedReport *out, bool strict)
 {
     const ReportSearch::Result searched = ensureSearched();
-    if (searched != ReportSearch::Done) {
-        if (error)
-            *error = searched == ReportSearch::NoTable ? QStringLiteral("No source table is selected.")
-                                                       : m_search.errorString();
-        return false;
-    }
-    QString loadError;
-    if (!m_render.loadView(m_definition.viewName(), &loadError) && strict) {
-        if (error)
-            *error = loadError;
-        return false;
-    }
+    if (searched != ReportSearch::Done)
+        return Failure(searched == ReportSearch::NoTable ? QStringLiteral("No source table is selected.")
+                                                         : m_search.errorString());
+    if (Status loaded = m_render.loadView(m_definition.viewName()); !loaded && strict)
+        return loaded;
     m_search.ensureFixedDataSets();
     m_render.setDataSets(m_search.allDataSets());
-    return m_render.prepare(out, error);
+    return m_render.prepare(out);
 }
 
 void ReportClient::clearView()

@@ -3,6 +3,7 @@
 #include "reportdefinition.h"
 #include "reportrender.h"
 #include "reportsearch.h"
+#include "core/result.h"
 
 #include <QString>
 #include <QStringList>
@@ -32,8 +33,8 @@ public:
     QString reportFileName() const { return m_reportFileName; }
     // "Report: " + the report file name.
     QString caption() const;
-    // The definition file's path; empty (and *error) when the name is refused.
-    QString definitionPath(QString *error = nullptr) const;
+    // The definition file's path, or why the name is refused.
+    Result<QString> definitionPath() const;
     bool definitionExists() const;
 
     ReportDefinition &definition() { return m_definition; }
@@ -56,10 +57,10 @@ public:
     // Reads the definition (a missing file is an empty one); a TableNumber
     // outside the list selects nothing; the linked tables' slots get the
     // links' select lists as field lists. Clears the modified flag.
-    bool load(QString *error = nullptr);
+    Status load();
     // Writes the definition; afterwards every link's select list is the field
     // list of its linked table's slot (in memory only).
-    bool save(QString *error = nullptr);
+    Status save();
     // After the table links were edited: the linked tables' slots take the
     // links' select lists as field lists.
     void linksChanged();
@@ -85,7 +86,7 @@ public:
     // Search when needed, load the view, hand it the data sets (the search's,
     // CompanyInfo and Misc) and prepare it. A view that does not load is
     // prepared empty unless strict is set (unattended runs), which fails.
-    bool prepareView(PreparedReport *out, bool strict, QString *error = nullptr);
+    Status prepareView(PreparedReport *out, bool strict);
 
     // Clear: no view name, no layout, no data sets; modified.
     void clearView();

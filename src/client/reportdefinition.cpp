@@ -19,16 +19,13 @@ ReportDefinition::ReportDefinition(const TableList &tables) : m_links(tables)
 {
 }
 
-bool ReportDefinition::load(const QString &path, QString *error)
+Status ReportDefinition::load(const QString &path)
 {
     IniText ini;
-    if (!ini.load(path)) {
-        if (error)
-            *error = ini.errorString();
-        return false;
-    }
+    if (!ini.load(path))
+        return Failure(ini.errorString());
     read(ini);
-    return true;
+    return {};
 }
 
 void ReportDefinition::read(const IniText &ini)
@@ -40,7 +37,7 @@ void ReportDefinition::read(const IniText &ini)
     // A parameter text the model refuses (more parameters than it holds)
     // leaves the report without parameters rather than half of them.
     if (!m_sqlInfo.readParamText(ini.value(search, QStringLiteral("Params"))))
-        m_sqlInfo.readParamText(QString());
+        (void)m_sqlInfo.readParamText(QString()); // an empty text always reads
 
     m_viewName = ini.value(view, QStringLiteral("ReportName"), m_viewName);
     // Zoom is written for the record but never read back: a reopened report
@@ -79,24 +76,18 @@ void ReportDefinition::write(IniText &ini) const
     ini.setIntValue(window, QStringLiteral("Height"), m_height);
 }
 
-bool ReportDefinition::save(const QString &path, QString *error)
+Status ReportDefinition::save(const QString &path)
 {
     // Read the file again: link sections the table link window wrote since
     // the report was loaded, and anything foreign, must survive this save.
     IniText ini;
-    if (!ini.load(path)) {
-        if (error)
-            *error = ini.errorString();
-        return false;
-    }
+    if (!ini.load(path))
+        return Failure(ini.errorString());
     write(ini);
-    if (!ini.save(path)) {
-        if (error)
-            *error = ini.errorString();
-        return false;
-    }
+    if (!ini.save(path))
+        return Failure(ini.errorString());
     m_modified = false;
-    return true;
+    return {};
 }
 
 QString ReportDefinition::mailSubject(const QString &viewName)

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/result.h"
+
 namespace Zemv {
 
 class IniText;
@@ -80,17 +82,17 @@ public:
 
     // Reads the file at path (a missing file reads as empty and is no error):
     // the Search keys with their fixed defaults, the others with the current
-    // values as defaults, then the links. False (with *error) only when an
-    // existing file cannot be read; the definition is then left unchanged.
-    bool load(const QString &path, QString *error = nullptr);
+    // values as defaults, then the links. Fails only when an existing file
+    // cannot be read; the definition is then left unchanged.
+    Status load(const QString &path);
     // The same from an ini text already in memory.
     void read(const IniText &ini);
 
     // Reads the file again (so what other windows wrote survives), writes the
     // Search, View and Window keys and writes the file back whole. Clears the
-    // modified flag on success; on failure keeps it and sets *error. Links are
-    // not written here: the table link window saves them.
-    bool save(const QString &path, QString *error = nullptr);
+    // modified flag on success; on failure keeps it. Links are not written
+    // here: the table link window saves them.
+    Status save(const QString &path);
     void write(IniText &ini) const;
 
     // "ZemvReport: " + the view name without its extension, cut so that its

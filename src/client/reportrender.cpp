@@ -21,18 +21,15 @@ ReportRender::~ReportRender()
     m_report->clearDataSets();
 }
 
-QString ReportRender::viewPath(const QString &viewName, QString *error) const
+Result<QString> ReportRender::viewPath(const QString &viewName) const
 {
-    if (viewName.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("The report has no view.");
-        return {};
-    }
+    if (viewName.isEmpty())
+        return Failure(QStringLiteral("The report has no view."));
     // Both forms are relative to the reports folder: Sched\Daily.fr3 and \Shared\Weekly.fr3.
     QString name = viewName;
     while (name.startsWith(QLatin1Char('\\')))
         name.remove(0, 1);
-    return ReportPaths(m_reportsFolder).resolve(name, error);
+    return ReportPaths(m_reportsFolder).resolve(name);
 }
 
 void ReportRender::clearLayout()
@@ -40,44 +37,36 @@ void ReportRender::clearLayout()
     m_report->clear();
 }
 
-bool ReportRender::loadView(const QString &viewName, QString *error)
+Status ReportRender::loadView(const QString &viewName)
 {
     m_report->clear();
-    const QString path = viewPath(viewName, error);
-    if (path.isEmpty())
-        return false;
+    const Result<QString> resolved = viewPath(viewName);
+    if (!resolved)
+        return Failure(resolved.errorString());
+    const QString &path = resolved.value();
     if (!QFileInfo(path).isFile()) {
-        if (error)
-            *error = QStringLiteral("The layout file %1 does not exist.").arg(path);
         m_report->setFileName(path);
-        return false;
+        return Failure(QStringLiteral("The layout file %1 does not exist.").arg(path));
     }
     if (!m_report->load(path)) {
-        if (error)
-            *error = m_report->errorString();
         m_report->setFileName(path);
-        return false;
+        return Failure(m_report->errorString());
     }
-    return true;
+    return {};
 }
 
-bool ReportRender::canLoadView(const QString &viewName, QString *error) const
+Status ReportRender::canLoadView(const QString &viewName) const
 {
-    const QString path = viewPath(viewName, error);
-    if (path.isEmpty())
-        return false;
-    if (!QFileInfo(path).isFile()) {
-        if (error)
-            *error = QStringLiteral("The layout file %1 does not exist.").arg(path);
-        return false;
-    }
+    const Result<QString> resolved = viewPath(viewName);
+    if (!resolved)
+        return Failure(resolved.errorString());
+    const QString &path = resolved.value();
+    if (!QFileInfo(path).isFile())
+        return Failure(QStringLiteral("The layout file %1 does not exist.").arg(path));
     Report probe;
-    if (!probe.load(path)) {
-        if (error)
-            *error = probe.errorString();
-        return false;
-    }
-    return true;
+    if (!probe.load(path))
+        return Failure(probe.errorString());
+    return {};
 }
 
 void ReportRender::setDataSets(const QList<DataSet *> &dataSets)
@@ -92,38 +81,27 @@ void ReportRender::clearDataSets()
     m_report->clearDataSets();
 }
 
-bool ReportRender::prepare(PreparedReport *out, QString *error)
+Status ReportRender::prepare(PreparedReport *out)
 {
     m_events.resetLogo();
     ReportPreparer preparer(m_report.get());
-    if (!preparer.prepare(out)) {
-        if (error)
-            *error = preparer.errorString();
-        return false;
-    }
-    return true;
+    if (!preparer.prepare(out))
+        return Failure(preparer.errorString());
+    return {};
 }
 
-bool ReportRender::exportTo(const PreparedReport &prepared, const QString &formatName, const QString &fileName,
-                            const QString &defaultFolder, QString *error, QString *writtenPath)
+Result<QString> ReportRender::exportTo(const PreparedReport &prepared, const QString &formatName,
+                                       const QString &fileName, const QString &defaultFolder)
 {
     std::unique_ptr<ReportExporter> exporter = ExportRegistry::create(formatName);
-    if (!exporter) {
-        if (error)
-            *error = QStringLiteral("Unknown export format \"%1\" (known: %2)")
-                         .arg(formatName, ExportRegistry::formatNames().join(QStringLiteral(", ")));
-        return false;
-    }
+    if (!exporter)
+        return Failure(QStringLiteral("Unknown export format \"%1\" (known: %2)")
+                         .arg(formatName, ExportRegistry::formatNames().join(QStringLiteral(", "))));
     exporter->setDefaultFolder(defaultFolder);
     exporter->setFileName(fileName);
-    if (!exporter->exportReport(prepared)) {
-        if (error)
-            *error = exporter->errorString();
-        return false;
-    }
-    if (writtenPath)
-        *writtenPath = exporter->writtenFiles().value(0);
-    return true;
+    if (!exporter->exportReport(prepared))
+        return Failure(exporter->errorString());
+    return exporter->writtenFiles().value(0);
 }
 
 } // namespace Zemv

@@ -6,6 +6,8 @@
 #include <QString>
 #include <memory>
 
+#include "core/result.h"
+
 namespace Zemv {
 
 class DataSet;
@@ -34,15 +36,13 @@ public:
     Report &report() { return *m_report; }
     ClientReportEvents &events() { return m_events; }
 
-    // reports folder + "\" + view name as a path; empty (and *error) when the
-    // name is refused.
-    QString viewPath(const QString &viewName, QString *error = nullptr) const;
-    // Clears the layout and loads the view. On failure the layout is empty
-    // and *error says why.
-    bool loadView(const QString &viewName, QString *error = nullptr);
+    // reports folder + "\" + view name as a path, or why the name is refused.
+    Result<QString> viewPath(const QString &viewName) const;
+    // Clears the layout and loads the view. On failure the layout is empty.
+    Status loadView(const QString &viewName);
     // Whether the engine can load the view at all (run mode's check), without
     // touching the loaded layout.
-    bool canLoadView(const QString &viewName, QString *error = nullptr) const;
+    Status canLoadView(const QString &viewName) const;
     void clearLayout();
 
     // Replaces the report's list of data sets (not owned).
@@ -50,12 +50,13 @@ public:
     void clearDataSets();
 
     // Prepares the loaded layout with the data sets; the logo is loaded anew.
-    bool prepare(PreparedReport *out, QString *error = nullptr);
+    Status prepare(PreparedReport *out);
 
     // Exports a prepared report in one format ("PDF", "html", ...) to a file;
-    // a relative file name goes under defaultFolder. False with *error.
-    static bool exportTo(const PreparedReport &prepared, const QString &formatName, const QString &fileName,
-                         const QString &defaultFolder, QString *error = nullptr, QString *writtenPath = nullptr);
+    // a relative file name goes under defaultFolder. The result is the path
+    // of the (first) file written.
+    static Result<QString> exportTo(const PreparedReport &prepared, const QString &formatName,
+                                    const QString &fileName, const QString &defaultFolder);
 
 private:
     QString m_reportsFolder;

@@ -39,25 +39,19 @@ void ReportRunner::progress(const QString &text) const
 
 namespace {
 
-// The client for a report that must exist; null with *status and *error otherwise.
-std::unique_ptr<ReportClient> openReport(DSN *dsn, const QString &baseFolder, const QString &reportName,
-                                         QString *error)
+// The client for a report that must exist, or why there is none.
+Result<std::unique_ptr<ReportClient>> openReport(DSN *dsn, const QString &baseFolder, const QString &reportName)
 {
     auto client = std::make_unique<ReportClient>(dsn, baseFolder, reportName + QStringLiteral(".rpt"));
-    QString pathError;
-    const QString path = client->definitionPath(&pathError);
-    if (path.isEmpty()) {
-        *error = QStringLiteral("Invalid report name \"%1\": %2").arg(reportName, pathError);
-        return nullptr;
-    }
+    const Result<QString> path = client->definitionPath();
+    if (!path)
+        return Failure(QStringLiteral("Invalid report name \"%1\": %2").arg(reportName, path.errorString()));
     // A window opens a missing report as a new, empty one; a run without a
     // window would then search the first table of the list, which nobody asked for.
-    if (!QFileInfo(path).isFile()) {
-        *error = QStringLiteral("Report \"%1\" not found (no file %2)").arg(reportName, path);
-        return nullptr;
-    }
-    if (!client->load(error))
-        return nullptr;
+    if (!QFileInfo(path.value()).isFile())
+        return Failure(QStringLiteral("Report \"%1\" not found (no file %2)").arg(reportName, path.value()));
+    if (const Zemv::Status loaded = client->load(); !loaded)
+        return Failure(loaded.errorString());
     return client;
 }
 
@@ -67,23 +61,16 @@ ReportRunner::Status ReportRunner::statements(const QString &reportName, const Q
 {
     out->clear();
     m_error.clear();
-    QString error;
-    std::unique_ptr<ReportClient> client = openReport(m_dsn, m_baseFolder, reportName, &error);
-    if (!client)
-        return fail(ReportNotFound, error);
+    Result<std::unique_ptr<ReportClient>> opened = openReport(m_dsn, m_baseFolder, reportName);
+    if (!opened)
+        return fail(ReportNotFound, opened.errorString());
+    std::unique_ptr<ReportClient> client = std::move(opened).value();
     client->setHostParams(hostParams);
     client->search().setPrompter(m_prompter);
     client->search().setActivate(false);
-    switch (client->runSearch()) {
-    case ReportSearch::Done:
-        break;
-    case ReportSearch::NoTable:
-        return fail(SearchFailed, QStringLiteral("The report selects no source table."));
-    case ReportSearch::Cancelled:
-        return fail(Cancelled, QStringLiteral("The search was cancelled."));
-    case ReportSearch::Failed:
-        return fail(SearchFailed, client->search().errorString());
-    }
+    if (const ReportSearch::Result searched = client->runSearch(); searched != ReportSearch::Done)
+        return fail(searched == ReportSearch::Cancelled ? Cancelled : SearchFailed,
+                    client->search().stopReason(searched));
     *out = client->search().statements();
     return Ok;
 }
@@ -102,10 +89,10 @@ ReportRunner::Status ReportRunner::run(const QString &reportName, const QString 
     if (outputFile.isEmpty())
         return fail(OutputFailed, QStringLiteral("No output file was given."));
 
-    QString error;
-    std::unique_ptr<ReportClient> client = openReport(m_dsn, m_baseFolder, reportName, &error);
-    if (!client)
-        return fail(ReportNotFound, error);
+    Result<std::unique_ptr<ReportClient>> opened = openReport(m_dsn, m_baseFolder, reportName);
+    if (!opened)
+        return fail(ReportNotFound, opened.errorString());
+    std::unique_ptr<ReportClient> client = std::move(opened).value();
     client->setHostParams(hostParams);
     client->search().setPrompter(m_prompter);
     if (!client->hasSelection())
@@ -116,16 +103,9 @@ ReportRunner::Status ReportRunner::run(const QString &reportName, const QString 
 
     const int position = client->definition().tableNumber();
     progress(QStringLiteral("searching %1").arg(client->sourceTables().value(position)));
-    switch (client->runSearch()) {
-    case ReportSearch::Done:
-        break;
-    case ReportSearch::NoTable:
-        return fail(SearchFailed, QStringLiteral("The report selects no source table."));
-    case ReportSearch::Cancelled:
-        return fail(Cancelled, QStringLiteral("The search was cancelled."));
-    case ReportSearch::Failed:
-        return fail(SearchFailed, QStringLiteral("Unable to open table: ") + client->search().errorString());
-    }
+    if (const ReportSearch::Result searched = client->runSearch(); searched != ReportSearch::Done)
+        return fail(searched == ReportSearch::Cancelled ? Cancelled : SearchFailed,
+                    client->search().stopReason(searched, QStringLiteral("Unable to open table: ")));
     if (const RowSetDataSet *main = client->search().mainDataSet())
         progress(QStringLiteral("%1 rows").arg(main->visibleRows().size()));
     // Nobody sees the window's warning here; say why linked rows are missing.
@@ -133,17 +113,18 @@ ReportRunner::Status ReportRunner::run(const QString &reportName, const QString 
         progress(QStringLiteral("warning: ") + problem);
 
     ReportRender &render = client->render();
-    if (!render.loadView(viewName, &error))
+    if (const Zemv::Status loaded = render.loadView(viewName); !loaded)
         return fail(LayoutFailed, QStringLiteral("Unable to load report: %1 (%2)")
-                                      .arg(render.viewPath(viewName).isEmpty() ? viewName : render.viewPath(viewName),
-                                           error));
+                                      .arg(render.viewPath(viewName).valueOr(viewName), loaded.errorString()));
     client->search().ensureFixedDataSets();
     render.setDataSets(client->search().allDataSets());
     // PDF goes straight into its file page by page: memory stays flat for
     // reports of any length.
     if (format.compare(QLatin1String("PDF"), Qt::CaseInsensitive) == 0) {
-        if (QFileInfo(outputFile).isRelative() && !ExportNaming::ensureExportsFolder(m_baseFolder, &error))
-            return fail(OutputFailed, error);
+        if (QFileInfo(outputFile).isRelative()) {
+            if (const Zemv::Status made = ExportNaming::ensureExportsFolder(m_baseFolder); !made)
+                return fail(OutputFailed, made.errorString());
+        }
         const RowSetDataSet *main = client->search().mainDataSet();
         const qint64 totalRows = main ? qint64(main->visibleRows().size()) : 0;
         render.events().resetLogo();
@@ -165,22 +146,26 @@ ReportRunner::Status ReportRunner::run(const QString &reportName, const QString 
         return Ok;
     }
     PreparedReport prepared;
-    if (!render.prepare(&prepared, &error))
-        return fail(PrepareFailed, error);
+    if (const Zemv::Status ready = render.prepare(&prepared); !ready)
+        return fail(PrepareFailed, ready.errorString());
     m_pageCount = prepared.pageCount();
     progress(QStringLiteral("%1 pages").arg(m_pageCount));
 
     // A relative file name goes into the exports folder, as the window's
     // exports do, and cannot leave it.
     const QString folder = ExportNaming::exportsFolder(m_baseFolder);
-    if (!outputFile.startsWith(u'/') && !ExportNaming::ensureExportsFolder(m_baseFolder, &error))
-        return fail(OutputFailed, error);
-    QString target;
-    if (!ExportPath::resolve(folder, outputFile, &target, &error))
-        return fail(OutputFailed, error);
+    if (!outputFile.startsWith(u'/')) {
+        if (const Zemv::Status made = ExportNaming::ensureExportsFolder(m_baseFolder); !made)
+            return fail(OutputFailed, made.errorString());
+    }
+    const Result<QString> target = ExportPath::resolve(folder, outputFile);
+    if (!target)
+        return fail(OutputFailed, target.errorString());
     ExportPath::protectSources(m_dsn, m_baseFolder, client->reportsFolder());
-    if (!ReportRender::exportTo(prepared, format, target, folder, &error, &m_writtenFile))
-        return fail(OutputFailed, ExportNaming::failedMessage(format) + QLatin1Char(' ') + error);
+    const Result<QString> written = ReportRender::exportTo(prepared, format, target.value(), folder);
+    if (!written)
+        return fail(OutputFailed, ExportNaming::failedMessage(format) + QLatin1Char(' ') + written.errorString());
+    m_writtenFile = written.value();
     progress(QStringLiteral("written %1").arg(m_writtenFile));
     return Ok;
 }

@@ -63,9 +63,9 @@ ReportSearch::Result ReportSearch::search(ReportDefinition &definition)
     if (!m_hostParams.isEmpty() && !custom && !sql.hasParams()) {
         // The host's parameters replace the saved conditions; they are not added.
         conditions.fromHostParameters(m_hostParams);
-    } else if (!conditions.fromText(definition.conditions(), &m_errorString)) {
+    } else if (const Status read = conditions.fromText(definition.conditions()); !read) {
         // A damaged condition text must not quietly become "every row".
-        m_errorString = QStringLiteral("Invalid conditions: ") + m_errorString;
+        m_errorString = QStringLiteral("Invalid conditions: ") + read.errorString();
         m_messages.append(QStringLiteral("Unable to open table: ") + m_errorString);
         m_published.clear();
         m_mainPosition = -1;
@@ -292,6 +292,21 @@ QList<DataSet *> ReportSearch::allDataSets() const
     if (m_misc)
         list.append(m_misc.get());
     return list;
+}
+
+QString ReportSearch::stopReason(Result result, const QString &failurePrefix) const
+{
+    switch (result) {
+    case Done:
+        break;
+    case NoTable:
+        return QStringLiteral("The report selects no source table.");
+    case Cancelled:
+        return QStringLiteral("The search was cancelled.");
+    case Failed:
+        return failurePrefix + m_errorString;
+    }
+    return {};
 }
 
 } // namespace Zemv

@@ -70,6 +70,10 @@ public:
     // The search. Parameter values given or answered are stored in the
     // definition's custom SQL (they stay after a cancel, too).
     Result search(ReportDefinition &definition);
+    // Why a search without a window stopped, for a result other than Done:
+    // the fixed texts of NoTable and Cancelled, or failurePrefix followed by
+    // errorString() for Failed. Empty for Done.
+    QString stopReason(Result result, const QString &failurePrefix = {}) const;
 
     // The data sets of the last search for the report engine: the main one
     // first, then the linked ones in link order. Empty after a cancel.

@@ -16,10 +16,12 @@ bool IniText::load(const QString &path)
     QFile f(path);
     if (!f.exists())
         return true;
-    QString text;
-    if (!readTextFile(path, &text, &m_error))
+    const Result<QString> text = readTextFile(path);
+    if (!text) {
+        m_error = text.errorString();
         return false;
-    setText(text);
+    }
+    setText(text.value());
     return true;
 }
 

@@ -7,13 +7,6 @@ namespace Zemv {
 
 namespace {
 
-QString fail(QString *error, const QString &text)
-{
-    if (error)
-        *error = text;
-    return {};
-}
-
 // The entry of `dir` whose name equals `part`, exactly or else without regard to case.
 QString matchEntry(const QString &dir, const QString &part)
 {
@@ -39,25 +32,25 @@ ReportPaths::ReportPaths(const QString &reportsFolder)
 {
 }
 
-QString ReportPaths::resolve(const QString &name, QString *error) const
+Result<QString> ReportPaths::resolve(const QString &name) const
 {
-    return resolveUnder(m_root, name, error);
+    return resolveUnder(m_root, name);
 }
 
-QString ReportPaths::resolveUnder(const QString &root, const QString &name, QString *error)
+Result<QString> ReportPaths::resolveUnder(const QString &root, const QString &name)
 {
     if (root.isEmpty())
-        return fail(error, QStringLiteral("No reports folder is set"));
+        return Failure(QStringLiteral("No reports folder is set"));
     if (name.contains(QChar(0)))
-        return fail(error, QStringLiteral("The name \"%1\" contains a NUL character").arg(name.left(name.indexOf(QChar(0)))));
+        return Failure(QStringLiteral("The name \"%1\" contains a NUL character").arg(name.left(name.indexOf(QChar(0)))));
     // No file system takes a path longer than PATH_MAX or a part longer than
     // NAME_MAX: such a name is refused before any part of it is looked up.
     constexpr qsizetype maxPath = 4096, maxPart = 255;
     if (name.size() > maxPath)
-        return fail(error, QStringLiteral("The name \"%1...\" is too long (%2 characters; at most %3)")
+        return Failure(QStringLiteral("The name \"%1...\" is too long (%2 characters; at most %3)")
                                .arg(name.left(40)).arg(name.size()).arg(maxPath));
     if (name.startsWith(u'/') || (name.size() >= 2 && name.at(1) == u':') || name.startsWith(QLatin1String("\\\\")))
-        return fail(error, QStringLiteral("The name \"%1\" is absolute; names are relative to the reports folder").arg(name));
+        return Failure(QStringLiteral("The name \"%1\" is absolute; names are relative to the reports folder").arg(name));
 
     QString path = QDir::cleanPath(root);
     const QStringList parts = QString(name).replace(u'\\', u'/').split(u'/', Qt::SkipEmptyParts);
@@ -66,9 +59,9 @@ QString ReportPaths::resolveUnder(const QString &root, const QString &name, QStr
         if (part == QLatin1String("."))
             continue;
         if (part == QLatin1String(".."))
-            return fail(error, QStringLiteral("The name \"%1\" leaves the reports folder").arg(name));
+            return Failure(QStringLiteral("The name \"%1\" leaves the reports folder").arg(name));
         if (part.toUtf8().size() > maxPart)
-            return fail(error, QStringLiteral("The name \"%1...\" has a part longer than %2 bytes")
+            return Failure(QStringLiteral("The name \"%1...\" has a part longer than %2 bytes")
                                    .arg(name.left(40)).arg(maxPart));
         const QString entry = existing ? matchEntry(path, part) : part;
         path += u'/' + entry;
@@ -84,7 +77,7 @@ QString ReportPaths::resolveUnder(const QString &root, const QString &name, QStr
             probe = QFileInfo(probe).path();
         const QString canonical = QFileInfo(probe).canonicalFilePath();
         if (!canonical.isEmpty() && !isInside(canonicalRoot, canonical))
-            return fail(error, QStringLiteral("The name \"%1\" leads outside the reports folder").arg(name));
+            return Failure(QStringLiteral("The name \"%1\" leads outside the reports folder").arg(name));
     }
     return path;
 }
@@ -98,39 +91,27 @@ QString ReportPaths::nameOf(const QString &path) const
     return p.mid(root.size() + 1).replace(u'/', u'\\');
 }
 
-bool ReportPaths::checkName(const QString &name, QString *error, const QString &extension)
+Status ReportPaths::checkName(const QString &name, const QString &extension)
 {
     // Longest name most Linux file systems take (NAME_MAX).
     constexpr qsizetype maxBytes = 255;
-    if (name.trimmed().isEmpty()) {
-        fail(error, QStringLiteral("The name is empty"));
-        return false;
-    }
-    if (name.contains(QChar(0))) {
-        fail(error, QStringLiteral("The name \"%1\" contains a NUL character").arg(name.left(name.indexOf(QChar(0)))));
-        return false;
-    }
-    if (name.contains(u'\\') || name.contains(u'/')) {
-        fail(error, QStringLiteral("The name \"%1\" contains \\ or /; a name cannot name a folder").arg(name));
-        return false;
-    }
-    if (name == QLatin1String(".") || name == QLatin1String("..")) {
-        fail(error, QStringLiteral("\"%1\" cannot be used as a name").arg(name));
-        return false;
-    }
+    if (name.trimmed().isEmpty())
+        return Failure(QStringLiteral("The name is empty"));
+    if (name.contains(QChar(0)))
+        return Failure(QStringLiteral("The name \"%1\" contains a NUL character").arg(name.left(name.indexOf(QChar(0)))));
+    if (name.contains(u'\\') || name.contains(u'/'))
+        return Failure(QStringLiteral("The name \"%1\" contains \\ or /; a name cannot name a folder").arg(name));
+    if (name == QLatin1String(".") || name == QLatin1String(".."))
+        return Failure(QStringLiteral("\"%1\" cannot be used as a name").arg(name));
     for (const QChar c : name) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f) {
-            fail(error, QStringLiteral("The name \"%1\" contains a control character").arg(name));
-            return false;
-        }
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            return Failure(QStringLiteral("The name \"%1\" contains a control character").arg(name));
     }
     const qsizetype bytes = (name + extension).toUtf8().size();
-    if (bytes > maxBytes) {
-        fail(error, QStringLiteral("The name \"%1...\" is too long (%2 bytes; at most %3)")
-                        .arg(name.left(40)).arg(bytes).arg(maxBytes));
-        return false;
-    }
-    return true;
+    if (bytes > maxBytes)
+        return Failure(QStringLiteral("The name \"%1...\" is too long (%2 bytes; at most %3)")
+                           .arg(name.left(40)).arg(bytes).arg(maxBytes));
+    return {};
 }
 
 QString joinLocal(const QString &base, const QString &backslashTail)

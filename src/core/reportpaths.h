@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "core/result.h"
+
 namespace Zemv {
 
 // Turns the "\"-separated report and view names used in files and the C API
@@ -18,12 +20,12 @@ public:
     QString reportsFolder() const { return m_root; }
     void setReportsFolder(const QString &folder) { m_root = folder; }
 
-    // Path for a name; an empty QString (and *error set) when the name is refused.
-    // A name that does not exist yet maps to the path it would be created at.
-    QString resolve(const QString &name, QString *error = nullptr) const;
+    // Path for a name, or why the name is refused. A name that does not
+    // exist yet maps to the path it would be created at.
+    Result<QString> resolve(const QString &name) const;
 
     // Same check for a name relative to any folder.
-    static QString resolveUnder(const QString &root, const QString &name, QString *error = nullptr);
+    static Result<QString> resolveUnder(const QString &root, const QString &name);
 
     // "\"-joined relative name of a path under the reports folder, or empty.
     QString nameOf(const QString &path) const;
@@ -32,8 +34,7 @@ public:
     // empty or blank, no "\" or "/", not "." or "..", no NUL or other control
     // character, and short enough for the file system (255 bytes as UTF-8,
     // counting `extension`, which is appended to the name on disk).
-    // False with *error saying why.
-    static bool checkName(const QString &name, QString *error = nullptr, const QString &extension = {});
+    static Status checkName(const QString &name, const QString &extension = {});
 
 private:
     QString m_root;

@@ -79,22 +79,15 @@ QString decodeText(const QByteArray &bytes)
     return decodeWindows1252(data);
 }
 
-bool readTextFile(const QString &path, QString *text, QString *error)
+Result<QString> readTextFile(const QString &path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = QStringLiteral("Cannot read %1: %2").arg(path, f.errorString());
-        return false;
-    }
+    if (!f.open(QIODevice::ReadOnly))
+        return Failure(QStringLiteral("Cannot read %1: %2").arg(path, f.errorString()));
     const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        if (error)
-            *error = QStringLiteral("Cannot read %1: %2").arg(path, f.errorString());
-        return false;
-    }
-    *text = decodeText(bytes);
-    return true;
+    if (f.error() != QFileDevice::NoError)
+        return Failure(QStringLiteral("Cannot read %1: %2").arg(path, f.errorString()));
+    return decodeText(bytes);
 }
 
 } // namespace Zemv

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "core/result.h"
+
 namespace Zemv {
 
 // Files are read as bytes: UTF-8 when the bytes are valid UTF-8, else
@@ -12,7 +14,7 @@ QString decodeText(const QByteArray &bytes);
 QString decodeWindows1252(const QByteArray &bytes);
 bool isValidUtf8(const QByteArray &bytes);
 
-// Reads a whole file leniently; false with *error when it cannot be read.
-bool readTextFile(const QString &path, QString *text, QString *error = nullptr);
+// Reads a whole file leniently, or says why it cannot be read.
+Result<QString> readTextFile(const QString &path);
 
 } // namespace Zemv

@@ -73,17 +73,7 @@ QString ConsoleUserDialogs::getText(const QString &, const QString &, const QStr
     return {};
 }
 
-QString ConsoleUserDialogs::getOpenFileName(const QString &, const QString &, const QString &, QWidget *)
-{
-    return {};
-}
-
-QString ConsoleUserDialogs::getSaveFileName(const QString &, const QString &, const QString &, QWidget *)
-{
-    return {};
-}
-
-QString ConsoleUserDialogs::getExistingDirectory(const QString &, const QString &, QWidget *)
+QString ConsoleUserDialogs::chooseFile(FileDialog, const QString &, const QString &, const QString &, QWidget *)
 {
     return {};
 }
@@ -131,21 +121,11 @@ QString ScriptedUserDialogs::getText(const QString &title, const QString &label,
     return takeText(ok);
 }
 
-QString ScriptedUserDialogs::getOpenFileName(const QString &title, const QString &, const QString &, QWidget *)
+QString ScriptedUserDialogs::chooseFile(FileDialog dialog, const QString &title, const QString &, const QString &,
+                                        QWidget *)
 {
-    m_records.append({QStringLiteral("open"), title, Question});
-    return takeText(nullptr);
-}
-
-QString ScriptedUserDialogs::getSaveFileName(const QString &title, const QString &, const QString &, QWidget *)
-{
-    m_records.append({QStringLiteral("save"), title, Question});
-    return takeText(nullptr);
-}
-
-QString ScriptedUserDialogs::getExistingDirectory(const QString &title, const QString &, QWidget *)
-{
-    m_records.append({QStringLiteral("dir"), title, Question});
+    static const char *const calls[] = {"open", "save", "dir"};
+    m_records.append({QString::fromLatin1(calls[dialog]), title, Question});
     return takeText(nullptr);
 }
 

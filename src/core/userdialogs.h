@@ -17,6 +17,7 @@ public:
     enum Answer { Ok, Cancel, Yes, No };
     enum Buttons { OkOnly, YesNo, YesNoCancel, OkCancel };
     enum Kind { Information, Warning, Error, Question };
+    enum FileDialog { OpenFile, SaveFile, ExistingFolder };
 
     virtual ~UserDialogs() = default;
 
@@ -34,12 +35,22 @@ public:
     // One-line input; *ok false when cancelled.
     virtual QString getText(const QString &title, const QString &label, const QString &text,
                             bool *ok, QWidget *parent = nullptr) = 0;
-    virtual QString getOpenFileName(const QString &title, const QString &dir, const QString &filter,
-                                    QWidget *parent = nullptr) = 0;
-    virtual QString getSaveFileName(const QString &title, const QString &dir, const QString &filter,
-                                    QWidget *parent = nullptr) = 0;
-    virtual QString getExistingDirectory(const QString &title, const QString &dir,
-                                         QWidget *parent = nullptr) = 0;
+    // A file to open or save, or an existing folder (which takes no filter);
+    // empty when cancelled.
+    virtual QString chooseFile(FileDialog dialog, const QString &title, const QString &dir, const QString &filter,
+                               QWidget *parent = nullptr) = 0;
+    QString getOpenFileName(const QString &title, const QString &dir, const QString &filter, QWidget *parent = nullptr)
+    {
+        return chooseFile(OpenFile, title, dir, filter, parent);
+    }
+    QString getSaveFileName(const QString &title, const QString &dir, const QString &filter, QWidget *parent = nullptr)
+    {
+        return chooseFile(SaveFile, title, dir, filter, parent);
+    }
+    QString getExistingDirectory(const QString &title, const QString &dir, QWidget *parent = nullptr)
+    {
+        return chooseFile(ExistingFolder, title, dir, {}, parent);
+    }
 
     // The installed instance; unless replaced, the window dialogs set by the
     // window layer, or the console ones where no one could answer a window
@@ -66,11 +77,8 @@ public:
     Answer ask(const QString &text, Buttons buttons, QWidget *parent) override;
     QString getText(const QString &title, const QString &label, const QString &text, bool *ok,
                     QWidget *parent) override;
-    QString getOpenFileName(const QString &title, const QString &dir, const QString &filter,
-                            QWidget *parent) override;
-    QString getSaveFileName(const QString &title, const QString &dir, const QString &filter,
-                            QWidget *parent) override;
-    QString getExistingDirectory(const QString &title, const QString &dir, QWidget *parent) override;
+    QString chooseFile(FileDialog dialog, const QString &title, const QString &dir, const QString &filter,
+                       QWidget *parent) override;
 };
 
 // For tests and unattended runs: records every text it is shown and answers
@@ -90,11 +98,8 @@ public:
     Answer askWithCaption(const QString &caption, const QString &text, Buttons buttons, QWidget *parent) override;
     QString getText(const QString &title, const QString &label, const QString &text, bool *ok,
                     QWidget *parent) override;
-    QString getOpenFileName(const QString &title, const QString &dir, const QString &filter,
-                            QWidget *parent) override;
-    QString getSaveFileName(const QString &title, const QString &dir, const QString &filter,
-                            QWidget *parent) override;
-    QString getExistingDirectory(const QString &title, const QString &dir, QWidget *parent) override;
+    QString chooseFile(FileDialog dialog, const QString &title, const QString &dir, const QString &filter,
+                       QWidget *parent) override;
 
     void queueAnswer(Answer a) { m_answers.append(a); }
     // Queued texts serve getText and the file dialogs in order; a null QString cancels.

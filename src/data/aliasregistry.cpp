@@ -51,10 +51,10 @@ QStringList AliasRegistry::searchPath(const QString &baseFolder)
     return files;
 }
 
-bool AliasRegistry::lookup(const QString &alias, const QString &baseFolder, AliasEntry *entry, QString *error)
+Result<AliasEntry> AliasRegistry::lookup(const QString &alias, const QString &baseFolder)
 {
-    *entry = AliasEntry();
-    entry->alias = alias;
+    AliasEntry found;
+    found.alias = alias;
     for (const QString &file : searchPath(baseFolder)) {
         if (!QFileInfo(file).isFile())
             continue;
@@ -62,29 +62,26 @@ bool AliasRegistry::lookup(const QString &alias, const QString &baseFolder, Alia
         if (!ini.load(file) || !ini.hasSection(alias))
             continue; // an unreadable registry is skipped like a missing one
         const QString driver = ini.value(alias, QStringLiteral("Driver"));
-        if (!AliasEntry::parseDriver(driver, &entry->driver)) {
-            if (error)
-                *error = QStringLiteral("Alias %1 in %2 names an unknown driver \"%3\" "
+        if (!AliasEntry::parseDriver(driver, &found.driver))
+            return Failure(QStringLiteral("Alias %1 in %2 names an unknown driver \"%3\" "
                                         "(use sqlite, mysql, postgresql or odbc)")
-                             .arg(alias, file, driver);
-            return false;
-        }
-        entry->file = QFileInfo(file).absoluteFilePath();
-        entry->database = ini.value(alias, QStringLiteral("Database")).trimmed();
-        entry->host = ini.value(alias, QStringLiteral("Host")).trimmed();
-        entry->port = ini.intValue(alias, QStringLiteral("Port"), 0);
-        entry->options = ini.value(alias, QStringLiteral("Options")).trimmed();
-        entry->user = ini.value(alias, QStringLiteral("User")).trimmed();
-        entry->password = ini.value(alias, QStringLiteral("Password"));
-        if (entry->driver == AliasEntry::SQLite && !entry->database.isEmpty()
-            && QFileInfo(entry->database).isRelative())
-            entry->database = QFileInfo(entry->file).dir().filePath(entry->database);
-        return true;
+                             .arg(alias, file, driver));
+        found.file = QFileInfo(file).absoluteFilePath();
+        found.database = ini.value(alias, QStringLiteral("Database")).trimmed();
+        found.host = ini.value(alias, QStringLiteral("Host")).trimmed();
+        found.port = ini.intValue(alias, QStringLiteral("Port"), 0);
+        found.options = ini.value(alias, QStringLiteral("Options")).trimmed();
+        found.user = ini.value(alias, QStringLiteral("User")).trimmed();
+        found.password = ini.value(alias, QStringLiteral("Password"));
+        if (found.driver == AliasEntry::SQLite && !found.database.isEmpty()
+            && QFileInfo(found.database).isRelative())
+            found.database = QFileInfo(found.file).dir().filePath(found.database);
+        return found;
     }
     // Found nowhere: an ODBC data source name (unixODBC's odbc.ini).
-    entry->driver = AliasEntry::ODBC;
-    entry->database = alias;
-    return true;
+    found.driver = AliasEntry::ODBC;
+    found.database = alias;
+    return found;
 }
 
 } // namespace Zemv

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/result.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -36,10 +38,9 @@ class AliasRegistry
 public:
     // The registry files searched for a base folder, in order (existing or not).
     static QStringList searchPath(const QString &baseFolder);
-    // Looks an alias up. False with *error when the section names an unknown
-    // driver; an alias found nowhere gives the ODBC entry and true.
-    static bool lookup(const QString &alias, const QString &baseFolder, AliasEntry *entry,
-                       QString *error = nullptr);
+    // Looks an alias up. Fails when the section names an unknown driver; an
+    // alias found nowhere gives the ODBC entry.
+    static Result<AliasEntry> lookup(const QString &alias, const QString &baseFolder);
 };
 
 } // namespace Zemv

@@ -56,7 +56,7 @@ QString joinOptions(const QString &a, const QString &b)
 
 } // namespace
 
-DSN::DSN(const QString &name, int dbType)
+DSN::DSN(const QString &name, DbType::Code dbType)
     : m_name(name), m_dbType(dbType), m_databaseName(name),
       m_session(QStringLiteral("zemv-session-%1").arg(nextSessionNumber()))
 {
@@ -89,11 +89,10 @@ bool DSN::open()
 {
     if (d->isOpen())
         return true;
-    AliasEntry entry;
-    QString error;
-    if (!AliasRegistry::lookup(m_databaseName, Logs::baseFolder(), &entry, &error))
-        return failOpen(error);
-    return open(entry);
+    const Result<AliasEntry> entry = AliasRegistry::lookup(m_databaseName, Logs::baseFolder());
+    if (!entry)
+        return failOpen(entry.errorString());
+    return open(entry.value());
 }
 
 bool DSN::open(const AliasEntry &registryEntry)

@@ -6,10 +6,11 @@
 
 #include <memory>
 
-#include "aliasregistry.h"
-#include "dialect.h"
-#include "tableinfo.h"
-#include "tablelist.h"
+#include "core/result.h"
+#include "data/aliasregistry.h"
+#include "data/dialect.h"
+#include "data/tableinfo.h"
+#include "data/tablelist.h"
 
 namespace Zemv {
 
@@ -26,7 +27,7 @@ class DSN
 {
 public:
     // create: unconnected; name and databaseName start as the given alias.
-    DSN(const QString &name, int dbType);
+    DSN(const QString &name, DbType::Code dbType);
     ~DSN(); // disconnects, removes the Qt connection, frees the cache
     DSN(const DSN &) = delete;
     DSN &operator=(const DSN &) = delete;
@@ -48,7 +49,7 @@ public:
     void close();
 
     QString name() const { return m_name; }
-    int dbType() const { return m_dbType; }
+    DbType::Code dbType() const { return m_dbType; }
     QString databaseName() const { return m_databaseName; }
     QString userName() const { return m_userName; }
     QString errorString() const { return m_errorString; }
@@ -76,32 +77,33 @@ public:
     // False with an empty list when not connected or on an error.
     bool tableNames(QStringList *list);
     // Whether a table or view of that name exists (compared without regard to
-    // case; "schema.table" looks in that schema). False with *error on an
-    // error; TblDesc::tableExists logs it.
-    bool tableExists(const QString &name, bool *exists, QString *error);
+    // case; "schema.table" looks in that schema), or why that could not be
+    // found out; TblDesc::tableExists logs it.
+    Result<bool> tableExists(const QString &name);
 
     // --- descriptions --------------------------------------------------------
     // GetTableInfo: the cached description (compared in upper case), else a
     // new one put at the head of the cache and loaded. A load error (missing
-    // table) returns null with *error set; the entry stays in the cache with
-    // the fields loaded so far and is returned by later calls.
-    TableInfo *tableInfo(const QString &name, QString *error = nullptr);
+    // table) returns null with the reason in errorString(); the entry stays
+    // in the cache with the fields loaded so far and is returned by later calls.
+    // The lookups below that go through it report the same way.
+    TableInfo *tableInfo(const QString &name);
     // The cache, newest first.
     QList<TableInfo *> cachedTableInfos() const;
 
     // FindFieldInfo: "table.field" -> field, null without "." or when unknown.
-    const FieldInfo *findFieldInfo(const QString &reference, QString *error = nullptr);
+    const FieldInfo *findFieldInfo(const QString &reference);
     // GetFieldNames: TableName.FieldName for every field of the table's description.
-    bool fieldNames(int tableNumber, QStringList *list, bool clearFirst, QString *error = nullptr);
-    const FieldInfo *findTableField(int tableNumber, const QString &reference, QString *error = nullptr);
+    bool fieldNames(int tableNumber, QStringList *list, bool clearFirst);
+    const FieldInfo *findTableField(int tableNumber, const QString &reference);
     QString tablePart(const QString &reference) const;
     static QString fieldPart(const QString &reference);
     static QString columnName(int tableNumber, const QString &reference);
 
     // GetKeyString: the key string of the query's current row (or of `row`
     // of a row set). An empty table name means the query's objectName().
-    QString keyString(const Query &dataSet, const QString &tableName, QString *error = nullptr);
-    QString keyString(const RowSet &rows, int row, const QString &tableName, QString *error = nullptr);
+    QString keyString(const Query &dataSet, const QString &tableName);
+    QString keyString(const RowSet &rows, int row, const QString &tableName);
     // Makes Qt SQL create its connection registry now. An object that owns a
     // DSN for the life of the process calls this before it is itself fully
     // constructed, so that at exit it is destroyed before the registry
@@ -116,12 +118,12 @@ private:
     friend class Query;        // prepares on the private connection (d)
     friend class QueryBackend; // runs statements on the private connection (d)
     bool failOpen(const QString &error);
-    bool loadFields(TableInfo *info, QString *error);
+    Status loadFields(TableInfo *info);
     QString spelledTableName(const QString &name);
 
     std::unique_ptr<DSNPrivate> d;
     QString m_name;
-    int m_dbType;
+    DbType::Code m_dbType;
     QString m_userName;
     QString m_password;
     QString m_databaseName;

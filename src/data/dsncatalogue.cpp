@@ -77,13 +77,10 @@ bool DSN::tableNames(QStringList *list)
     return true;
 }
 
-bool DSN::tableExists(const QString &name, bool *exists, QString *error)
+Result<bool> DSN::tableExists(const QString &name)
 {
-    *exists = false;
-    if (!d->isOpen()) {
-        *error = QStringLiteral("Not connected to the database");
-        return false;
-    }
+    if (!d->isOpen())
+        return Failure(QStringLiteral("Not connected to the database"));
     QString schema, table;
     splitQualified(name, &schema, &table);
     schema = unquote(schema);
@@ -110,28 +107,23 @@ bool DSN::tableExists(const QString &name, bool *exists, QString *error)
         break;
     default: {
         const QStringList names = d->database().tables(QSql::Tables) + d->database().tables(QSql::Views);
-        if (d->database().lastError().isValid()) {
-            *error = qtSqlErrorText(d->database().lastError());
-            return false;
-        }
+        if (d->database().lastError().isValid())
+            return Failure(qtSqlErrorText(d->database().lastError()));
         for (const QString &n : names)
             if (n.compare(name, Qt::CaseInsensitive) == 0 || n.compare(table, Qt::CaseInsensitive) == 0)
-                *exists = true;
-        return true;
+                return true;
+        return false;
     }
     }
     q.bindValue(QStringLiteral("name"), table);
     if (!schema.isEmpty())
         q.bindValue(QStringLiteral("schema"), schema);
-    if (!q.open()) {
-        *error = q.errorString();
-        return false;
-    }
-    *exists = q.recordCount() > 0;
-    return true;
+    if (!q.open())
+        return Failure(q.errorString());
+    return q.recordCount() > 0;
 }
 
-TableInfo *DSN::tableInfo(const QString &name, QString *error)
+TableInfo *DSN::tableInfo(const QString &name)
 {
     const QString upper = name.toUpper();
     for (const auto &info : std::as_const(m_tableInfos))
@@ -140,10 +132,8 @@ TableInfo *DSN::tableInfo(const QString &name, QString *error)
     int n = m_tables.tableNumber(name);
     auto info = std::make_shared<TableInfo>(name, n == TableList::NoTable ? QString() : m_tables.keyFields(n));
     m_tableInfos.prepend(info);
-    QString err;
-    if (!loadFields(info.get(), &err)) {
-        if (error)
-            *error = err;
+    if (const Status loaded = loadFields(info.get()); !loaded) {
+        m_errorString = loaded.errorString();
         return nullptr;
     }
     return info.get();
@@ -176,19 +166,15 @@ QString DSN::spelledTableName(const QString &name)
     return q.rowSet().text(0, 0);
 }
 
-bool DSN::loadFields(TableInfo *info, QString *error)
+Status DSN::loadFields(TableInfo *info)
 {
     const QString name = info->tableName();
-    if (!Dialect::isPlainIdentifier(m_dbType, name)) {
-        *error = QStringLiteral("Invalid table name: \"%1\"").arg(name);
-        return false;
-    }
+    if (!Dialect::isPlainIdentifier(m_dbType, name))
+        return Failure(QStringLiteral("Invalid table name: \"%1\"").arg(name));
     Query q(this);
     q.setStatement(QStringLiteral("Select * from ") + spelledTableName(name) + QStringLiteral("\nwhere 1 = 2"));
-    if (!q.open()) {
-        *error = q.errorString();
-        return false;
-    }
+    if (!q.open())
+        return Failure(q.errorString());
     QList<RowSet::Column> cols = q.rowSet().columns();
 
     // Declared types and auto-increment flags from the server's catalogue
@@ -265,7 +251,7 @@ bool DSN::loadFields(TableInfo *info, QString *error)
         }
         info->appendField(f);
     }
-    return true;
+    return {};
 }
 
 } // namespace Zemv

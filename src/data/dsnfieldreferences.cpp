@@ -29,20 +29,20 @@ QString DSN::columnName(int, const QString &reference)
     return dot < 0 ? reference : reference.mid(dot + 1);
 }
 
-const FieldInfo *DSN::findFieldInfo(const QString &reference, QString *error)
+const FieldInfo *DSN::findFieldInfo(const QString &reference)
 {
     if (!reference.contains(QLatin1Char('.')))
         return nullptr;
-    TableInfo *info = tableInfo(tablePart(reference), error);
+    TableInfo *info = tableInfo(tablePart(reference));
     return info ? info->findField(fieldPart(reference)) : nullptr;
 }
 
-bool DSN::fieldNames(int tableNumber, QStringList *list, bool clearFirst, QString *error)
+bool DSN::fieldNames(int tableNumber, QStringList *list, bool clearFirst)
 {
     if (clearFirst)
         list->clear();
     const QString table = tableName(tableNumber);
-    TableInfo *info = tableInfo(table, error);
+    TableInfo *info = tableInfo(table);
     if (!info)
         return false;
     for (int i = 0; i < info->fieldCount(); ++i)
@@ -50,7 +50,7 @@ bool DSN::fieldNames(int tableNumber, QStringList *list, bool clearFirst, QStrin
     return true;
 }
 
-const FieldInfo *DSN::findTableField(int tableNumber, const QString &reference, QString *error)
+const FieldInfo *DSN::findTableField(int tableNumber, const QString &reference)
 {
     const int dot = int(reference.indexOf(QLatin1Char('.')));
     QString table, field;
@@ -63,7 +63,7 @@ const FieldInfo *DSN::findTableField(int tableNumber, const QString &reference, 
                                                                                : m_tables.spelling(prefix);
         field = reference.mid(dot + 1);
     }
-    TableInfo *info = tableInfo(table, error);
+    TableInfo *info = tableInfo(table);
     return info ? info->findField(field) : nullptr;
 }
 

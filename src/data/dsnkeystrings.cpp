@@ -28,9 +28,9 @@ QString DSN::encodeKeyValue(const QString &value)
     return out;
 }
 
-QString DSN::keyString(const RowSet &rows, int row, const QString &tableName, QString *error)
+QString DSN::keyString(const RowSet &rows, int row, const QString &tableName)
 {
-    TableInfo *info = this->tableInfo(tableName, error);
+    TableInfo *info = this->tableInfo(tableName);
     if (!info || info->keyFields().isEmpty())
         return QString();
     QStringList items;
@@ -42,10 +42,9 @@ QString DSN::keyString(const RowSet &rows, int row, const QString &tableName, QS
     return CommaText::join(items);
 }
 
-QString DSN::keyString(const Query &dataSet, const QString &tableName, QString *error)
+QString DSN::keyString(const Query &dataSet, const QString &tableName)
 {
-    return keyString(dataSet.rowSet(), dataSet.at(), tableName.isEmpty() ? dataSet.objectName() : tableName,
-                     error);
+    return keyString(dataSet.rowSet(), dataSet.at(), tableName.isEmpty() ? dataSet.objectName() : tableName);
 }
 
 } // namespace Zemv

@@ -136,17 +136,13 @@ public:
                                                                    : Placeholders::Positional;
     }
 
-    bool prepare(const QString &sql, int paramCount, QString *error) override
+    Status prepare(const QString &sql, int paramCount) override
     {
         release();
-        if (!m_dsn || !dsnPrivate()->isOpen()) {
-            *error = QStringLiteral("Not connected to the database");
-            return false;
-        }
-        if (sql.trimmed().isEmpty()) {
-            *error = QStringLiteral("The statement is empty");
-            return false;
-        }
+        if (!m_dsn || !dsnPrivate()->isOpen())
+            return Failure(QStringLiteral("Not connected to the database"));
+        if (sql.trimmed().isEmpty())
+            return Failure(QStringLiteral("The statement is empty"));
         m_query = std::make_unique<QSqlQuery>(dsnPrivate()->database());
         m_query->setForwardOnly(true);
         m_sql = sql;
@@ -154,25 +150,23 @@ public:
         // Without parameters the text goes to the server as it is: no
         // placeholder processing of Qt's may touch it.
         if (paramCount > 0 && !m_query->prepare(sql)) {
-            *error = errorText(m_query->lastError());
+            const QString reason = errorText(m_query->lastError());
             release();
-            return false;
+            return Failure(reason);
         }
-        return true;
+        return {};
     }
 
-    bool run(const QList<QVariant> &values, RowSet *rows, qint64 *affected, QString *error) override
+    Status run(const QList<QVariant> &values, RowSet *rows, qint64 *affected) override
     {
-        if (!m_dsn || !m_query || !dsnPrivate()->isOpen()) {
-            *error = QStringLiteral("Not connected to the database");
-            return false;
-        }
+        if (!m_dsn || !m_query || !dsnPrivate()->isOpen())
+            return Failure(QStringLiteral("Not connected to the database"));
         // A read-only statement runs inside a read-only transaction, ended
         // by a rollback whatever happens (MariaDB and PostgreSQL both take
         // this form); other drivers rely on the text check alone.
         ReadOnlyTransaction transaction(this);
-        if (!transaction.begin(error))
-            return false;
+        if (Status begun = transaction.begin(); !begun)
+            return begun;
         bool ok;
         if (m_params > 0) {
             for (int i = 0; i < values.size(); ++i)
@@ -181,10 +175,8 @@ public:
         } else {
             ok = m_query->exec(m_sql);
         }
-        if (!ok) {
-            *error = errorText(m_query->lastError());
-            return false;
-        }
+        if (!ok)
+            return Failure(errorText(m_query->lastError()));
         if (affected)
             *affected = m_query->numRowsAffected();
         if (rows) {
@@ -212,13 +204,13 @@ public:
                 rows->endRow();
             }
             if (m_query->lastError().isValid()) {
-                *error = errorText(m_query->lastError());
+                const QString reason = errorText(m_query->lastError());
                 rows->clearRows();
-                return false;
+                return Failure(reason);
             }
         }
         m_query->finish();
-        return true;
+        return {};
     }
 
     void release() override
@@ -240,18 +232,16 @@ private:
             QSqlQuery end(m_backend->dsnPrivate()->database());
             end.exec(QStringLiteral("ROLLBACK"));
         }
-        bool begin(QString *error)
+        Status begin()
         {
             const AliasEntry::Driver driver = m_backend->m_dsn->driver();
             if (!m_backend->m_readOnly || (driver != AliasEntry::MySQL && driver != AliasEntry::PostgreSQL))
-                return true;
+                return {};
             QSqlQuery start(m_backend->dsnPrivate()->database());
-            if (!start.exec(QStringLiteral("START TRANSACTION READ ONLY"))) {
-                *error = errorText(start.lastError());
-                return false;
-            }
+            if (!start.exec(QStringLiteral("START TRANSACTION READ ONLY")))
+                return Failure(errorText(start.lastError()));
             m_open = true;
-            return true;
+            return {};
         }
 
     private:

@@ -86,9 +86,9 @@ bool Query::prepare()
     if (!m_dsn || !m_dsn->d->isOpen())
         return fail(QStringLiteral("Not connected to the database"));
     if (m_readOnly) {
-        QString error;
-        if (!ReadOnlySql::check(m_sql, m_dsn->backslashEscapes(), m_dsn->driver() == AliasEntry::MySQL, &error))
-            return fail(error);
+        const Status readOnly = ReadOnlySql::check(m_sql, m_dsn->backslashEscapes(), m_dsn->driver() == AliasEntry::MySQL);
+        if (!readOnly)
+            return fail(readOnly.errorString());
     }
     m_backend = QueryBackend::create(m_dsn);
     m_backend->setReadOnly(m_readOnly);
@@ -109,10 +109,9 @@ bool Query::prepare()
         count = int(found.size());
         break;
     }
-    QString error;
-    if (!m_backend->prepare(sql, count, &error)) {
+    if (const Status prepared = m_backend->prepare(sql, count); !prepared) {
         m_backend.reset();
-        return fail(error);
+        return fail(prepared.errorString());
     }
     m_prepared = true;
     return true;
@@ -134,11 +133,10 @@ bool Query::bindAll(QList<QVariant> *values)
         const QueryParam *p = m_params.find(name);
         if (!p)
             return fail(QStringLiteral("Parameter '%1' has no value").arg(name));
-        QVariant v;
-        QString error;
-        if (!p->boundValue(&v, &error))
-            return fail(error);
-        values->append(v);
+        const Result<QVariant> v = p->boundValue();
+        if (!v)
+            return fail(v.errorString());
+        values->append(v.value());
     }
     return true;
 }
@@ -152,10 +150,9 @@ bool Query::open()
     QList<QVariant> values;
     if (!bindAll(&values))
         return false;
-    QString error;
-    if (!m_backend->run(values, &m_rows, &m_rowsAffected, &error)) {
+    if (const Status ran = m_backend->run(values, &m_rows, &m_rowsAffected); !ran) {
         m_rows.clearRows();
-        return fail(error);
+        return fail(ran.errorString());
     }
     m_active = true;
     m_row = 0;
@@ -171,9 +168,8 @@ bool Query::exec()
     QList<QVariant> values;
     if (!bindAll(&values))
         return false;
-    QString error;
-    if (!m_backend->run(values, nullptr, &m_rowsAffected, &error))
-        return fail(error);
+    if (const Status ran = m_backend->run(values, nullptr, &m_rowsAffected); !ran)
+        return fail(ran.errorString());
     return true;
 }
 
@@ -274,9 +270,11 @@ bool Query::post()
     const QString sql = cols.isEmpty()
                             ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(m_updateTable)
                             : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(m_updateTable, names, marks);
-    QString error;
-    if (!backend->prepare(sql, int(values.size()), &error) || !backend->run(values, nullptr, nullptr, &error))
-        return fail(error);
+    Status inserted = backend->prepare(sql, int(values.size()));
+    if (inserted)
+        inserted = backend->run(values, nullptr, nullptr);
+    if (!inserted)
+        return fail(inserted.errorString());
     m_rows.beginRow();
     for (int c = 0; c < m_rows.columnCount(); ++c)
         m_rows.appendVariant(m_newRow.value(c));

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+#include "core/result.h"
+
 namespace Zemv {
 
 class DSN;
@@ -29,10 +31,10 @@ public:
 
     virtual Placeholders placeholders() const = 0;
     // sql already carries the backend's placeholders; paramCount values follow.
-    virtual bool prepare(const QString &sql, int paramCount, QString *error) = 0;
+    virtual Status prepare(const QString &sql, int paramCount) = 0;
     // Runs the prepared statement. With rows: the result's columns and every
     // row are put into it (replacing its content).
-    virtual bool run(const QList<QVariant> &values, RowSet *rows, qint64 *affected, QString *error) = 0;
+    virtual Status run(const QList<QVariant> &values, RowSet *rows, qint64 *affected) = 0;
     // Drops the prepared statement (the connection is closing or the statement changes).
     virtual void release() = 0;
 

@@ -42,21 +42,17 @@ QDateTime parseDateTimeText(const QString &text, bool *ok)
 
 } // namespace
 
-bool QueryParam::boundValue(QVariant *out, QString *error) const
+Result<QVariant> QueryParam::boundValue() const
 {
-    if (value.typeId() != QMetaType::QString) {
-        *out = value;
-        return true;
-    }
+    if (value.typeId() != QMetaType::QString)
+        return value;
     const QString text = value.toString();
     if (fieldType == FieldType::String || fieldType == FieldType::Memo || fieldType == FieldType::Unknown) {
-        *out = text;
-        return true;
+        return QVariant(text);
     }
-    if (text.trimmed().isEmpty()) {
-        *out = QVariant();
-        return true;
-    }
+    if (text.trimmed().isEmpty())
+        return QVariant();
+    QVariant out;
     bool ok = false;
     switch (fieldType) {
     case FieldType::Smallint:
@@ -66,7 +62,7 @@ bool QueryParam::boundValue(QVariant *out, QString *error) const
     case FieldType::Largeint: {
         const qlonglong v = text.trimmed().toLongLong(&ok);
         if (ok)
-            *out = v;
+            out = v;
         break;
     }
     case FieldType::Float:
@@ -76,16 +72,16 @@ bool QueryParam::boundValue(QVariant *out, QString *error) const
         if (!ok)
             v = QLocale().toDouble(text.trimmed(), &ok);
         if (ok)
-            *out = v;
+            out = v;
         break;
     }
     case FieldType::Boolean: {
         const QString t = text.trimmed().toLower();
         if (t == QLatin1String("true") || t == QLatin1String("1") || t == QLatin1String("yes")) {
-            *out = true;
+            out = true;
             ok = true;
         } else if (t == QLatin1String("false") || t == QLatin1String("0") || t == QLatin1String("no")) {
-            *out = false;
+            out = false;
             ok = true;
         }
         break;
@@ -93,20 +89,20 @@ bool QueryParam::boundValue(QVariant *out, QString *error) const
     case FieldType::Date: {
         const QDateTime dt = parseDateTimeText(text, &ok);
         if (ok)
-            *out = dt.date();
+            out = dt.date();
         break;
     }
     case FieldType::DateTime: {
         const QDateTime dt = parseDateTimeText(text, &ok);
         if (ok)
-            *out = dt;
+            out = dt;
         break;
     }
     case FieldType::Time: {
         for (const char *f : {"hh:mm:ss", "h:mm:ss", "h:mm", "h:mm:ss AP", "h:mm AP"}) {
             const QTime tm = QTime::fromString(text.trimmed(), QLatin1String(f));
             if (tm.isValid()) {
-                *out = tm;
+                out = tm;
                 ok = true;
                 break;
             }
@@ -114,13 +110,13 @@ bool QueryParam::boundValue(QVariant *out, QString *error) const
         break;
     }
     default:
-        *out = text;
+        out = text;
         ok = true;
     }
-    if (!ok && error)
-        *error = QStringLiteral("'%1' is not a valid %2 value for parameter '%3'")
-                     .arg(text, FieldType::name(fieldType), name);
-    return ok;
+    if (!ok)
+        return Failure(QStringLiteral("'%1' is not a valid %2 value for parameter '%3'")
+                           .arg(text, FieldType::name(fieldType), name));
+    return out;
 }
 
 void QueryParams::set(const QString &name, const QVariant &value, quint8 fieldType)

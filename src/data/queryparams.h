@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/result.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -21,8 +23,8 @@ struct QueryParam {
     // 2/3/4/14/25 a qlonglong, 6/7/8 a double, 5 a bool, 9 a QDate, 10 a QTime,
     // 11 a QDateTime (dates accept yyyy-MM-dd, MM/dd/yyyy, M/d/yyyy and the
     // locale's short format, with an optional time); an empty text of a
-    // non-text type binds NULL. False with *error when the text does not convert.
-    bool boundValue(QVariant *out, QString *error = nullptr) const;
+    // non-text type binds NULL. Fails when the text does not convert.
+    Result<QVariant> boundValue() const;
 };
 
 // The parameter collection handed to a query (a descriptor's params, filled

@@ -33,7 +33,7 @@ const QSet<QString> &readingStarts()
 
 } // namespace
 
-bool check(const QString &sql, bool backslashEscapes, bool mysql, QString *error)
+Status check(const QString &sql, bool backslashEscapes, bool mysql)
 {
     const QString code = SqlParamScanner::codeOnly(sql, backslashEscapes, mysql);
     const int n = int(code.size());
@@ -41,10 +41,8 @@ bool check(const QString &sql, bool backslashEscapes, bool mysql, QString *error
     if (semicolon >= 0) {
         for (int i = semicolon + 1; i < n; ++i) {
             const QChar c = code.at(i);
-            if (!c.isSpace() && c != QLatin1Char(';')) {
-                *error = QStringLiteral("Only one statement can be run at a time");
-                return false;
-            }
+            if (!c.isSpace() && c != QLatin1Char(';'))
+                return Failure(QStringLiteral("Only one statement can be run at a time"));
         }
     }
     const int end = semicolon >= 0 ? semicolon : n;
@@ -59,10 +57,8 @@ bool check(const QString &sql, bool backslashEscapes, bool mysql, QString *error
                     ++i;
             else
                 ++i;
-            if (first && !c.isSpace() && c != QLatin1Char('(')) {
-                *error = QStringLiteral("Only a query that reads data can be run here");
-                return false;
-            }
+            if (first && !c.isSpace() && c != QLatin1Char('('))
+                return Failure(QStringLiteral("Only a query that reads data can be run here"));
             continue;
         }
         int j = i;
@@ -70,22 +66,16 @@ bool check(const QString &sql, bool backslashEscapes, bool mysql, QString *error
             ++j;
         const QString word = code.mid(i, j - i).toUpper();
         const bool qualified = i > 0 && code.at(i - 1) == QLatin1Char('.');
-        if (first && !readingStarts().contains(word)) {
-            *error = QStringLiteral("Only a query that reads data can be run here");
-            return false;
-        }
-        if (!qualified && writingWords().contains(word)) {
-            *error = QStringLiteral("Only a query that reads data can be run here (%1 is not allowed)").arg(word);
-            return false;
-        }
+        if (first && !readingStarts().contains(word))
+            return Failure(QStringLiteral("Only a query that reads data can be run here"));
+        if (!qualified && writingWords().contains(word))
+            return Failure(QStringLiteral("Only a query that reads data can be run here (%1 is not allowed)").arg(word));
         first = false;
         i = j;
     }
-    if (first) {
-        *error = QStringLiteral("The statement is empty");
-        return false;
-    }
-    return true;
+    if (first)
+        return Failure(QStringLiteral("The statement is empty"));
+    return {};
 }
 
 } // namespace Zemv::ReadOnlySql

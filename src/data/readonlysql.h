@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "core/result.h"
+
 namespace Zemv::ReadOnlySql {
 
 // Whether a statement is exactly one query that only reads: one statement
@@ -9,6 +11,6 @@ namespace Zemv::ReadOnlySql {
 // VALUES, with no keyword that writes anywhere in its code (quoted texts and
 // comments do not count). Refused statements never reach the server.
 // mysql: the MySQL/MariaDB comment rules ("#", executable /*! ... */).
-bool check(const QString &sql, bool backslashEscapes, bool mysql, QString *error);
+Status check(const QString &sql, bool backslashEscapes, bool mysql);
 
 } // namespace Zemv::ReadOnlySql

@@ -28,25 +28,21 @@ public:
 
     sqlite3 *handle() const { return m_dsn ? dsnPrivate()->sqlite : nullptr; }
 
-    bool prepare(const QString &sql, int paramCount, QString *error) override
+    Status prepare(const QString &sql, int paramCount) override
     {
         release();
         sqlite3 *db = handle();
-        if (!db) {
-            *error = QStringLiteral("Not connected to the database");
-            return false;
-        }
+        if (!db)
+            return Failure(QStringLiteral("Not connected to the database"));
         const QByteArray utf8 = sql.toUtf8();
         const char *tail = nullptr;
         if (sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &m_stmt, &tail) != SQLITE_OK) {
-            *error = QString::fromUtf8(sqlite3_errmsg(db));
+            const QString reason = QString::fromUtf8(sqlite3_errmsg(db));
             release();
-            return false;
+            return Failure(reason);
         }
-        if (!m_stmt) {
-            *error = QStringLiteral("The statement is empty");
-            return false;
-        }
+        if (!m_stmt)
+            return Failure(QStringLiteral("The statement is empty"));
         // Anything but blanks and comments after the first statement is refused:
         // one statement is one operation, as with the other drivers.
         const char *end = utf8.constData() + utf8.size();
@@ -54,34 +50,34 @@ public:
             sqlite3_stmt *next = nullptr;
             const char *rest = nullptr;
             if (sqlite3_prepare_v2(db, tail, int(end - tail), &next, &rest) != SQLITE_OK) {
-                *error = QString::fromUtf8(sqlite3_errmsg(db));
+                const QString reason = QString::fromUtf8(sqlite3_errmsg(db));
                 release();
-                return false;
+                return Failure(reason);
             }
             if (next) {
                 sqlite3_finalize(next);
-                *error = QStringLiteral("Only one statement can be run at a time");
+                const QString reason = QStringLiteral("Only one statement can be run at a time");
                 release();
-                return false;
+                return Failure(reason);
             }
             if (rest == tail)
                 break;
             tail = rest;
         }
         if (m_readOnly && !sqlite3_stmt_readonly(m_stmt)) {
-            *error = QStringLiteral("Only a query that reads data can be run here");
+            const QString reason = QStringLiteral("Only a query that reads data can be run here");
             release();
-            return false;
+            return Failure(reason);
         }
         if (sqlite3_bind_parameter_count(m_stmt) > paramCount) {
-            *error = QStringLiteral("The statement has parameters without values");
+            const QString reason = QStringLiteral("The statement has parameters without values");
             release();
-            return false;
+            return Failure(reason);
         }
-        return true;
+        return {};
     }
 
-    bool bind(int i, const QVariant &v, QString *error)
+    Status bind(int i, const QVariant &v)
     {
         int rc;
         if (!v.isValid() || v.isNull()) {
@@ -121,11 +117,9 @@ public:
                 rc = bindText(i, v.toString());
             }
         }
-        if (rc != SQLITE_OK) {
-            *error = QString::fromUtf8(sqlite3_errmsg(handle()));
-            return false;
-        }
-        return true;
+        if (rc != SQLITE_OK)
+            return Failure(QString::fromUtf8(sqlite3_errmsg(handle())));
+        return {};
     }
 
     int bindText(int i, const QString &s)
@@ -174,18 +168,16 @@ public:
         rows->setColumns(cols);
     }
 
-    bool run(const QList<QVariant> &values, RowSet *rows, qint64 *affected, QString *error) override
+    Status run(const QList<QVariant> &values, RowSet *rows, qint64 *affected) override
     {
         sqlite3 *db = handle();
-        if (!db || !m_stmt) {
-            *error = QStringLiteral("Not connected to the database");
-            return false;
-        }
+        if (!db || !m_stmt)
+            return Failure(QStringLiteral("Not connected to the database"));
         sqlite3_reset(m_stmt);
         sqlite3_clear_bindings(m_stmt);
         for (int i = 0; i < values.size(); ++i)
-            if (!bind(i + 1, values.at(i), error))
-                return false;
+            if (Status bound = bind(i + 1, values.at(i)); !bound)
+                return bound;
         QList<ColKind> kinds;
         QList<int> untyped; // columns without a declared type: typed from their first value
         if (rows) {
@@ -276,11 +268,11 @@ public:
             }
         }
         if (rc != SQLITE_DONE) {
-            *error = QString::fromUtf8(sqlite3_errmsg(db));
+            const QString reason = QString::fromUtf8(sqlite3_errmsg(db));
             sqlite3_reset(m_stmt);
             if (rows)
                 rows->clearRows();
-            return false;
+            return Failure(reason);
         }
         if (affected)
             *affected = sqlite3_changes64(db);
@@ -304,7 +296,7 @@ public:
             if (changed)
                 rows->updateColumnTypes(cols);
         }
-        return true;
+        return {};
     }
 
     void release() override

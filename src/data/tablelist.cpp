@@ -12,17 +12,15 @@ void TableList::load(const IniText &ini)
         m_entries.append({keys.at(i), ini.value(QStringLiteral("Tables"), keys.at(i), QString())});
 }
 
-bool TableList::loadFile(const QString &path, QString *error)
+Status TableList::loadFile(const QString &path)
 {
     IniText ini;
     if (!ini.load(path)) {
         m_entries.clear();
-        if (error)
-            *error = ini.errorString();
-        return false;
+        return Failure(ini.errorString());
     }
     load(ini);
-    return true;
+    return {};
 }
 
 void TableList::append(const QString &name, const QString &keyFields)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/result.h"
+
 #include <QList>
 #include <QString>
 
@@ -26,8 +28,8 @@ public:
     // (keys in file order, at most 50; later keys ignored).
     void load(const IniText &ini);
     // Reads base folder/Zemvora.ini; a missing file gives an empty list (true).
-    // False only when an existing file cannot be read; the list is then empty.
-    bool loadFile(const QString &path, QString *error = nullptr);
+    // Fails only when an existing file cannot be read; the list is then empty.
+    Status loadFile(const QString &path);
 
     void clear() { m_entries.clear(); }
     void append(const QString &name, const QString &keyFields); // ignored past 50

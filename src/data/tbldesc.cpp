@@ -37,11 +37,10 @@ bool TblDesc::tableExists()
 {
     if (!m_dsn)
         return fail("TblDesc:TableExists()", QStringLiteral("No data source"), QString());
-    bool exists = false;
-    QString error;
-    if (!m_dsn->tableExists(Dialect::existsName(m_dsn->dbType(), m_tableName), &exists, &error))
-        return fail("TblDesc:TableExists()", error, QString());
-    return exists;
+    const Result<bool> exists = m_dsn->tableExists(Dialect::existsName(m_dsn->dbType(), m_tableName));
+    if (!exists)
+        return fail("TblDesc:TableExists()", exists.errorString(), QString());
+    return exists.value();
 }
 
 QString TblDesc::selectStatement(const QString &selectFields, const QString &where, const QString &orderBy) const
@@ -116,11 +115,10 @@ Query *TblDesc::openQuery(const QString &selectFields, const QString &where, con
     return m_dataSet;
 }
 
-bool TblDesc::orderClause(const QString &orderBy, QString *clause, QString *error) const
+Result<QString> TblDesc::orderClause(const QString &orderBy) const
 {
-    clause->clear();
     if (orderBy.isEmpty())
-        return true;
+        return QString();
     const int dbType = m_dsn ? m_dsn->dbType() : -1;
     QString text = orderBy;
     text.replace(QLatin1Char(','), QLatin1Char('\n'));
@@ -136,9 +134,7 @@ bool TblDesc::orderClause(const QString &orderBy, QString *clause, QString *erro
                                    || words.at(1).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0);
         if (words.isEmpty() || words.size() > 2 || (words.size() == 2 && !direction)
             || !Dialect::isPlainIdentifier(dbType, words.first())) {
-            if (error)
-                *error = QStringLiteral("Invalid sort item: \"%1\"").arg(item);
-            return false;
+            return Failure(QStringLiteral("Invalid sort item: \"%1\"").arg(item));
         }
         const int dot = int(item.lastIndexOf(QLatin1Char('.'), words.first().size() - 1));
         QString q;
@@ -151,9 +147,9 @@ bool TblDesc::orderClause(const QString &orderBy, QString *clause, QString *erro
         qualified.append(q);
     }
     const QString joined = qualified.join(QLatin1Char(','));
-    if (!joined.isEmpty())
-        *clause = QStringLiteral("Order By ") + joined;
-    return true;
+    if (joined.isEmpty())
+        return QString();
+    return QStringLiteral("Order By ") + joined;
 }
 
 Query *TblDesc::openQuery(const QString &orderBy, WhereSource *conditions, const QString &selectFields,
@@ -161,16 +157,16 @@ Query *TblDesc::openQuery(const QString &orderBy, WhereSource *conditions, const
 {
     QString where;
     if (conditions && conditions->hasConditions()) {
-        QString error;
-        if (!conditions->whereText(*this, &where, &error)) {
-            m_errorString = error;
+        const Result<QString> text = conditions->whereText(*this);
+        if (!text) {
+            m_errorString = text.errorString();
             return nullptr;
         }
+        where = text.value();
     }
-    QString order;
-    QString error;
-    if (!orderClause(orderBy, &order, &error)) {
-        fail("TblDesc:OpenQuery()", error, orderBy);
+    const Result<QString> order = orderClause(orderBy);
+    if (!order) {
+        fail("TblDesc:OpenQuery()", order.errorString(), orderBy);
         return nullptr;
     }
     if (!extraWhere.isEmpty()) {
@@ -178,7 +174,7 @@ Query *TblDesc::openQuery(const QString &orderBy, WhereSource *conditions, const
             where += QStringLiteral("\r\n AND ");
         where += QLatin1Char('(') + extraWhere + QLatin1Char(')');
     }
-    return openQuery(selectFields, where, order);
+    return openQuery(selectFields, where, order.value());
 }
 
 bool TblDesc::execSQL(const QString &statement, Query *query)

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "core/result.h"
+
 namespace Zemv {
 
 class DSN;
@@ -22,19 +24,19 @@ public:
     virtual ~WhereSource() = default;
     // True when the list has conditions (step 2 runs only then).
     virtual bool hasConditions() const = 0;
-    // The WHERE text (without "where"); false with *error ("User Abort", a
-    // date conversion error...) to abandon the query.
-    virtual bool whereText(TblDesc &descriptor, QString *where, QString *error) = 0;
+    // The WHERE text (without "where"), or the reason ("User Abort", a date
+    // conversion error...) to abandon the query.
+    virtual Result<QString> whereText(TblDesc &descriptor) = 0;
 };
 
 // The same hook as a function, for callers that prefer a lambda.
 class FunctionWhereSource : public WhereSource
 {
 public:
-    using Function = std::function<bool(TblDesc &, QString *, QString *)>;
+    using Function = std::function<Result<QString>(TblDesc &)>;
     FunctionWhereSource(bool hasConditions, Function f) : m_has(hasConditions), m_f(std::move(f)) {}
     bool hasConditions() const override { return m_has; }
-    bool whereText(TblDesc &d, QString *where, QString *error) override { return m_f(d, where, error); }
+    Result<QString> whereText(TblDesc &d) override { return m_f(d); }
 
 private:
     bool m_has;
@@ -94,7 +96,7 @@ public:
     // empty. Each item must be a plain identifier optionally followed by ASC
     // or DESC, so nothing from a file reaches the SQL text unchecked;
     // anything else is refused: false with *error.
-    bool orderClause(const QString &orderBy, QString *clause, QString *error = nullptr) const;
+    Result<QString> orderClause(const QString &orderBy) const;
 
     // ExecSQL: runs a statement that returns no rows, on `query` when given
     // (its statement is replaced) or on a query of its own.

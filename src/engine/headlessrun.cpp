@@ -15,28 +15,31 @@
 
 namespace Zemv {
 
-int engineReadiness(const TZemvEngine &engine, QString *error)
+int engineReadiness(const TZemvEngine &engine)
 {
-    if (engine.status() != 0) {
-        *error = QStringLiteral("The library failed to initialise.");
+    if (engine.status() != 0)
         return engine.status();
-    }
-    if (!engine.dataSource()) {
-        *error = QStringLiteral("The library has no data source (Zemv_Init).");
+    if (!engine.dataSource())
         return ZEMV_ERR_NOT_INITIALISED;
-    }
     return 0;
 }
 
-QString reportFileName(const TZemvEngine &engine, const QString &reportName, QString *error)
+QString notReadyReason(const TZemvEngine &engine)
 {
-    if (reportName.trimmed().isEmpty()) {
-        *error = QStringLiteral("No report name given.");
-        return {};
-    }
+    if (engine.status() != 0)
+        return QStringLiteral("The library failed to initialise.");
+    if (!engine.dataSource())
+        return QStringLiteral("The library has no data source (Zemv_Init).");
+    return {};
+}
+
+Result<QString> reportFileName(const TZemvEngine &engine, const QString &reportName)
+{
+    if (reportName.trimmed().isEmpty())
+        return Failure(QStringLiteral("No report name given."));
     const QString fileName = reportName + QStringLiteral(".rpt");
-    if (ReportPaths(engine.reportsFolder()).resolve(fileName, error).isEmpty())
-        return {};
+    if (const Result<QString> path = ReportPaths(engine.reportsFolder()).resolve(fileName); !path)
+        return Failure(path.errorString());
     return fileName;
 }
 
@@ -48,10 +51,14 @@ int runReportToFile(TZemvEngine &engine, const QString &reportName, const QStrin
         LastError::set(error);
         return code;
     };
-    if (const int rc = engineReadiness(engine, &error))
+    if (const int rc = engineReadiness(engine)) {
+        error = notReadyReason(engine);
         return failed(rc);
-    if (reportFileName(engine, reportName, &error).isEmpty())
+    }
+    if (const Result<QString> fileName = reportFileName(engine, reportName); !fileName) {
+        error = fileName.errorString();
         return failed(ZEMV_ERR_ARGUMENT);
+    }
     if (outFile.trimmed().isEmpty()) {
         error = QStringLiteral("No output file given.");
         return failed(ZEMV_ERR_ARGUMENT);

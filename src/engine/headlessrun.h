@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "core/result.h"
+
 namespace Zemv {
 
 class TZemvEngine;
@@ -14,10 +16,12 @@ int runReportToFile(TZemvEngine &engine, const QString &reportName, const QStrin
                     const QString &format, const QString &outFile);
 
 // The report's definition file name ("name.rpt") when the name is usable in
-// the engine's reports folder, else empty with the reason in *error.
-QString reportFileName(const TZemvEngine &engine, const QString &reportName, QString *error);
+// the engine's reports folder, or why it is not.
+Result<QString> reportFileName(const TZemvEngine &engine, const QString &reportName);
 
-// 0 when the engine can run reports, else the code to return (reason in *error).
-int engineReadiness(const TZemvEngine &engine, QString *error);
+// 0 when the engine can run reports, else the code to return.
+int engineReadiness(const TZemvEngine &engine);
+// Why engineReadiness() is not 0 (empty when it is).
+QString notReadyReason(const TZemvEngine &engine);
 
 } // namespace Zemv

@@ -93,11 +93,12 @@ int ensure(DSN *dsn, const QString &resourceFile, QStringList *messages)
     if (!rows || !rows->isEmpty())
         return -1; // an existing table is never reloaded
 
-    QString text, error;
-    if (!readTextFile(resourceFile, &text, &error)) {
-        show(QStringLiteral("Unable to load Messages: ") + error);
+    const Result<QString> read = readTextFile(resourceFile);
+    if (!read) {
+        show(QStringLiteral("Unable to load Messages: ") + read.errorString());
         return -1;
     }
+    const QString &text = read.value();
 
     int count = 0;
     for (const QString &fileLine : fileLines(text)) {

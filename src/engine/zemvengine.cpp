@@ -44,13 +44,13 @@ QString fieldText(const char *field, int size)
     return QString::fromUtf8(field, len);
 }
 
-int dbTypeForKind(int dbKind)
+DbType::Code dbTypeForKind(int dbKind)
 {
     if (dbKind == ZEMV_DBKIND_ACCESS)
-        return ZEMV_DBTYPE_ACCESS;
+        return DbType::Code(ZEMV_DBTYPE_ACCESS);
     if (dbKind >= ZEMV_DBKIND_MSSQL && dbKind <= ZEMV_DBKIND_POSTGRESQL)
-        return dbKind - ZEMV_DBKIND_DIRECT;
-    return ZEMV_DBTYPE_SYBASE;
+        return DbType::Code(dbKind - ZEMV_DBKIND_DIRECT);
+    return DbType::Code(ZEMV_DBTYPE_SYBASE);
 }
 
 QString TZemvEngine::reportsFolder() const
@@ -72,15 +72,14 @@ int TZemvEngine::init(ZemvInitInfo *info)
     // Entries beyond the newly read count keep their values: a second
     // initialisation reads the list again over the old one.
     TableList fresh;
-    QString iniError;
-    if (!fresh.loadFile(joinLocal(m_baseFolder, QStringLiteral("\\Zemvora.ini")), &iniError))
-        Logs::errorLog(QStringLiteral("Zemv_Init()"), iniError);
+    if (const Status read = fresh.loadFile(joinLocal(m_baseFolder, QStringLiteral("\\Zemvora.ini"))); !read)
+        Logs::errorLog(QStringLiteral("Zemv_Init()"), read.errorString());
     TableList merged = fresh;
     for (int i = fresh.count(); i < m_tableList.count(); ++i)
         merged.append(m_tableList.tableName(i), m_tableList.keyFields(i));
     m_tableList = merged;
 
-    const int dbType = dbTypeForKind(info->dbKind);
+    const DbType::Code dbType = dbTypeForKind(info->dbKind);
     const QString alias = fieldText(info->alias, sizeof info->alias);
     std::unique_ptr<DSN> dsn;
     try {
@@ -157,11 +156,14 @@ int TZemvEngine::deleteReport(const QString &reportName)
     if (reportName.trimmed().isEmpty())
         return failed(QStringLiteral("No report name given."));
     const ReportPaths paths(reportsFolder());
-    QString error;
-    const QString rpt = paths.resolve(reportName + QStringLiteral(".rpt"), &error);
-    const QString bak = rpt.isEmpty() ? QString() : paths.resolve(reportName + QStringLiteral(".bak"), &error);
-    if (rpt.isEmpty() || bak.isEmpty())
-        return failed(error);
+    const Result<QString> rptPath = paths.resolve(reportName + QStringLiteral(".rpt"));
+    if (!rptPath)
+        return failed(rptPath.errorString());
+    const Result<QString> bakPath = paths.resolve(reportName + QStringLiteral(".bak"));
+    if (!bakPath)
+        return failed(bakPath.errorString());
+    const QString &rpt = rptPath.value();
+    const QString &bak = bakPath.value();
     // A report that is not there must not cost the backup of an earlier one.
     if (!QFile::exists(rpt))
         return failed(QStringLiteral("The report \"%1\" does not exist.").arg(reportName));

@@ -2,6 +2,7 @@
 
 #include "zemvora.h"
 
+#include "data/dialect.h"
 #include "data/tablelist.h"
 
 #include <QStringList>
@@ -85,7 +86,7 @@ private:
 
 // Database type code for the init record's database kind: 1 -> 5, 2 -> 4,
 // 100 + code -> code for the codes this build knows, anything else -> 5.
-int dbTypeForKind(int dbKind);
+DbType::Code dbTypeForKind(int dbKind);
 
 // A fixed-size, possibly unterminated text field of a host record.
 QString fieldText(const char *field, int size);

@@ -117,24 +117,18 @@ bool MailQueue::createMessageFolder()
     return false;
 }
 
-QString MailQueue::render(const PreparedReport *report, const QString &reportError, const QString &format,
-                          const char *fileName, QString *error)
+Result<QString> MailQueue::render(const PreparedReport *report, const QString &reportError,
+                                  const QString &format, const char *fileName)
 {
-    if (!report) {
-        *error = reportError.isEmpty() ? QStringLiteral("The report could not be prepared.") : reportError;
-        return {};
-    }
+    if (!report)
+        return Failure(reportError.isEmpty() ? QStringLiteral("The report could not be prepared.") : reportError);
     std::unique_ptr<ReportExporter> exporter = m_exporters(format);
-    if (!exporter) {
-        *error = QStringLiteral("The %1 export is not available.").arg(format);
-        return {};
-    }
+    if (!exporter)
+        return Failure(QStringLiteral("The %1 export is not available.").arg(format));
     exporter->setDefaultFolder(m_folder);
     exporter->setFileName(QLatin1String(fileName));
-    if (!exporter->exportReport(*report)) {
-        *error = exporter->errorString().isEmpty() ? QStringLiteral("The export failed.") : exporter->errorString();
-        return {};
-    }
+    if (!exporter->exportReport(*report))
+        return Failure(exporter->errorString().isEmpty() ? QStringLiteral("The export failed.") : exporter->errorString());
     return QDir(m_folder).filePath(QLatin1String(fileName));
 }
 
@@ -165,13 +159,17 @@ MailQueue::Status MailQueue::queue(const MailMessage &message, const PreparedRep
 
     QString pdfError, htmlError, pdfPath, htmlPath;
     if (message.pdf) {
-        pdfPath = render(report, reportError, QStringLiteral("PDF"), Outbox::pdfFileName, &pdfError);
-        if (pdfPath.isEmpty())
+        const Result<QString> pdf = render(report, reportError, QStringLiteral("PDF"), Outbox::pdfFileName);
+        pdfPath = pdf.valueOr({});
+        pdfError = pdf.errorString();
+        if (!pdf)
             m_attachmentErrors.append(QStringLiteral("Unable to generate PDF report: ") + pdfError);
     }
     if (message.html) {
-        htmlPath = render(report, reportError, QStringLiteral("HTML"), Outbox::htmlFileName, &htmlError);
-        if (htmlPath.isEmpty())
+        const Result<QString> html = render(report, reportError, QStringLiteral("HTML"), Outbox::htmlFileName);
+        htmlPath = html.valueOr({});
+        htmlError = html.errorString();
+        if (!html)
             m_attachmentErrors.append(QStringLiteral("Unable to generate HTML report: ") + htmlError);
     }
     if (!htmlPath.isEmpty())

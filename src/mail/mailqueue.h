@@ -10,6 +10,8 @@
 #include <functional>
 #include <memory>
 
+#include "core/result.h"
+
 namespace Zemv {
 
 class PreparedReport;
@@ -74,9 +76,9 @@ public:
 private:
     Status fail(Status status, const QString &error);
     bool createMessageFolder();
-    // Renders one attachment; the file's path, or empty with *error.
-    QString render(const PreparedReport *report, const QString &reportError, const QString &format,
-                   const char *fileName, QString *error);
+    // Renders one attachment: the file's path, or why it could not be made.
+    Result<QString> render(const PreparedReport *report, const QString &reportError, const QString &format,
+                           const char *fileName);
     void discardFolder();
 
     Outbox m_outbox;

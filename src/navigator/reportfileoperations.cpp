@@ -54,46 +54,38 @@ QString systemReason(int error)
     return QString::fromStdString(std::generic_category().message(error));
 }
 
-bool readWhole(const QString &path, QByteArray *bytes, QString *reason)
+Zemv::Result<QByteArray> readWhole(const QString &path)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        *reason = f.errorString();
-        return false;
-    }
-    *bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        *reason = f.errorString();
-        return false;
-    }
-    return true;
+    if (!f.open(QIODevice::ReadOnly))
+        return Failure(f.errorString());
+    QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return Failure(f.errorString());
+    return bytes;
 }
 
 // Writes a new file whole: first to a temporary file beside it, then put in
 // place under its name, never replacing a file that appeared meanwhile.
-bool writeNew(const QString &path, const QByteArray &bytes, QString *reason)
+Status writeNew(const QString &path, const QByteArray &bytes)
 {
     QTemporaryFile temp(QFileInfo(path).path() + QStringLiteral("/.zemvcopy-XXXXXX"));
-    if (!temp.open()) {
-        *reason = temp.errorString();
-        return false;
-    }
-    if (temp.write(bytes) != bytes.size() || !temp.flush() || ::fsync(temp.handle()) != 0) {
-        *reason = temp.error() != QFileDevice::NoError ? temp.errorString() : systemReason(errno);
-        return false;
-    }
-    if (!temp.rename(path)) {
-        *reason = QFileInfo::exists(path) ? QStringLiteral("the file exists") : temp.errorString();
-        return false;
-    }
+    if (!temp.open())
+        return Failure(temp.errorString());
+    if (temp.write(bytes) != bytes.size() || !temp.flush() || ::fsync(temp.handle()) != 0)
+        return Failure(temp.error() != QFileDevice::NoError ? temp.errorString() : systemReason(errno));
+    if (!temp.rename(path))
+        return Failure(QFileInfo::exists(path) ? QStringLiteral("the file exists") : temp.errorString());
     temp.setAutoRemove(false);
-    return true;
+    return {};
 }
 
-bool copyNew(const QString &from, const QString &to, QString *reason)
+Status copyNew(const QString &from, const QString &to)
 {
-    QByteArray bytes;
-    return readWhole(from, &bytes, reason) && writeNew(to, bytes, reason);
+    const Zemv::Result<QByteArray> bytes = readWhole(from);
+    if (!bytes)
+        return Failure(bytes.errorString());
+    return writeNew(to, bytes.value());
 }
 
 } // namespace
@@ -119,12 +111,12 @@ ReportFileOperations::Result ReportFileOperations::failed(const QString &text)
 
 QString ReportFileOperations::existing(const QString &item)
 {
-    QString error;
-    const QString path = ReportPaths(m_root).resolve(item, &error);
-    if (path.isEmpty()) {
-        fail(withContext(error));
+    const auto resolved = ReportPaths(m_root).resolve(item);
+    if (!resolved) {
+        fail(withContext(resolved.errorString()));
         return {};
     }
+    const QString &path = resolved.value();
     if (!QFileInfo::exists(path)) {
         fail(withContext(QStringLiteral("%1 no longer exists").arg(item.isEmpty() ? m_root : item)));
         return {};
@@ -134,11 +126,12 @@ QString ReportFileOperations::existing(const QString &item)
 
 QString ReportFileOperations::target(const QString &relative)
 {
-    QString error;
-    const QString path = ReportPaths(m_root).resolve(relative, &error);
-    if (path.isEmpty())
-        fail(withContext(error));
-    return path;
+    const auto path = ReportPaths(m_root).resolve(relative);
+    if (!path) {
+        fail(withContext(path.errorString()));
+        return {};
+    }
+    return path.value();
 }
 
 QString ReportFileOperations::withContext(const QString &reason) const
@@ -162,11 +155,13 @@ QString ReportFileOperations::newReportName(const QString &folder, const QString
     QString name = answer;
     if (!name.endsWith(QLatin1String(".rpt")))
         name += QStringLiteral(".rpt");
-    QString error;
     // The answer itself must be a name: ".." or blanks do not become one by
     // the extension appended to them.
-    if (!ReportPaths::checkName(answer, &error) || !ReportPaths::checkName(name, &error)) {
-        fail(QStringLiteral("Can't create the report \"%1\": %2").arg(answer, error));
+    Status valid = ReportPaths::checkName(answer);
+    if (valid)
+        valid = ReportPaths::checkName(name);
+    if (!valid) {
+        fail(QStringLiteral("Can't create the report \"%1\": %2").arg(answer, valid.errorString()));
         return {};
     }
     const QString relative = joinItem(folder, name);
@@ -190,9 +185,8 @@ bool ReportFileOperations::createFolder(const QString &parent, const QString &na
         return false;
     if (!QFileInfo(parentPath).isDir())
         return fail(QStringLiteral("%1 is not a folder").arg(parent));
-    QString error;
-    if (!ReportPaths::checkName(name, &error))
-        return fail(QStringLiteral("Can't create the folder \"%1\": %2").arg(name, error));
+    if (const Status valid = ReportPaths::checkName(name); !valid)
+        return fail(QStringLiteral("Can't create the folder \"%1\": %2").arg(name, valid.errorString()));
     const QString relative = joinItem(parent, name);
     const QString path = target(relative);
     if (path.isEmpty())
@@ -224,9 +218,8 @@ ReportFileOperations::Result ReportFileOperations::rename(const QString &item, c
         return failed(cantRenameFolders());
 
     const QString extension = extensionOf(QFileInfo(path).fileName());
-    QString error;
-    if (!ReportPaths::checkName(answer, &error, extension))
-        return failed(QStringLiteral("Can't rename %1: %2").arg(item, error));
+    if (const Status valid = ReportPaths::checkName(answer, extension); !valid)
+        return failed(QStringLiteral("Can't rename %1: %2").arg(item, valid.errorString()));
     const QString newPath = QFileInfo(path).path() + u'/' + answer + extension;
     if (newPath.compare(path, Qt::CaseInsensitive) == 0)
         return Result::Unchanged;
@@ -245,10 +238,13 @@ ReportFileOperations::Result ReportFileOperations::rename(const QString &item, c
     const QString newLayout = QFileInfo(newPath).path() + u'/' + answer + QStringLiteral(".fr3");
     const bool layoutThere = QFileInfo::exists(oldLayout);
     if (definition) {
-        if (!readWhole(path, &definitionBefore, &error))
-            return failed(QStringLiteral("Can't rename %1: %2").arg(item, error));
-        if (!ViewRenaming::renameView(path, newPath, &error))
-            return failed(QStringLiteral("Can't rename %1: its layout could not follow (%2)").arg(item, error));
+        const Zemv::Result<QByteArray> before = readWhole(path);
+        if (!before)
+            return failed(QStringLiteral("Can't rename %1: %2").arg(item, before.errorString()));
+        definitionBefore = before.value();
+        if (const Status followed = ViewRenaming::renameView(path, newPath); !followed)
+            return failed(QStringLiteral("Can't rename %1: its layout could not follow (%2)")
+                              .arg(item, followed.errorString()));
     }
     QFile file(path);
     if (!file.rename(newPath)) {
@@ -291,12 +287,12 @@ ReportFileOperations::Result ReportFileOperations::copy(const QString &item, con
     // The answer is a relative path: every part must be a usable name.
     const QString extension = extensionOf(QFileInfo(path).fileName());
     const QStringList parts = QString(answer).replace(u'/', u'\\').split(u'\\', Qt::SkipEmptyParts);
-    QString error;
     if (parts.isEmpty())
         return failed(QStringLiteral("Can't copy %1: the name is empty").arg(item));
     for (qsizetype i = 0; i < parts.size(); ++i) {
-        if (!ReportPaths::checkName(parts.at(i), &error, i == parts.size() - 1 ? extension : QString()))
-            return failed(QStringLiteral("Can't copy %1 to %2: %3").arg(item, answer, error));
+        const Status valid = ReportPaths::checkName(parts.at(i), i == parts.size() - 1 ? extension : QString());
+        if (!valid)
+            return failed(QStringLiteral("Can't copy %1 to %2: %3").arg(item, answer, valid.errorString()));
     }
     const QString newItem = parts.join(u'\\') + extension;
     const QString newPath = target(newItem);
@@ -308,9 +304,10 @@ ReportFileOperations::Result ReportFileOperations::copy(const QString &item, con
         return failed(QStringLiteral("Can't copy %1 to %2: the folder %3 does not exist")
                         .arg(item, newItem, parentOf(newItem)));
 
-    QByteArray bytes;
-    if (!readWhole(path, &bytes, &error))
-        return failed(QStringLiteral("Can't copy %1: %2").arg(item, error));
+    const Zemv::Result<QByteArray> read = readWhole(path);
+    if (!read)
+        return failed(QStringLiteral("Can't copy %1: %2").arg(item, read.errorString()));
+    QByteArray bytes = read.value();
 
     QString copiedLayout;
     if (extension.toLower() == QLatin1String(".rpt")) {
@@ -319,26 +316,26 @@ ReportFileOperations::Result ReportFileOperations::copy(const QString &item, con
             return failed(QStringLiteral("Can't copy %1: %2").arg(item, definition.errorString()));
         const QString layout = definition.value(QStringLiteral("View"), QStringLiteral("ReportName"));
         const QString newLayoutName = answer + QStringLiteral(".fr3");
-        const QString newLayout = ReportPaths(m_root).resolve(newLayoutName);
-        const QString layoutPath = layout.isEmpty() ? QString() : ReportPaths(m_root).resolve(layout);
+        const QString newLayout = ReportPaths(m_root).resolve(newLayoutName).valueOr({});
+        const QString layoutPath = layout.isEmpty() ? QString() : ReportPaths(m_root).resolve(layout).valueOr({});
         if (!layoutPath.isEmpty() && !newLayout.isEmpty() && QFileInfo(layoutPath).isFile()
             && !QFileInfo::exists(newLayout)) {
-            if (copyNew(layoutPath, newLayout, &error)) {
+            if (const Status layoutCopied = copyNew(layoutPath, newLayout); layoutCopied) {
                 definition.setValue(QStringLiteral("View"), QStringLiteral("ReportName"), newLayoutName);
                 bytes = definition.text().toUtf8();
                 copiedLayout = newLayout;
             } else {
                 m_warning = QStringLiteral("The layout %1 could not be copied to %2 (%3); the copy %4 uses the "
                                            "layout of %5.")
-                                .arg(layout, newLayoutName, error, newItem, item);
+                                .arg(layout, newLayoutName, layoutCopied.errorString(), newItem, item);
             }
         }
     }
-    if (!writeNew(newPath, bytes, &error)) {
+    if (const Status written = writeNew(newPath, bytes); !written) {
         if (!copiedLayout.isEmpty())
             QFile::remove(copiedLayout);
         m_warning.clear();
-        return failed(QStringLiteral("Can't copy %1 to %2: %3").arg(item, newItem, error));
+        return failed(QStringLiteral("Can't copy %1 to %2: %3").arg(item, newItem, written.errorString()));
     }
     m_result = newItem;
     return Result::Done;

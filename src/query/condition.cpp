@@ -61,36 +61,27 @@ QString Condition::toText() const
     return fields.join(u',');
 }
 
-bool Condition::fromText(const QString &text, QString *error)
+Status Condition::fromText(const QString &text)
 {
     const QStringList pieces = ConditionText::splitEscaped(text, u',');
-    if (pieces.size() < 5) {
-        if (error)
-            *error = QStringLiteral("The condition \"%1\" has fewer than five fields.").arg(text);
-        return false;
-    }
+    if (pieces.size() < 5)
+        return Failure(QStringLiteral("The condition \"%1\" has fewer than five fields.").arg(text));
     // Only the value is escaped, so a backslash anywhere else, or one that
     // escapes nothing in the value, means the text was damaged; reading on
     // would silently change the condition.
     for (int i = 0; i < pieces.size(); ++i) {
         const bool bad = i == 3 ? !ConditionText::isWellEscaped(pieces.at(i))
                                 : pieces.at(i).contains(u'\\');
-        if (bad) {
-            if (error)
-                *error = QStringLiteral("The condition \"%1\" has a stray backslash.").arg(text);
-            return false;
-        }
+        if (bad)
+            return Failure(QStringLiteral("The condition \"%1\" has a stray backslash.").arg(text));
     }
 
     // The level is how many parentheses open before the condition: the SQL
     // and the grid write one per level, so a level from a damaged or hostile
     // text is refused before it can size anything.
     const int level = pieces.size() > 6 ? leadingInt(pieces.at(6)) : 0;
-    if (level > MaxLevel) {
-        if (error)
-            *error = QStringLiteral("The condition \"%1\" has a level out of range (at most %2).").arg(text).arg(MaxLevel);
-        return false;
-    }
+    if (level > MaxLevel)
+        return Failure(QStringLiteral("The condition \"%1\" has a level out of range (at most %2).").arg(text).arg(MaxLevel));
 
     m_fieldName = pieces.at(0);
     m_negated = pieces.at(1) != u"0";
@@ -102,7 +93,7 @@ bool Condition::fromText(const QString &text, QString *error)
     if (pieces.size() > 7)
         m_connector = leadingInt(pieces.at(7));
     m_skip = false;
-    return true;
+    return {};
 }
 
 QString Condition::displayWord(int operatorCode)

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "core/result.h"
+
 namespace Zemv {
 
 // One filter condition: a field does (or does not) equal, contain, start with,
@@ -63,8 +65,8 @@ public:
     QString toText() const;
     // Reads the form toText() writes, and the older five- to seven-field forms.
     // On failure (fewer than five fields, a backslash that escapes nothing)
-    // the condition is left unchanged and *error says why.
-    bool fromText(const QString &text, QString *error = nullptr);
+    // the condition is left unchanged and the result says why.
+    Status fromText(const QString &text);
 
     // The operator words of the report window's one-line display ("EQUAL",
     // " OR ", ...) and of the condition wizard's grid (" Equal ", ...).

@@ -28,12 +28,13 @@ bool ConditionEditor::setUp(DSN *dataSource, int tableNumber, const QString &fie
         m_error = QStringLiteral("Invalid DataSource");
         ok = false;
     } else if (tableNumber != TableList::NoTable) {
-        ok = dataSource->fieldNames(tableNumber, &fields, true, &m_error);
+        ok = dataSource->fieldNames(tableNumber, &fields, true);
+        if (!ok)
+            m_error = dataSource->errorString();
     } else {
-        const TableInfo *info = tableName.isEmpty() ? nullptr : dataSource->tableInfo(tableName, &m_error);
+        const TableInfo *info = tableName.isEmpty() ? nullptr : dataSource->tableInfo(tableName);
         if (!info) {
-            if (m_error.isEmpty())
-                m_error = QStringLiteral("No table to list the fields of.");
+            m_error = tableName.isEmpty() ? QStringLiteral("No table to list the fields of.") : dataSource->errorString();
             ok = false;
         } else {
             for (int i = 0; i < info->fieldCount(); ++i)
@@ -64,8 +65,10 @@ void ConditionEditor::setUp(const QStringList &fields)
 bool ConditionEditor::load(const QString &text)
 {
     m_error.clear();
-    if (!m_list.fromText(text, &m_error))
+    if (const Status read = m_list.fromText(text); !read) {
+        m_error = read.errorString();
         return false;
+    }
     reselectFirst();
     return true;
 }
@@ -311,16 +314,19 @@ void ConditionEditor::selectRow(int row)
 bool ConditionEditor::saveToFile(const QString &fileName)
 {
     m_error.clear();
-    return FilterFile::save(FilterFile::withExtension(fileName), m_list, &m_error);
+    const Status saved = FilterFile::save(FilterFile::withExtension(fileName), m_list);
+    m_error = saved.errorString();
+    return saved.ok();
 }
 
 bool ConditionEditor::loadFromFile(const QString &path)
 {
     m_error.clear();
     m_valueHelp.clear();
-    const bool ok = FilterFile::load(path, &m_list, &m_error);
+    const Status loaded = FilterFile::load(path, &m_list);
+    m_error = loaded.errorString();
     reselectFirst();
-    return ok;
+    return loaded.ok();
 }
 
 QString ConditionEditor::helpText(int fieldType)

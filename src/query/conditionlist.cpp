@@ -78,27 +78,24 @@ QString ConditionList::toText() const
     return text;
 }
 
-bool ConditionList::fromText(const QString &text, QString *error)
+Status ConditionList::fromText(const QString &text)
 {
     const QStringList pieces = ConditionText::splitEscaped(text, u'~');
     QList<Condition *> parsed;
     for (int i = 0; i < pieces.size(); ++i) {
         auto *c = new Condition;
-        QString why;
-        if (!c->fromText(pieces.at(i), &why)) {
+        if (const Status read = c->fromText(pieces.at(i)); !read) {
             delete c;
             qDeleteAll(parsed);
-            if (error)
-                *error = QStringLiteral("Cannot read condition %1 of the stored conditions: %2")
-                             .arg(i + 1)
-                             .arg(why);
-            return false;
+            return Failure(QStringLiteral("Cannot read condition %1 of the stored conditions: %2")
+                               .arg(i + 1)
+                               .arg(read.errorString()));
         }
         parsed.append(c);
     }
     clear();
     m_items = parsed;
-    return true;
+    return {};
 }
 
 void ConditionList::fromHostParameters(const QString &commaText)

@@ -42,9 +42,9 @@ public:
     QString toText() const;
     // Replaces the list with the conditions of a stored text. The text is
     // read whole before the list is touched: on failure the list keeps what it
-    // held, so nothing half-read can be saved back, and *error names the
+    // held, so nothing half-read can be saved back, and the result names the
     // faulty piece.
-    bool fromText(const QString &text, QString *error = nullptr);
+    Status fromText(const QString &text);
 
     // The host's Name=Value parameters (comma text): one condition per item,
     // Equal, not negated, not case-sensitive, text type. Replaces the list.

@@ -11,28 +11,26 @@ ConditionWhereSource::ConditionWhereSource(const ConditionList &list, ConditionP
 {
 }
 
-bool ConditionWhereSource::whereText(TblDesc &descriptor, QString *where, QString *error)
+Result<QString> ConditionWhereSource::whereText(TblDesc &descriptor)
 {
     m_userAborted = false;
     DSN *dsn = descriptor.dataSource();
-    if (!dsn) {
-        *error = QStringLiteral("The table has no data source.");
-        return false;
-    }
+    if (!dsn)
+        return Failure(QStringLiteral("The table has no data source."));
     ConditionList copy;
-    if (!copy.fromText(m_list.toText(), error))
-        return false;
+    if (const Status read = copy.fromText(m_list.toText()); !read)
+        return Failure(read.errorString());
     ConditionResolver::resolveAll(&copy, descriptor);
 
     ConditionSql sql(dsn->dbType());
     sql.setBackslashEscapes(dsn->backslashEscapes());
     sql.setPrompter(m_prompter);
-    if (!sql.toSql(copy, descriptor.tableName(), where)) {
-        *error = sql.errorString();
+    QString where;
+    if (!sql.toSql(copy, descriptor.tableName(), &where)) {
         m_userAborted = sql.userAborted();
-        return false;
+        return Failure(sql.errorString());
     }
-    return true;
+    return where;
 }
 
 } // namespace Zemv

@@ -18,7 +18,7 @@ public:
     explicit ConditionWhereSource(const ConditionList &list, ConditionPrompter *prompter = nullptr);
 
     bool hasConditions() const override { return !m_list.isEmpty(); }
-    bool whereText(TblDesc &descriptor, QString *where, QString *error) override;
+    Result<QString> whereText(TblDesc &descriptor) override;
 
     // True when the last whereText() failed because the user cancelled a prompt.
     bool userAborted() const { return m_userAborted; }

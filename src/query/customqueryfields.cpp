@@ -44,26 +44,23 @@ QStringList tableNames(const QString &statementText)
     return names;
 }
 
-bool fieldList(DSN *dsn, const QString &statementText, QStringList *fields, QString *error)
+Status fieldList(DSN *dsn, const QString &statementText, QStringList *fields)
 {
-    const auto failed = [error](const QString &why) {
-        if (error)
-            *error = QStringLiteral("Error getting field list: ") + why;
-        return false;
+    const auto failed = [](const QString &why) {
+        return Failure(QStringLiteral("Error getting field list: ") + why);
     };
     for (const QString &table : tableNames(statementText)) {
         if (table.isEmpty())
             continue;
         if (!Dialect::isPlainIdentifier(dsn->dbType(), table))
             return failed(QStringLiteral("\"%1\" is not a plain table name").arg(table));
-        QString why;
-        const TableInfo *info = dsn->tableInfo(table, &why);
+        const TableInfo *info = dsn->tableInfo(table);
         if (!info)
-            return failed(why);
+            return failed(dsn->errorString());
         for (int i = 0; i < info->fieldCount(); ++i)
             fields->append(table + u'.' + info->field(i)->fieldName);
     }
-    return true;
+    return {};
 }
 
 } // namespace Zemv::CustomQueryFields

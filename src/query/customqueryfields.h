@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/result.h"
+
 namespace Zemv {
 
 class DSN;
@@ -23,10 +25,10 @@ QString firstWord(const QString &text);
 
 // Table.Field for every field of the named tables, in the data source's
 // column order. A table that cannot be described (or whose name is not a
-// plain name, which is never put into a statement) stops the walk: false
-// with *error = "Error getting field list: " + the reason, and *fields holds
-// what was collected before.
-bool fieldList(DSN *dsn, const QString &statementText, QStringList *fields, QString *error = nullptr);
+// plain name, which is never put into a statement) stops the walk with the
+// reason "Error getting field list: " + why, and *fields holds what was
+// collected before.
+Status fieldList(DSN *dsn, const QString &statementText, QStringList *fields);
 
 } // namespace CustomQueryFields
 } // namespace Zemv

@@ -12,47 +12,32 @@ const QString section = QStringLiteral("Conditions");
 const QString key = QStringLiteral("List");
 } // namespace
 
-bool save(const QString &path, const ConditionList &list, QString *error)
+Status save(const QString &path, const ConditionList &list)
 {
     const QString text = list.toText();
     // An ini value ends at the line break; a value holding one would be cut
     // in two and the file would no longer read back.
-    if (text.contains(u'\n') || text.contains(u'\r')) {
-        if (error)
-            *error = QStringLiteral("A condition value holds a line break, which a filter file cannot store.");
-        return false;
-    }
+    if (text.contains(u'\n') || text.contains(u'\r'))
+        return Failure(QStringLiteral("A condition value holds a line break, which a filter file cannot store."));
     IniText ini;
     // Keep whatever else an existing file holds; but never overwrite a file
     // we could not read, or its content would be lost.
-    if (!ini.load(path)) {
-        if (error)
-            *error = ini.errorString();
-        return false;
-    }
+    if (!ini.load(path))
+        return Failure(ini.errorString());
     ini.setValue(section, key, text);
-    if (!ini.save(path)) {
-        if (error)
-            *error = ini.errorString();
-        return false;
-    }
-    return true;
+    if (!ini.save(path))
+        return Failure(ini.errorString());
+    return {};
 }
 
-bool load(const QString &path, ConditionList *list, QString *error)
+Status load(const QString &path, ConditionList *list)
 {
-    if (!QFileInfo(path).isFile()) {
-        if (error)
-            *error = QStringLiteral("The filter file %1 does not exist.").arg(path);
-        return false;
-    }
+    if (!QFileInfo(path).isFile())
+        return Failure(QStringLiteral("The filter file %1 does not exist.").arg(path));
     IniText ini;
-    if (!ini.load(path)) {
-        if (error)
-            *error = ini.errorString();
-        return false;
-    }
-    return list->fromText(ini.value(section, key), error);
+    if (!ini.load(path))
+        return Failure(ini.errorString());
+    return list->fromText(ini.value(section, key));
 }
 
 QString withExtension(const QString &fileName)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "core/result.h"
+
 namespace Zemv {
 
 class ConditionList;
@@ -12,11 +14,11 @@ namespace FilterFile {
 
 // Writes the list into [Conditions] List, keeping anything else the file
 // holds; the file is replaced whole, never left half-written.
-bool save(const QString &path, const ConditionList &list, QString *error = nullptr);
+Status save(const QString &path, const ConditionList &list);
 
 // Replaces the list with the file's conditions (a missing key is an empty
 // list). On failure the list keeps what it held.
-bool load(const QString &path, ConditionList *list, QString *error = nullptr);
+Status load(const QString &path, ConditionList *list);
 
 // The name a save dialog's answer is stored under: ".flt" is appended unless
 // the name already contains ".flt" (exact case).

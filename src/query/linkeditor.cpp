@@ -249,8 +249,8 @@ bool LinkEditor::fieldsOf(const QString &table, QStringList *fields)
         m_error = QStringLiteral("Invalid DataSource");
         return false;
     }
-    QString error;
-    const TableInfo *info = m_dataSource->tableInfo(table, &error);
+    const TableInfo *info = m_dataSource->tableInfo(table);
+    const QString error = info ? QString() : m_dataSource->errorString();
     if (info) {
         for (int i = 0; i < info->fieldCount(); ++i)
             fields->append(table + QLatin1Char('.') + info->field(i)->columnName);

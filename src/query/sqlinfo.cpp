@@ -29,14 +29,11 @@ void SQLInfo::setStatementText(const QString &text)
     m_statement = t.isEmpty() ? QStringList() : t.split(u'\n');
 }
 
-bool SQLInfo::readParamText(const QString &text, QString *error)
+Status SQLInfo::readParamText(const QString &text)
 {
     const QStringList items = CommaText::split(text);
-    if (items.size() > MaxParams) {
-        if (error)
-            *error = tooMany(items.size());
-        return false;
-    }
+    if (items.size() > MaxParams)
+        return Failure(tooMany(items.size()));
     m_params = {};
     for (qsizetype i = 0; i < items.size(); ++i) {
         const QStringList entries = CommaText::split(items.at(i));
@@ -49,7 +46,7 @@ bool SQLInfo::readParamText(const QString &text, QString *error)
         p.value = CommaText::value(entries, valueKey);
     }
     m_count = int(items.size());
-    return true;
+    return {};
 }
 
 QString SQLInfo::paramText() const
@@ -76,14 +73,11 @@ void SQLInfo::fillParamCollection(QueryParams *collection) const
     }
 }
 
-bool SQLInfo::getParams(const QString &statementText, bool backslashEscapes, QString *error)
+Status SQLInfo::getParams(const QString &statementText, bool backslashEscapes)
 {
     const QStringList names = SqlParamScanner::names(statementText, backslashEscapes);
-    if (names.size() > MaxParams) {
-        if (error)
-            *error = tooMany(names.size());
-        return false;
-    }
+    if (names.size() > MaxParams)
+        return Failure(tooMany(names.size()));
     for (qsizetype i = 0; i < names.size(); ++i) {
         SQLParam &p = m_params.at(i);
         p.type = 1;
@@ -91,7 +85,7 @@ bool SQLInfo::getParams(const QString &statementText, bool backslashEscapes, QSt
         p.prompt = QStringLiteral("Enter ") + names.at(i);
     }
     m_count = int(names.size());
-    return true;
+    return {};
 }
 
 } // namespace Zemv

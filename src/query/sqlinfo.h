@@ -7,6 +7,8 @@
 
 #include <array>
 
+#include "core/result.h"
+
 namespace Zemv {
 
 class QueryParams;
@@ -36,8 +38,8 @@ public:
 
     // Replaces every parameter. Entries are found by name without regard to
     // case; a missing or unreadable fType is 1. More than MaxParams items is
-    // refused: false with *error, nothing changed.
-    bool readParamText(const QString &text, QString *error = nullptr);
+    // refused with the reason, nothing changed.
+    Status readParamText(const QString &text);
     QString paramText() const;
 
     // Empties the collection, then adds every parameter in order with its
@@ -46,9 +48,9 @@ public:
 
     // Get Params: the statement's distinct parameter names in order of first
     // appearance become entries 0..n-1 (type 1, prompt "Enter " + name, value
-    // left as the entry had it). More than MaxParams names is refused: false
-    // with *error and nothing changed.
-    bool getParams(const QString &statementText, bool backslashEscapes, QString *error = nullptr);
+    // left as the entry had it). More than MaxParams names is refused with
+    // the reason and nothing changed.
+    Status getParams(const QString &statementText, bool backslashEscapes);
 
 private:
     QStringList m_statement;

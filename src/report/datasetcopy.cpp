@@ -1,4 +1,4 @@
-#include "report/datasetcopy_p.h"
+#include "datasetcopy_p.h"
 
 #include "report/band.h"
 #include "report/memorydataset.h"

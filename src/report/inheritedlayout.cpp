@@ -1,6 +1,6 @@
-#include "report/inheritedlayout_p.h"
+#include "inheritedlayout_p.h"
 
-#include "report/fr3format_p.h"
+#include "fr3format_p.h"
 #include "report/report.h"
 
 #include <QDir>

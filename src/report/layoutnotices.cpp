@@ -1,4 +1,4 @@
-#include "report/layoutnotices_p.h"
+#include "layoutnotices_p.h"
 
 #include "report/report.h"
 #include "report/reportcomponent.h"

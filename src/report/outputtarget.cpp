@@ -42,41 +42,36 @@ QString shown(const QString &path) { return QDir::toNativeSeparators(path); }
 
 } // namespace
 
-bool check(const QString &path, QString *error)
+Status check(const QString &path)
 {
     std::pair<dev_t, ino_t> id;
     mode_t mode = 0;
     if (!identity(path, &id, &mode)) {
         // Absent (or unreachable): the writer's own open reports what is wrong.
         // A link that dangles would be followed by nobody: the save replaces the link.
-        return true;
+        return {};
     }
     if (!S_ISREG(mode)) {
         const char *what = S_ISDIR(mode) ? "a folder" : S_ISFIFO(mode) ? "a FIFO" : S_ISSOCK(mode) ? "a socket"
                                                     : (S_ISCHR(mode) || S_ISBLK(mode)) ? "a device" : "not a regular file";
-        *error = QStringLiteral("Cannot write \"%1\": it is %2, not a regular file").arg(shown(path), QLatin1String(what));
-        return false;
+        return Failure(QStringLiteral("Cannot write \"%1\": it is %2, not a regular file").arg(shown(path), QLatin1String(what)));
     }
     Protection &p = protection();
     const QMutexLocker lock(&p.mutex);
-    if (p.files.count(id)) {
-        *error = QStringLiteral("Cannot write \"%1\": the file is in use by Zemvora (a database, report or account file)")
-                     .arg(shown(path));
-        return false;
-    }
+    if (p.files.count(id))
+        return Failure(QStringLiteral("Cannot write \"%1\": the file is in use by Zemvora (a database, report or account file)")
+                     .arg(shown(path)));
     if (!p.folders.empty()) {
         const QFileInfo info(path);
         const QString canonical = info.canonicalFilePath();
         const QString suffix = QFileInfo(canonical).suffix().toLower();
         for (const auto &[folder, suffixes] : p.folders) {
-            if (canonical.startsWith(folder + u'/') && suffixes.contains(suffix)) {
-                *error = QStringLiteral("Cannot write \"%1\": report definitions and layouts are not export targets")
-                             .arg(shown(path));
-                return false;
-            }
+            if (canonical.startsWith(folder + u'/') && suffixes.contains(suffix))
+                return Failure(QStringLiteral("Cannot write \"%1\": report definitions and layouts are not export targets")
+                             .arg(shown(path)));
         }
     }
-    return true;
+    return {};
 }
 
 bool writeAll(QFileDevice &file, const char *data, qint64 size)

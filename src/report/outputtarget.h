@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/result.h"
+
 namespace Zemv::OutputTarget {
 
 // Whether an export, a page image or a layout may be written to `path`.
@@ -12,8 +14,8 @@ namespace Zemv::OutputTarget {
 // files this process protects (the database in use, report definitions and
 // layouts of the reports folder, the account file), found by identity, so
 // that links and other spellings of the name do not get past. An absent
-// target is fine. False with *error naming the reason.
-bool check(const QString &path, QString *error);
+// target is fine. A refusal names the reason.
+Status check(const QString &path);
 
 // Writes all of data to an open file, carrying on after a short write so that
 // a failure reports the system's reason ("No space left on device", "File

@@ -98,30 +98,24 @@ void flatten(const QList<OutlineItem> &items, int parentId, int *nextId, std::ve
 
 } // namespace
 
-bool PdfInfoUpdate::apply(QByteArray *pdfp, QString *error) const
+Status PdfInfoUpdate::apply(QByteArray *pdfp) const
 {
     QByteArray &pdf = *pdfp;
     if (author.isEmpty() && subject.isEmpty() && outline.isEmpty())
-        return true;
+        return {};
     const qint64 sx = pdf.lastIndexOf("startxref");
-    if (sx < 0) {
-        *error = QStringLiteral("PDF without startxref");
-        return false;
-    }
+    if (sx < 0)
+        return Failure(QStringLiteral("PDF without startxref"));
     const qint64 oldXref = pdf.mid(sx + 9, 24).trimmed().split('\n').value(0).trimmed().toLongLong();
     Xref x;
-    if (!readXref(pdf, oldXref, &x)) {
-        *error = QStringLiteral("PDF xref not readable");
-        return false;
-    }
+    if (!readXref(pdf, oldXref, &x))
+        return Failure(QStringLiteral("PDF xref not readable"));
     const qint64 tpos = pdf.indexOf("trailer", oldXref);
     const QByteArray trailer = pdf.mid(tpos, sx - tpos);
     const int rootId = refIn(trailer, "Root");
     int size = QRegularExpression(QStringLiteral("/Size\\s+(\\d+)")).match(QString::fromLatin1(trailer)).captured(1).toInt();
-    if (rootId < 0 || size <= 0) {
-        *error = QStringLiteral("PDF trailer not readable");
-        return false;
-    }
+    if (rootId < 0 || size <= 0)
+        return Failure(QStringLiteral("PDF trailer not readable"));
     QByteArray add;
     QList<QPair<int, qint64>> entries;
     const qint64 base = pdf.size();
@@ -201,7 +195,7 @@ bool PdfInfoUpdate::apply(QByteArray *pdfp, QString *error) const
            + QByteArray::number(infoId) + " 0 R /Prev " + QByteArray::number(oldXref) + " >>\nstartxref\n"
            + QByteArray::number(xrefPos) + "\n%%EOF\n";
     pdf += add;
-    return true;
+    return {};
 }
 
 } // namespace Zemv

@@ -6,6 +6,8 @@
 
 #include "preparedreport.h"
 
+#include "core/result.h"
+
 namespace Zemv {
 
 struct PdfInfoUpdate {
@@ -13,7 +15,7 @@ struct PdfInfoUpdate {
     QList<OutlineItem> outline;
     QList<QSizeF> pageHeights; // page sizes in layout units, for bookmark positions
 
-    bool apply(QByteArray *pdf, QString *error) const;
+    Status apply(QByteArray *pdf) const;
 };
 
 } // namespace Zemv

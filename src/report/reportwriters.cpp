@@ -94,8 +94,10 @@ bool PdfPageWriter::begin(const QString &path, const PdfOptions &options)
         d->writer->setPageMargins(QMarginsF(0, 0, 0, 0));
         return true;
     }
-    if (!OutputTarget::check(path, &d->error))
+    if (const Status allowed = OutputTarget::check(path); !allowed) {
+        d->error = allowed.errorString();
         return false;
+    }
     d->file = std::make_unique<QSaveFile>(path);
     if (!d->file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         d->error = QStringLiteral("Cannot write %1: %2").arg(path, d->file->errorString());
@@ -214,13 +216,14 @@ bool PdfPageWriter::Private::finishQt(const QList<OutlineItem> &outline)
     if (options.outline)
         upd.outline = outline;
     upd.pageHeights = pageSizes;
-    QString err;
-    if (!upd.apply(&data, &err)) {
-        error = err;
+    if (const Status updated = upd.apply(&data); !updated) {
+        error = updated.errorString();
         return false;
     }
-    if (!OutputTarget::check(path, &error))
+    if (const Status allowed = OutputTarget::check(path); !allowed) {
+        error = allowed.errorString();
         return false;
+    }
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
         || !OutputTarget::writeAll(f, data.constData(), data.size()) || !f.commit()) {
@@ -306,8 +309,11 @@ bool writeImages(const PreparedReport &report, const QString &path, double dpi, 
     for (int i = 0; i < report.pageCount(); ++i) {
         const QString out = imagePathForPage(path, i + 1);
         const QImage img = renderPage(report, i, dpi);
-        if (!OutputTarget::check(out, error))
+        if (const Status allowed = OutputTarget::check(out); !allowed) {
+            if (error)
+                *error = allowed.errorString();
             return false;
+        }
         QSaveFile f(out);
         if (!f.open(QIODevice::WriteOnly)) {
             if (error) *error = QStringLiteral("Cannot write %1: %2").arg(out, f.errorString());

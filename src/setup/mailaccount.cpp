@@ -71,8 +71,10 @@ bool MailAccount::save(const QString &path)
         ini.setValue(section, QStringLiteral("CAFile"), m_caFile);
     else
         ini.removeKey(section, QStringLiteral("CAFile"));
-    if (!writePrivateFile(path, ini.text().toUtf8(), &m_error))
+    if (const Status written = writePrivateFile(path, ini.text().toUtf8()); !written) {
+        m_error = written.errorString();
         return false;
+    }
     m_error.clear();
     return true;
 }

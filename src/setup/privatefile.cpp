@@ -36,7 +36,7 @@ bool writeAll(int fd, const QByteArray &bytes)
 
 } // namespace
 
-bool writePrivateFile(const QString &path, const QByteArray &bytes, QString *error)
+Status writePrivateFile(const QString &path, const QByteArray &bytes)
 {
     const QFileInfo target(path);
     const QString folder = target.absolutePath();
@@ -45,15 +45,13 @@ bool writePrivateFile(const QString &path, const QByteArray &bytes, QString *err
                                             + QStringLiteral(".XXXXXX"));
     // mkostemp creates the file 0600 whatever the umask.
     const int fd = ::mkostemp(tempName.data(), O_CLOEXEC);
-    if (fd < 0) {
-        *error = systemError(QStringLiteral("Cannot create a file in"), folder);
-        return false;
-    }
+    if (fd < 0)
+        return Failure(systemError(QStringLiteral("Cannot create a file in"), folder));
     const auto fail = [&](const QString &what) {
-        *error = systemError(what, path);
+        const QString reason = systemError(what, path); // before close() and unlink() change errno
         ::close(fd);
         ::unlink(tempName.constData());
-        return false;
+        return Failure(reason);
     };
     if (::fchmod(fd, 0600) != 0)
         return fail(QStringLiteral("Cannot restrict"));
@@ -71,14 +69,14 @@ bool writePrivateFile(const QString &path, const QByteArray &bytes, QString *err
     if (::fsync(fd) != 0)
         return fail(QStringLiteral("Cannot flush"));
     if (::close(fd) != 0) {
-        *error = systemError(QStringLiteral("Cannot write"), path);
+        const QString reason = systemError(QStringLiteral("Cannot write"), path);
         ::unlink(tempName.constData());
-        return false;
+        return Failure(reason);
     }
     if (::rename(tempName.constData(), finalName.constData()) != 0) {
-        *error = systemError(QStringLiteral("Cannot replace"), path);
+        const QString reason = systemError(QStringLiteral("Cannot replace"), path);
         ::unlink(tempName.constData());
-        return false;
+        return Failure(reason);
     }
     // The rename itself must reach the disk for the new file to survive a power loss.
     const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -86,7 +84,7 @@ bool writePrivateFile(const QString &path, const QByteArray &bytes, QString *err
         ::fsync(dir);
         ::close(dir);
     }
-    return true;
+    return {};
 }
 
 } // namespace Zemv

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include "core/result.h"
+
 namespace Zemv {
 
 // Replaces a file that holds a secret: the bytes go to a new temporary file in
@@ -10,8 +12,7 @@ namespace Zemv {
 // moment), flushed to disk, then renamed over the target and the folder
 // synced. A crash at any point leaves the old file or the new one, never a
 // torn one. The file keeps its owner (a new file written by root gets the
-// folder's owner). Returns false with *error on failure; the target is then
-// untouched.
-bool writePrivateFile(const QString &path, const QByteArray &bytes, QString *error);
+// folder's owner). On failure the target is untouched.
+Status writePrivateFile(const QString &path, const QByteArray &bytes);
 
 } // namespace Zemv

@@ -64,22 +64,17 @@ QStringList LayoutMargins::convert(const QStringList &texts, Units from, Units t
     return out;
 }
 
-bool LayoutMargins::parse(const QStringList &texts, Units u, QMarginsF *margins, QString *error) const
+Result<QMarginsF> LayoutMargins::parse(const QStringList &texts, Units u) const
 {
     double v[4] = {0, 0, 0, 0};
     for (int side = 0; side < 4; ++side) {
         const QString t = texts.value(side);
-        if (!read(t, &v[side])) {
-            *error = QStringLiteral("The %1 margin \"%2\" is not a number.").arg(sideName(side), t);
-            return false;
-        }
-        if (v[side] < 0 || v[side] > limit(u) + tolerance) {
-            *error = rangeMessage;
-            return false;
-        }
+        if (!read(t, &v[side]))
+            return Failure(QStringLiteral("The %1 margin \"%2\" is not a number.").arg(sideName(side), t));
+        if (v[side] < 0 || v[side] > limit(u) + tolerance)
+            return Failure(rangeMessage);
     }
-    *margins = QMarginsF(v[Left], v[Top], v[Right], v[Bottom]);
-    return true;
+    return QMarginsF(v[Left], v[Top], v[Right], v[Bottom]);
 }
 
 QString LayoutMargins::sideName(int side)

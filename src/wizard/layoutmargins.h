@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/result.h"
+
 namespace Zemv {
 
 // The rules of the wizard's margin edits: limits, steps and formats per unit,
@@ -42,9 +44,9 @@ public:
     // ones after it, as the wizard has always done.
     QStringList convert(const QStringList &texts, Units from, Units to) const;
 
-    // The four texts as margins for a layout: false with *error naming the
-    // first text that is not a number, is negative, or exceeds the unit's limit.
-    bool parse(const QStringList &texts, Units u, QMarginsF *margins, QString *error) const;
+    // The four texts as margins for a layout; a failure names the first text
+    // that is not a number, is negative, or exceeds the unit's limit.
+    Result<QMarginsF> parse(const QStringList &texts, Units u) const;
 
     static QString sideName(int side);
 

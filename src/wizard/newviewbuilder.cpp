@@ -113,15 +113,15 @@ NewViewBuilder::Status NewViewBuilder::create(const Request &request)
     m_definitionUpdated = false;
 
     ReportClient client(m_dsn, m_baseFolder, request.reportName + QStringLiteral(".rpt"));
-    QString error;
-    const QString definitionPath = client.definitionPath(&error);
-    if (definitionPath.isEmpty())
-        return fail(ReportNotFound, QStringLiteral("Invalid report name \"%1\": %2").arg(request.reportName, error));
-    if (!QFileInfo(definitionPath).isFile())
-        return fail(ReportNotFound,
-                    QStringLiteral("Report \"%1\" not found (no file %2)").arg(request.reportName, definitionPath));
-    if (!client.load(&error))
-        return fail(ReportNotFound, error);
+    const Zemv::Result<QString> definitionPath = client.definitionPath();
+    if (!definitionPath)
+        return fail(ReportNotFound, QStringLiteral("Invalid report name \"%1\": %2")
+                                        .arg(request.reportName, definitionPath.errorString()));
+    if (!QFileInfo(definitionPath.value()).isFile())
+        return fail(ReportNotFound, QStringLiteral("Report \"%1\" not found (no file %2)")
+                                        .arg(request.reportName, definitionPath.value()));
+    if (const Zemv::Status loaded = client.load(); !loaded)
+        return fail(ReportNotFound, loaded.errorString());
     if (!client.hasSelection())
         return fail(SearchFailed, QStringLiteral("The report selects no source table."));
 
@@ -132,9 +132,10 @@ NewViewBuilder::Status NewViewBuilder::create(const Request &request)
                                 client.reportFileName());
     if (!isLayoutName(viewName))
         return fail(BadRequest, QStringLiteral("The view name \"%1\" does not end in .fr3.").arg(viewName));
-    const QString path = client.render().viewPath(viewName, &error);
-    if (path.isEmpty())
-        return fail(BadRequest, QStringLiteral("Invalid view name \"%1\": %2").arg(viewName, error));
+    const Zemv::Result<QString> resolvedView = client.render().viewPath(viewName);
+    if (!resolvedView)
+        return fail(BadRequest, QStringLiteral("Invalid view name \"%1\": %2").arg(viewName, resolvedView.errorString()));
+    const QString path = resolvedView.value();
     if (QFileInfo::exists(path) && !request.replace)
         return fail(Exists, QStringLiteral("The view %1 already exists (%2); give --force to replace it.")
                                 .arg(viewName, path));
@@ -145,16 +146,9 @@ NewViewBuilder::Status NewViewBuilder::create(const Request &request)
     // The search gives the data sets whose fields the layout shows.
     client.setHostParams(request.hostParams);
     client.search().setPrompter(m_prompter);
-    switch (client.runSearch()) {
-    case ReportSearch::Done:
-        break;
-    case ReportSearch::NoTable:
-        return fail(SearchFailed, QStringLiteral("The report selects no source table."));
-    case ReportSearch::Cancelled:
-        return fail(Cancelled, QStringLiteral("The search was cancelled."));
-    case ReportSearch::Failed:
-        return fail(SearchFailed, QStringLiteral("Unable to open table: ") + client.search().errorString());
-    }
+    if (const ReportSearch::Result searched = client.runSearch(); searched != ReportSearch::Done)
+        return fail(searched == ReportSearch::Cancelled ? Cancelled : SearchFailed,
+                    client.search().stopReason(searched, QStringLiteral("Unable to open table: ")));
     if (!client.search().mainDataSet() || !client.search().mainDataSet()->hasData())
         return fail(SearchFailed, QStringLiteral("The search opened no data set."));
     if (const Status s = checkFields(client, request); s != Ok)
@@ -182,10 +176,10 @@ NewViewBuilder::Status NewViewBuilder::create(const Request &request)
     if (client.definition().viewName().compare(viewName, Qt::CaseInsensitive) != 0
         && client.definition().viewName().compare(QLatin1Char('\\') + viewName, Qt::CaseInsensitive) != 0) {
         client.definition().setViewName(viewName);
-        if (!client.definition().save(definitionPath, &error))
+        if (const Zemv::Status saved = client.definition().save(definitionPath.value()); !saved)
             return fail(WriteFailed, QStringLiteral("The view %1 was written, but the report could not be "
                                                     "given its name: %2")
-                                         .arg(path, error));
+                                         .arg(path, saved.errorString()));
         m_definitionUpdated = true;
     }
     return Ok;

@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 #include <stdarg.h>
 #include <stdio.h>
+#include <stdlib.h>
 
 static int failures = 0;
 static int checks = 0;
@@ -27,6 +28,18 @@ static void pathf(char *out, size_t size, const char *fmt, ...)
     va_end(ap);
 }
 
+/* Writes a whole file; a test that cannot set up its files stops. */
+static inline void writeFile(const char *path, const char *text)
+{
+    FILE *f = fopen(path, "wb");
+    if (!f) {
+        fprintf(stderr, "cannot write %s\n", path);
+        exit(2);
+    }
+    fputs(text, f);
+    fclose(f);
+}
+
 /* The library under test, loaded by file name; null (reported) when it fails. */
 static void *openLibrary(void)
 {
@@ -34,6 +47,18 @@ static void *openLibrary(void)
     if (!lib)
         fprintf(stderr, "dlopen: %s\n", dlerror());
     return lib;
+}
+
+/* A fresh folder made from a mkdtemp pattern into root (of `size` bytes),
+ * then the library loaded; null (reported) when either fails. */
+static void *startTest(char *root, size_t size, const char *pattern)
+{
+    snprintf(root, size, "%s", pattern);
+    if (!mkdtemp(root)) {
+        perror("mkdtemp");
+        return NULL;
+    }
+    return openLibrary();
 }
 
 /* Runs a shell command and returns its standard output (static buffer), or

@@ -33,17 +33,6 @@ static GetDefaultsFn pGetDefaults;
 
 static char root[256];
 
-static void writeFile(const char *path, const char *text)
-{
-    FILE *f = fopen(path, "wb");
-    if (!f) {
-        fprintf(stderr, "cannot write %s\n", path);
-        exit(2);
-    }
-    fputs(text, f);
-    fclose(f);
-}
-
 static long readFile(const char *path, char *buf, long size)
 {
     FILE *f = fopen(path, "rb");
@@ -226,13 +215,7 @@ static void checkDelete(const char *base)
 int main(void)
 {
     checkLayout();
-    strcpy(root, "/tmp/zemv-capi-XXXXXX");
-    if (!mkdtemp(root)) {
-        perror("mkdtemp");
-        return 2;
-    }
-
-    void *lib = openLibrary();
+    void *lib = startTest(root, sizeof root, "/tmp/zemv-capi-XXXXXX");
     if (!lib)
         return 1;
     pInit = (InitFn)dlsym(lib, "Zemv_Init");

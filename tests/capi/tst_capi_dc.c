@@ -103,17 +103,6 @@ static void resetCalls(void)
 
 /* --- helpers ------------------------------------------------------------ */
 
-static void writeFile(const char *path, const char *text)
-{
-    FILE *f = fopen(path, "wb");
-    if (!f) {
-        fprintf(stderr, "cannot write %s\n", path);
-        exit(2);
-    }
-    fputs(text, f);
-    fclose(f);
-}
-
 static const char *lastError(void)
 {
     static char text[2048];
@@ -364,12 +353,7 @@ static void checkPageLimit(void)
 
 int main(void)
 {
-    strcpy(root, "/tmp/zemv-capidc-XXXXXX");
-    if (!mkdtemp(root)) {
-        perror("mkdtemp");
-        return 2;
-    }
-    void *lib = openLibrary();
+    void *lib = startTest(root, sizeof root, "/tmp/zemv-capidc-XXXXXX");
     if (!lib)
         return 1;
     pInit = (InitFn)dlsym(lib, "Zemv_Init");

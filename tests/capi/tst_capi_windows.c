@@ -200,18 +200,12 @@ static void checkDemoRuns(const char *source)
 
 int main(void)
 {
-    strcpy(root, "/tmp/zemv-capiw-XXXXXX");
-    if (!mkdtemp(root)) {
-        perror("mkdtemp");
-        return 2;
-    }
+    void *lib = startTest(root, sizeof root, "/tmp/zemv-capiw-XXXXXX");
+    if (!lib)
+        return 1;
     char out[300];
     pathf(out, sizeof out, "%s/out", root);
     mkdir(out, 0755);
-
-    void *lib = openLibrary();
-    if (!lib)
-        return 1;
     pInit = (InitFn)dlsym(lib, "Zemv_Init");
     pClose = (VoidFn)dlsym(lib, "Zemv_Close");
     pRun = (RunFn)dlsym(lib, "Zemv_RunReport");

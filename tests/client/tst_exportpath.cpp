@@ -39,16 +39,16 @@ void tst_ExportPath::names()
     QFETCH(QString, name);
     QFETCH(QString, expected);
     const QString exports = ZemvTest::makeTempFolder();
-    QString path, error;
-    const bool ok = ExportPath::resolve(exports, name, &path, &error);
-    QCOMPARE(ok, !expected.isEmpty());
-    if (ok)
-        QCOMPARE(path, QDir::cleanPath(exports) + u'/' + expected);
+    const Result<QString> path = ExportPath::resolve(exports, name);
+    QCOMPARE(path.ok(), !expected.isEmpty());
+    if (path)
+        QCOMPARE(path.value(), QDir::cleanPath(exports) + u'/' + expected);
     else
-        QVERIFY(!error.isEmpty());
+        QVERIFY(!path.errorString().isEmpty());
     // an absolute path is the host's own choice
-    QVERIFY(ExportPath::resolve(exports, QStringLiteral("/tmp/x/../y.pdf"), &path, &error));
-    QCOMPARE(path, QStringLiteral("/tmp/y.pdf"));
+    const Result<QString> absolute = ExportPath::resolve(exports, QStringLiteral("/tmp/x/../y.pdf"));
+    QVERIFY(absolute.ok());
+    QCOMPARE(absolute.value(), QStringLiteral("/tmp/y.pdf"));
 }
 
 void tst_ExportPath::linkOutOfTheFolder()
@@ -59,11 +59,10 @@ void tst_ExportPath::linkOutOfTheFolder()
     QVERIFY(QDir().mkpath(base + QStringLiteral("/elsewhere")));
     QVERIFY(QFile::link(base + QStringLiteral("/elsewhere"), exports + QStringLiteral("/out")));
     QVERIFY(QFile::link(base + QStringLiteral("/elsewhere/f.csv"), exports + QStringLiteral("/f.csv")));
-    QString path, error;
-    QVERIFY(!ExportPath::resolve(exports, QStringLiteral("out\\x.csv"), &path, &error));
-    QVERIFY(!ExportPath::resolve(exports, QStringLiteral("out/new/deeper/x.csv"), &path, &error));
-    QVERIFY(!ExportPath::resolve(exports, QStringLiteral("f.csv"), &path, &error));
-    QVERIFY(ExportPath::resolve(exports, QStringLiteral("new/x.csv"), &path, &error));
+    QVERIFY(!ExportPath::resolve(exports, QStringLiteral("out\\x.csv")).ok());
+    QVERIFY(!ExportPath::resolve(exports, QStringLiteral("out/new/deeper/x.csv")).ok());
+    QVERIFY(!ExportPath::resolve(exports, QStringLiteral("f.csv")).ok());
+    QVERIFY(ExportPath::resolve(exports, QStringLiteral("new/x.csv")).ok());
 }
 
 ZEMV_TEST_MAIN(tst_ExportPath)

@@ -121,8 +121,7 @@ void TestReportDefinition::loadValues()
     ReportDefinition d(list);
     d.setWidth(currentWidth);
     d.setOnTop(currentOnTop);
-    QString error;
-    QVERIFY2(d.load(path, &error), qPrintable(error));
+    ZEMV_VERIFY_OK(d.load(path));
 
     QTEST(d.tableNumber(), "tableNumber");
     QTEST(d.conditions(), "conditions");
@@ -161,8 +160,7 @@ void TestReportDefinition::customSqlLines()
     const TableList list = tables(2);
     ReportDefinition d(list);
     d.sqlInfo().setStatement(lines);
-    QString error;
-    QVERIFY2(d.save(path, &error), qPrintable(error));
+    ZEMV_VERIFY_OK(d.save(path));
 
     IniText ini;
     QVERIFY(ini.load(path));
@@ -233,9 +231,9 @@ void TestReportDefinition::saveFailureKeepsModified()
     ReportDefinition d(list);
     d.setConditions(QStringLiteral("Status,0,0,Open,0,1,0,0~"));
     d.setModified();
-    QString error;
-    QVERIFY(!d.save(path, &error));
-    QVERIFY(!error.isEmpty());
+    const Status saved = d.save(path);
+    QVERIFY(!saved.ok());
+    QVERIFY(!saved.errorString().isEmpty());
     QVERIFY(d.isModified());
     QVERIFY(QFileInfo(path).isDir());
 }
@@ -264,7 +262,7 @@ void TestReportDefinition::tableNumberSelection()
     const QString base = ZemvTest::makeTempFolder();
     QVERIFY(ZemvTest::writeFile(base + QStringLiteral("/Reports/Sched/Daily.rpt"),
                                 QStringLiteral("[Search]\nTableNumber=%1\n").arg(tableNumber).toUtf8()));
-    DSN dsn(QStringLiteral("NotOpened"), 6);
+    DSN dsn(QStringLiteral("NotOpened"), DbType::SQLite);
     dsn.setTableList(tables(configured));
     ReportClient client(&dsn, base, QStringLiteral("Sched\\Daily.rpt"));
     QVERIFY(client.load());
@@ -293,7 +291,7 @@ void TestReportDefinition::modifiedFlag()
     const QString rpt = base + QStringLiteral("/Reports/Daily.rpt");
     QVERIFY(ZemvTest::writeFile(rpt, "[Search]\nTableNumber=0\nConditions=Status,0,0,Open,0,1,0,0~\n"
                                      "[View]\nReportName=Daily.fr3\n"));
-    DSN dsn(QStringLiteral("NotOpened"), 6);
+    DSN dsn(QStringLiteral("NotOpened"), DbType::SQLite);
     dsn.setTableList(tables(3));
     ReportClient client(&dsn, base, QStringLiteral("Daily.rpt"));
     QVERIFY(client.load());
@@ -331,7 +329,7 @@ void TestReportDefinition::linkFieldLists()
     QVERIFY(ZemvTest::writeFile(rpt, "[Search]\nTableNumber=0\n\n"
                                      "[Sched=>Task]\nAlias=T\nSelectFields=T.Descr,T.Qty\nSchedID=ItemID\n\n"
                                      "[Sched=>Mechanic]\nAlias=M\nMechID=MechID\n\n"));
-    DSN dsn(QStringLiteral("NotOpened"), 6);
+    DSN dsn(QStringLiteral("NotOpened"), DbType::SQLite);
     dsn.setTableList(tables(3));
     ReportClient client(&dsn, base, QStringLiteral("Daily.rpt"));
     QVERIFY(client.load());
@@ -381,7 +379,7 @@ void TestReportDefinition::sourceTables()
     QVERIFY(!SourceTables::isValidPosition(list, shown + 1));
 
     // the custom query has a slot of its own even after fifty tables
-    DSN dsn(QStringLiteral("NotOpened"), 6);
+    DSN dsn(QStringLiteral("NotOpened"), DbType::SQLite);
     dsn.setTableList(list);
     ReportSearch search(&dsn);
     QVERIFY(search.slot(shown).reportDataSet());
@@ -457,7 +455,7 @@ void TestReportDefinition::runModeView()
     const QString base = ZemvTest::makeTempFolder();
     if (!layout.isEmpty())
         QVERIFY(ZemvTest::writeFile(base + QStringLiteral("/Reports/Sched/Daily.fr3"), layout));
-    DSN dsn(QStringLiteral("NotOpened"), 6);
+    DSN dsn(QStringLiteral("NotOpened"), DbType::SQLite);
     dsn.setTableList(tables(2));
     ReportClient client(&dsn, base, QStringLiteral("Sched\\Daily.rpt"));
     client.definition().setViewName(viewName);

@@ -86,8 +86,7 @@ void TestReportRender::parameterVariables()
     QVERIFY(render.report().loadFromData(layout(QStringLiteral(
         R"(<TfrxMemoView Name="P" Left="0" Top="0" Width="600" Height="20" Text="[ZemvParam0]/[ZemvParam1]/[ZemvParam5]/"/>)"))));
     PreparedReport prepared;
-    QString error;
-    QVERIFY2(render.prepare(&prepared, &error), qPrintable(error));
+    ZEMV_VERIFY_OK(render.prepare(&prepared));
     const int i = objectIndex(prepared, QStringLiteral("P"));
     QVERIFY(i >= 0);
     // a number that is no parameter position prints empty
@@ -146,14 +145,14 @@ void TestReportRender::viewPath()
     const QString reports = ZemvTest::makeTempFolder();
     ReportRender render;
     render.setReportsFolder(reports);
-    QString error;
-    const QString path = render.viewPath(viewName, &error);
+    const Result<QString> path = render.viewPath(viewName);
     if (relative.isEmpty()) {
-        QVERIFY(path.isEmpty());
-        QVERIFY(!error.isEmpty());
+        QVERIFY(!path.ok());
+        QVERIFY(!path.errorString().isEmpty());
         QVERIFY(!render.loadView(viewName));
     } else {
-        QCOMPARE(path, QDir(reports).filePath(relative));
+        QVERIFY(path.ok());
+        QCOMPARE(path.value(), QDir(reports).filePath(relative));
     }
 }
 

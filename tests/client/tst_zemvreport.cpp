@@ -3,6 +3,8 @@
 // texts of the PDF against the rows the SQL selects, and the failures with
 // their exit codes.
 
+#include "programrun.h"
+#include "dbtest.h"
 #include "client/reportdefinition.h"
 #include "client/reportrunner.h"
 
@@ -22,12 +24,6 @@
 using namespace Zemv;
 
 namespace {
-
-struct Result {
-    int code = -1;
-    QString out;
-    QString err;
-};
 
 const char dailyLayout[] = R"(<?xml version="1.0" encoding="utf-8"?>
 <TfrxReport ReportOptions.Name="Daily">
@@ -86,51 +82,22 @@ private slots:
     void runnerExportsFolder();
 
 private:
-    Result zemvreport(const QStringList &args, const QByteArray &password = {});
+    ZemvTest::ProgramRun zemvreport(const QStringList &args, const QByteArray &password = {})
+    {
+        return ZemvTest::runProgram(QStringLiteral(ZEMVREPORT_PATH), args, 120000, {}, password);
+    }
     QStringList base() const
     {
         return {QStringLiteral("--base"), m_base, QStringLiteral("--alias"), QStringLiteral("ZemvDemo")};
     }
-    QList<QStringList> selectRows(const QString &sql);
+    QList<QStringList> selectRows(const QString &sql) { return ZemvDbTest::selectRows(m_dsn.get(), sql); }
 
     QString m_base;
     QString m_out;
     std::unique_ptr<DSN> m_dsn;
 };
 
-Result TestZemvReport::zemvreport(const QStringList &args, const QByteArray &password)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("ZEMV_PASSWORD"));
-    if (!password.isEmpty())
-        env.insert(QStringLiteral("ZEMV_PASSWORD"), QString::fromUtf8(password));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(ZEMVREPORT_PATH), args);
-    Result r;
-    if (!p.waitForStarted(10000) || !p.waitForFinished(120000))
-        return r;
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
 
-QList<QStringList> TestZemvReport::selectRows(const QString &sql)
-{
-    Query q(m_dsn.get());
-    q.setStatement(sql);
-    if (!q.open())
-        return {{QStringLiteral("error: ") + q.errorString()}};
-    QList<QStringList> rows;
-    for (q.first(); !q.eof(); q.next()) {
-        QStringList row;
-        for (int c = 0; c < q.fieldCount(); ++c)
-            row.append(q.text(c));
-        rows.append(row);
-    }
-    return rows;
-}
 
 void TestZemvReport::initTestCase()
 {
@@ -183,7 +150,7 @@ void TestZemvReport::initTestCase()
     QVERIFY(lostView.save(reports + QStringLiteral("/LostView.rpt")));
 
     Logs::setBaseFolder(m_base);
-    m_dsn = std::make_unique<DSN>(QStringLiteral("ZemvDemo"), 6);
+    m_dsn = std::make_unique<DSN>(QStringLiteral("ZemvDemo"), DbType::SQLite);
     m_dsn->setTableList(tables);
     QVERIFY2(m_dsn->open(), qPrintable(m_dsn->errorString()));
 }
@@ -195,7 +162,7 @@ void TestZemvReport::cleanupTestCase()
 
 void TestZemvReport::list()
 {
-    const Result r = zemvreport(base() << QStringLiteral("list"));
+    const ZemvTest::ProgramRun r = zemvreport(base() << QStringLiteral("list"));
     QCOMPARE(r.code, 0);
     const QStringList names = r.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     // every definition file of the tree (the demo brings reports of its own), sorted
@@ -218,7 +185,7 @@ void TestZemvReport::list()
 void TestZemvReport::sqlStatements()
 {
     // options after the command work as well as before it
-    const Result r = zemvreport(QStringList{QStringLiteral("sql"), QStringLiteral("Sched\\Daily"), QStringLiteral("-p"),
+    const ZemvTest::ProgramRun r = zemvreport(QStringList{QStringLiteral("sql"), QStringLiteral("Sched\\Daily"), QStringLiteral("-p"),
                                             QStringLiteral("Status=Open")}
                                 << base());
     QCOMPARE(r.code, 0);
@@ -256,7 +223,7 @@ void TestZemvReport::runEveryFormat()
                               << QStringLiteral("-o") << path;
     if (!format.isEmpty())
         args << QStringLiteral("--format") << format;
-    const Result r = zemvreport(args);
+    const ZemvTest::ProgramRun r = zemvreport(args);
     QVERIFY2(r.code == 0, qPrintable(r.err));
     QCOMPARE(r.out.trimmed(), path);
     QVERIFY(r.err.contains(QLatin1String("searching Sched"))); // progress goes to stderr
@@ -302,7 +269,7 @@ void TestZemvReport::pdfEqualsSelectedRows()
     QStringList args = base() << QStringLiteral("run") << QStringLiteral("Sched\\Daily") << QStringLiteral("-o") << pdf;
     for (const QString &p : params)
         args << QStringLiteral("-p") << p;
-    const Result r = zemvreport(args);
+    const ZemvTest::ProgramRun r = zemvreport(args);
     QVERIFY2(r.code == 0, qPrintable(r.err));
 
     QProcess text;
@@ -374,7 +341,7 @@ void TestZemvReport::promptAnswers()
     QFETCH(QString, minHours);
     const QString csv = m_out + QStringLiteral("/custom.csv");
     QFile::remove(csv);
-    const Result r = zemvreport(base() << QStringLiteral("run") << QStringLiteral("Custom\\Open") << args
+    const ZemvTest::ProgramRun r = zemvreport(base() << QStringLiteral("run") << QStringLiteral("Custom\\Open") << args
                                        << QStringLiteral("-o") << csv);
     QCOMPARE(r.code, code);
     if (minHours.isEmpty()) {
@@ -436,7 +403,7 @@ void TestZemvReport::failures()
     QFETCH(QStringList, args);
     QFETCH(int, code);
     QFETCH(QString, message);
-    const Result r = zemvreport(base() << args);
+    const ZemvTest::ProgramRun r = zemvreport(base() << args);
     QCOMPARE(r.code, code);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
     QVERIFY(!QFile::exists(QStringLiteral("/tmp/zemvreport-never-written.pdf")));

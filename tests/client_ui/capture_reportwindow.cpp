@@ -56,7 +56,7 @@ int main(int argc, char *argv[])
     Logs::setBaseFolder(base);
     TableList tables;
     tables.loadFile(joinLocal(base, QStringLiteral("\\Zemvora.ini")));
-    DSN dsn(QStringLiteral("ZemvDemo"), 6);
+    DSN dsn(QStringLiteral("ZemvDemo"), DbType::SQLite);
     dsn.setTableList(tables);
     if (!dsn.open()) {
         std::fprintf(stderr, "cannot open the demo database: %s\n", qPrintable(dsn.errorString()));

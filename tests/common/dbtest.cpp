@@ -2,6 +2,7 @@
 
 #include "core/initext.h"
 #include "core/logs.h"
+#include "data/query.h"
 #include "data/tbldesc.h"
 
 #include <QCoreApplication>
@@ -271,6 +272,22 @@ Zemv::TableList sampleTableList()
     t.append(QStringLiteral("Sched"), QStringLiteral("ItemID"));
     t.append(QStringLiteral("Task"), QStringLiteral("TaskID"));
     return t;
+}
+
+QList<QStringList> selectRows(Zemv::DSN *dsn, const QString &sql)
+{
+    Zemv::Query q(dsn);
+    q.setStatement(sql);
+    if (!q.open())
+        return {{QStringLiteral("error: ") + q.errorString()}};
+    QList<QStringList> rows;
+    for (q.first(); !q.eof(); q.next()) {
+        QStringList row;
+        for (int c = 0; c < q.fieldCount(); ++c)
+            row.append(q.text(c));
+        rows.append(row);
+    }
+    return rows;
 }
 
 } // namespace ZemvDbTest

@@ -36,7 +36,7 @@ namespace ZemvDbTest {
 struct TestDatabase {
     QString label;        // "sqlite", "mysql", "pgsql": the _data row names
     Zemv::AliasEntry::Driver driver = Zemv::AliasEntry::SQLite;
-    int dbType = Zemv::DbType::SQLite; // 6, 3, 7
+    Zemv::DbType::Code dbType = Zemv::DbType::SQLite;
     QString host;
     int port = 0;
     QString database;     // the server database named by the environment
@@ -90,6 +90,9 @@ QStringList sampleSchema(const TestDatabase &db);
 
 // The table list that names Sched (ItemID) and Task (TaskID), entries 0 and 1.
 Zemv::TableList sampleTableList();
+
+// Every row of a query as texts; one row "error: ..." when it does not open.
+QList<QStringList> selectRows(Zemv::DSN *dsn, const QString &sql);
 
 } // namespace ZemvDbTest
 

@@ -41,3 +41,11 @@ QByteArray readFile(const QString &path);
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
         return QTest::qExec(&tc, argc, argv);                                                      \
     }
+
+// Verifies that an operation returning a result (ok(), errorString())
+// succeeded; on failure the test fails with the reason.
+#define ZEMV_VERIFY_OK(expression)                                                                            \
+    do {                                                                                                     \
+        const auto zemvResult_ = (expression);                                                               \
+        QVERIFY2(zemvResult_.ok(), qPrintable(zemvResult_.errorString()));                                   \
+    } while (false)

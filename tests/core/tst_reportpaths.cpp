@@ -59,13 +59,13 @@ void TestReportPaths::resolve()
     QFETCH(QString, name);
     QFETCH(QString, relative);
     ReportPaths paths(m_root);
-    QString error;
-    const QString path = paths.resolve(name, &error);
+    const Result<QString> path = paths.resolve(name);
     if (relative.isEmpty()) {
-        QVERIFY(path.isEmpty());
-        QVERIFY(!error.isEmpty());
+        QVERIFY(!path.ok());
+        QVERIFY(!path.errorString().isEmpty());
     } else {
-        QCOMPARE(path, m_root + u'/' + relative);
+        QVERIFY2(path.ok(), qPrintable(path.errorString()));
+        QCOMPARE(path.value(), m_root + u'/' + relative);
     }
 }
 
@@ -73,9 +73,9 @@ void TestReportPaths::symlinkOutsideRefused()
 {
     const QString outside = ZemvTest::makeTempFolder();
     QVERIFY(QFile::link(outside, m_root + "/Escape"));
-    QString error;
-    QVERIFY(ReportPaths(m_root).resolve("Escape\\x.rpt", &error).isEmpty());
-    QVERIFY(error.contains("outside"));
+    const Result<QString> path = ReportPaths(m_root).resolve("Escape\\x.rpt");
+    QVERIFY(!path.ok());
+    QVERIFY(path.errorString().contains("outside"));
 }
 
 void TestReportPaths::nameOf()
@@ -118,9 +118,9 @@ void TestReportPaths::checkName()
     QFETCH(QString, name);
     QFETCH(QString, extension);
     QFETCH(QString, reason);
-    QString error;
-    QCOMPARE(ReportPaths::checkName(name, &error, extension), reason.isEmpty());
-    QVERIFY2(error.contains(reason), qPrintable(error));
+    const Status valid = ReportPaths::checkName(name, extension);
+    QCOMPARE(valid.ok(), reason.isEmpty());
+    QVERIFY2(valid.errorString().contains(reason), qPrintable(valid.errorString()));
 }
 
 ZEMV_TEST_MAIN(TestReportPaths)

@@ -240,8 +240,8 @@ void TestDatabase::descriptions()
                                                        "Flag BOOLEAN, Big BIGINT, At TIME)")},
                                  &error),
              qPrintable(error));
-    TableInfo *info = dsn->tableInfo(QStringLiteral("Sched"), &error);
-    QVERIFY2(info, qPrintable(error));
+    TableInfo *info = dsn->tableInfo(QStringLiteral("Sched"));
+    QVERIFY2(info, qPrintable(dsn->errorString()));
     QCOMPARE(info->tableName(), QStringLiteral("Sched"));
     QCOMPARE(info->keyFields(), QStringLiteral("ItemID"));
     const struct { const char *name; int type; int size; } expected[] = {
@@ -258,8 +258,8 @@ void TestDatabase::descriptions()
                  qPrintable(QStringLiteral("%1: %2 (%3)").arg(f->fieldName).arg(f->dataType).arg(f->declaredType)));
         QCOMPARE(f->size, expected[i].size);
     }
-    TableInfo *extra = dsn->tableInfo(QStringLiteral("Extra"), &error);
-    QVERIFY2(extra, qPrintable(error));
+    TableInfo *extra = dsn->tableInfo(QStringLiteral("Extra"));
+    QVERIFY2(extra, qPrintable(dsn->errorString()));
     QCOMPARE(int(extra->findField(QStringLiteral("amount"))->dataType), int(FieldType::BCD));
     QCOMPARE(extra->findField(QStringLiteral("Amount"))->size, 2);
     QCOMPARE(int(extra->findField(QStringLiteral("CODE"))->dataType), int(FieldType::String));
@@ -274,8 +274,8 @@ void TestDatabase::descriptions()
     auto_.setTableName(QStringLiteral("AutoT"));
     QVERIFY2(auto_.createTable({QStringLiteral("ID=AutoInc"), QStringLiteral("Name=Char(10)")}, nullptr),
              qPrintable(auto_.errorString()));
-    TableInfo *autoInfo = dsn->tableInfo(QStringLiteral("AutoT"), &error);
-    QVERIFY2(autoInfo, qPrintable(error));
+    TableInfo *autoInfo = dsn->tableInfo(QStringLiteral("AutoT"));
+    QVERIFY2(autoInfo, qPrintable(dsn->errorString()));
     QCOMPARE(int(autoInfo->findField(QStringLiteral("ID"))->dataType), int(FieldType::AutoInc));
     QCOMPARE(autoInfo->findField(QStringLiteral("Name"))->size, 10);
 }
@@ -295,16 +295,15 @@ void TestDatabase::descriptionCache()
     QCOMPARE(dsn->cachedTableInfos(), (QList<TableInfo *>{task, sched})); // newest first
 
     // A missing table: an error the first time, an empty entry in the cache after.
-    QString error;
-    QVERIFY(!dsn->tableInfo(QStringLiteral("NoSuchTable"), &error));
-    QVERIFY(!error.isEmpty());
-    TableInfo *missing = dsn->tableInfo(QStringLiteral("NOSUCHTABLE"), &error);
+    QVERIFY(!dsn->tableInfo(QStringLiteral("NoSuchTable")));
+    QVERIFY(!dsn->errorString().isEmpty());
+    TableInfo *missing = dsn->tableInfo(QStringLiteral("NOSUCHTABLE"));
     QVERIFY(missing);
     QCOMPARE(missing->fieldCount(), 0);
     QCOMPARE(dsn->cachedTableInfos().size(), 3);
     // A name that is not an identifier never reaches SQL.
-    QVERIFY(!dsn->tableInfo(QStringLiteral("Sched; drop table Sched"), &error));
-    QVERIFY(error.startsWith(QStringLiteral("Invalid table name")));
+    QVERIFY(!dsn->tableInfo(QStringLiteral("Sched; drop table Sched")));
+    QVERIFY(dsn->errorString().startsWith(QStringLiteral("Invalid table name")));
     QVERIFY(dsn->tableInfo(QStringLiteral("Sched"))); // still there
     QCOMPARE(errorLogText(dsnBase), QString()); // descriptions report to the caller, not the log
 }
@@ -410,9 +409,8 @@ void TestDatabase::openQuery()
     QCOMPARE(first->recordCount(), 6);
 
     // the condition form: order text qualified, extra WHERE in parentheses
-    FunctionWhereSource where(true, [](TblDesc &d, QString *w, QString *) {
-        *w = QStringLiteral(" %1.MechID = 3").arg(d.tableName());
-        return true;
+    FunctionWhereSource where(true, [](TblDesc &d) -> Result<QString> {
+        return QStringLiteral(" %1.MechID = 3").arg(d.tableName());
     });
     std::unique_ptr<Query> third(desc.openQuery(QStringLiteral("Date DESC"), &where, QString(),
                                                 QStringLiteral("Sched.Hours > 1")));

@@ -57,9 +57,9 @@ void tst_ReadOnlySql::textCheck()
     QFETCH(QString, sql);
     QFETCH(bool, mysql);
     QFETCH(bool, accepted);
-    QString error;
-    QCOMPARE(ReadOnlySql::check(sql, mysql, mysql, &error), accepted);
-    QCOMPARE(error.isEmpty(), accepted);
+    const Status checked = ReadOnlySql::check(sql, mysql, mysql);
+    QCOMPARE(checked.ok(), accepted);
+    QCOMPARE(checked.errorString().isEmpty(), accepted);
 }
 
 // A definition's custom statement goes through TblDesc like a report's.

@@ -114,13 +114,12 @@ void TestSqlParamScanner::boundValues()
     QFETCH(QVariant, bound);
     QFETCH(bool, ok);
     QueryParam p{QStringLiteral("P"), quint8(type), value};
-    QVariant out;
-    QString error;
-    QCOMPARE(p.boundValue(&out, &error), ok);
+    const Result<QVariant> out = p.boundValue();
+    QCOMPARE(out.ok(), ok);
     if (ok)
-        QCOMPARE(out, bound);
+        QCOMPARE(out.value(), bound);
     else
-        QVERIFY(error.contains(QLatin1String("'P'")));
+        QVERIFY(out.errorString().contains(QLatin1String("'P'")));
 }
 
 ZEMV_TEST_MAIN(TestSqlParamScanner)

@@ -9,6 +9,19 @@
 
 using namespace Zemv;
 
+namespace {
+
+// The entry an alias resolves to, into *entry; false when the lookup fails.
+bool lookup(const QString &alias, const QString &baseFolder, AliasEntry *entry)
+{
+    const Result<AliasEntry> found = AliasRegistry::lookup(alias, baseFolder);
+    if (found)
+        *entry = found.value();
+    return found.ok();
+}
+
+} // namespace
+
 class TestTableList : public QObject
 {
     Q_OBJECT
@@ -93,7 +106,7 @@ void TestTableList::dsnAnswersFromTheList()
     QCOMPARE(dsn.keyFields(0), QStringLiteral("ItemID"));
     QCOMPARE(dsn.tableName(50), QString());
     QCOMPARE(dsn.name(), QStringLiteral("NotOpened"));
-    QCOMPARE(dsn.dbType(), 6);
+    QCOMPARE(int(dsn.dbType()), 6);
     QVERIFY(!dsn.isConnected());
     QStringList names{QStringLiteral("x")};
     QVERIFY(!dsn.tableNames(&names));
@@ -120,24 +133,24 @@ void TestTableList::aliasSearchOrder()
     ZemvTest::writeFile(envFile, "[DEMO]\nDriver=odbc\nDatabase=EnvDsn\n");
 
     AliasEntry e;
-    QVERIFY(AliasRegistry::lookup(QStringLiteral("Demo"), base, &e));
+    QVERIFY(lookup(QStringLiteral("Demo"), base, &e));
     QCOMPARE(e.driver, AliasEntry::SQLite);
     QCOMPARE(e.database, QDir(base).filePath(QStringLiteral("data/demo.db"))); // relative to its file
     QCOMPARE(e.file, QFileInfo(base + QStringLiteral("/Aliases.ini")).absoluteFilePath());
 
-    QVERIFY(AliasRegistry::lookup(QStringLiteral("OnlyXdg"), base, &e));
+    QVERIFY(lookup(QStringLiteral("OnlyXdg"), base, &e));
     QCOMPARE(e.driver, AliasEntry::MySQL);
     QCOMPARE(e.options, QStringLiteral("MYSQL_OPT_RECONNECT=1"));
     QCOMPARE(e.user, QStringLiteral("u"));
     QCOMPARE(e.password, QStringLiteral("p w"));
 
-    QVERIFY(AliasRegistry::lookup(QStringLiteral("Demo"), QString(), &e));
+    QVERIFY(lookup(QStringLiteral("Demo"), QString(), &e));
     QCOMPARE(e.driver, AliasEntry::PostgreSQL);
     QCOMPARE(e.host, QStringLiteral("db.example"));
     QCOMPARE(e.port, 5433);
 
     qputenv("ZEMV_ALIASES", envFile.toUtf8());
-    QVERIFY(AliasRegistry::lookup(QStringLiteral("Demo"), base, &e));
+    QVERIFY(lookup(QStringLiteral("Demo"), base, &e));
     QCOMPARE(e.driver, AliasEntry::ODBC);
     QCOMPARE(e.database, QStringLiteral("EnvDsn"));
     qunsetenv("ZEMV_ALIASES");
@@ -151,7 +164,7 @@ void TestTableList::aliasUnknownIsOdbc()
 {
     qputenv("XDG_CONFIG_HOME", ZemvTest::makeTempFolder().toUtf8());
     AliasEntry e;
-    QVERIFY(AliasRegistry::lookup(QStringLiteral("NoSuchAlias"), ZemvTest::makeTempFolder(), &e));
+    QVERIFY(lookup(QStringLiteral("NoSuchAlias"), ZemvTest::makeTempFolder(), &e));
     QCOMPARE(e.driver, AliasEntry::ODBC);
     QCOMPARE(e.database, QStringLiteral("NoSuchAlias"));
     QVERIFY(e.file.isEmpty());
@@ -161,10 +174,9 @@ void TestTableList::aliasBadDriver()
 {
     const QString base = ZemvTest::makeTempFolder();
     ZemvTest::writeFile(base + QStringLiteral("/Aliases.ini"), "[X]\nDriver=oracle\n");
-    AliasEntry e;
-    QString error;
-    QVERIFY(!AliasRegistry::lookup(QStringLiteral("x"), base, &e, &error));
-    QVERIFY2(error.contains(QStringLiteral("oracle")), qPrintable(error));
+    const Result<AliasEntry> e = AliasRegistry::lookup(QStringLiteral("x"), base);
+    QVERIFY(!e.ok());
+    QVERIFY2(e.errorString().contains(QStringLiteral("oracle")), qPrintable(e.errorString()));
 }
 
 ZEMV_TEST_MAIN(TestTableList)

@@ -107,10 +107,10 @@ void TestTblDesc::orderClause()
     QFETCH(bool, ok);
     QFETCH(QString, clause);
     TblDesc d(m_dsn.get(), 0);
-    QString out, error;
-    QCOMPARE(d.orderClause(orderBy, &out, &error), ok);
-    QCOMPARE(out, clause);
-    QCOMPARE(error.isEmpty(), ok);
+    const Result<QString> order = d.orderClause(orderBy);
+    QCOMPARE(order.ok(), ok);
+    QCOMPARE(order.valueOr({}), clause);
+    QCOMPARE(order.errorString().isEmpty(), ok);
 }
 
 void TestTblDesc::conditionOverloadJoinsExtraWhere()
@@ -120,9 +120,8 @@ void TestTblDesc::conditionOverloadJoinsExtraWhere()
     const QString base = ZemvTest::makeTempFolder();
     Logs::setBaseFolder(base);
     TblDesc d(m_dsn.get(), 0);
-    FunctionWhereSource where(true, [](TblDesc &desc, QString *w, QString *) {
-        *w = QStringLiteral(" LOWER(%1.Status) = 'open'").arg(desc.tableName());
-        return true;
+    FunctionWhereSource where(true, [](TblDesc &desc) -> Result<QString> {
+        return QStringLiteral(" LOWER(%1.Status) = 'open'").arg(desc.tableName());
     });
     QVERIFY(!d.openQuery(QStringLiteral("Date"), &where, QString(), QStringLiteral("Sched.MechID = 3")));
     const QString log = QString::fromUtf8(ZemvTest::readFile(base + QStringLiteral("/Errors.log")));
@@ -132,18 +131,17 @@ void TestTblDesc::conditionOverloadJoinsExtraWhere()
 
     // A failing condition list abandons the query without a log entry.
     QFile::remove(base + QStringLiteral("/Errors.log"));
-    FunctionWhereSource abort(true, [](TblDesc &, QString *, QString *e) {
-        *e = QStringLiteral("User Abort");
-        return false;
+    FunctionWhereSource abort(true, [](TblDesc &) -> Result<QString> {
+        return Failure(QStringLiteral("User Abort"));
     });
     QVERIFY(!d.openQuery(QString(), &abort, QString(), QString()));
     QCOMPARE(d.errorString(), QStringLiteral("User Abort"));
     QVERIFY(!QFile::exists(base + QStringLiteral("/Errors.log")));
 
     // A list without conditions is not asked.
-    FunctionWhereSource none(false, [](TblDesc &, QString *, QString *) {
+    FunctionWhereSource none(false, [](TblDesc &) -> Result<QString> {
         QTest::qFail("asked for the WHERE of an empty list", __FILE__, __LINE__);
-        return false;
+        return Failure(QString());
     });
     QVERIFY(!d.openQuery(QString(), &none, QString(), QString()));
     Logs::setBaseFolder(QString());

@@ -36,7 +36,7 @@ void TestEngine::dbTypeForKind()
 {
     QFETCH(int, kind);
     QFETCH(int, type);
-    QCOMPARE(Zemv::dbTypeForKind(kind), type);
+    QCOMPARE(int(Zemv::dbTypeForKind(kind)), type);
 }
 
 void TestEngine::messageLine_data()

@@ -1,6 +1,7 @@
 // zemvreport mail and outbox over the demo base folder: a report queued
 // from the command line as Send queues it, the outbox lines, and the
 // command lines that queue nothing.
+#include "programrun.h"
 #include "mailtestutil.h"
 
 #include <zemvtest.h>
@@ -16,12 +17,6 @@
 using namespace Zemv;
 
 namespace {
-
-struct Result {
-    int code = -1;
-    QString out;
-    QString err;
-};
 
 } // namespace
 
@@ -39,7 +34,10 @@ private slots:
     void queuesNothing();
 
 private:
-    Result zemvreport(const QStringList &args, const QByteArray &input = {});
+    ZemvTest::ProgramRun zemvreport(const QStringList &args, const QByteArray &input = {})
+    {
+        return ZemvTest::runProgram(QStringLiteral(ZEMVREPORT_PATH), args, 120000, input);
+    }
     QStringList base() const { return {"--base", m_base, "--alias", "ZemvDemo"}; }
     QStringList outboxFolders() const { return MailTest::entries(m_base + "/EMail/Outbox"); }
 
@@ -47,22 +45,6 @@ private:
     QString m_tmp;
 };
 
-Result tst_MailCommand::zemvreport(const QStringList &args, const QByteArray &input)
-{
-    QProcess p;
-    p.start(QStringLiteral(ZEMVREPORT_PATH), args);
-    Result r;
-    if (!p.waitForStarted(10000))
-        return r;
-    p.write(input);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(120000))
-        return r;
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
 
 void tst_MailCommand::initTestCase()
 {
@@ -117,7 +99,7 @@ void tst_MailCommand::mailsReport()
     QFETCH(QByteArray, body);
 
     args.replaceInStrings("BODY", m_tmp + "/body.txt");
-    const Result r = zemvreport(args, "From the pipe\n");
+    const ZemvTest::ProgramRun r = zemvreport(args, "From the pipe\n");
     QVERIFY2(r.code == 0, qPrintable(r.err));
     const QString id = r.out.trimmed();
     QCOMPARE(outboxFolders(), QStringList{id});
@@ -140,7 +122,7 @@ void tst_MailCommand::mailsReport()
 
 void tst_MailCommand::outboxLines()
 {
-    Result r = zemvreport({"outbox", "--base", m_base});
+    ZemvTest::ProgramRun r = zemvreport({"outbox", "--base", m_base});
     QCOMPARE(r.code, 0);
     QCOMPARE(r.out, QString());
 
@@ -192,7 +174,7 @@ void tst_MailCommand::queuesNothing()
     QFETCH(QStringList, args);
     QFETCH(int, code);
     QFETCH(QString, message);
-    const Result r = zemvreport(args + base());
+    const ZemvTest::ProgramRun r = zemvreport(args + base());
     QCOMPARE(r.code, code);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
     QCOMPARE(r.out, QString());

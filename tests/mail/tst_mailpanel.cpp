@@ -197,7 +197,7 @@ void tst_MailPanel::sendQueues()
     m_host.attach(panel);
     panel.setBaseFolder(m_base);
     int prepared = 0;
-    panel.setReportSource([&](PreparedReport *out, QString *) {
+    panel.setReportSource([&](PreparedReport *out) -> Result<MailPanel::ReportResult> {
         ++prepared;
         MailTest::buildReport(out);
         return MailPanel::ReportResult::Prepared;
@@ -264,7 +264,7 @@ void tst_MailPanel::sendRefuses()
     m_host.attach(panel);
     panel.setBaseFolder(m_base);
     bool prepared = false;
-    panel.setReportSource([&](PreparedReport *, QString *) {
+    panel.setReportSource([&](PreparedReport *) -> Result<MailPanel::ReportResult> {
         prepared = true;
         return MailPanel::ReportResult::Prepared;
     });
@@ -286,9 +286,8 @@ void tst_MailPanel::reportThatFailsToPrepare()
     MailPanel panel;
     m_host.attach(panel);
     panel.setBaseFolder(m_base);
-    panel.setReportSource([](PreparedReport *, QString *error) {
-        *error = QStringLiteral("Unable to open table: Sched");
-        return MailPanel::ReportResult::Failed;
+    panel.setReportSource([](PreparedReport *) -> Result<MailPanel::ReportResult> {
+        return Failure(QStringLiteral("Unable to open table: Sched"));
     });
     QSignalSpy queued(&panel, &MailPanel::queued);
     panel.show();
@@ -306,7 +305,9 @@ void tst_MailPanel::cancelledPromptQueuesNothing()
     MailPanel panel;
     m_host.attach(panel);
     panel.setBaseFolder(m_base);
-    panel.setReportSource([](PreparedReport *, QString *) { return MailPanel::ReportResult::Cancelled; });
+    panel.setReportSource([](PreparedReport *) -> Result<MailPanel::ReportResult> {
+        return MailPanel::ReportResult::Cancelled;
+    });
     QSignalSpy queued(&panel, &MailPanel::queued);
     panel.show();
     panel.openFresh();

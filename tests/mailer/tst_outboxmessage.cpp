@@ -73,15 +73,14 @@ void TestOutboxMessage::addressLists()
     QFETCH(QString, text);
     QFETCH(QStringList, addresses);
     QFETCH(QStringList, names);
-    QList<Mailbox> out;
-    QString error;
-    const bool ok = OutboxMessage::parseAddressList(text, &out, &error);
+    const Result<QList<Mailbox>> parsed = OutboxMessage::parseAddressList(text);
     if (addresses.contains("!")) {
-        QVERIFY(!ok);
-        QVERIFY(!error.isEmpty());
+        QVERIFY(!parsed.ok());
+        QVERIFY(!parsed.errorString().isEmpty());
         return;
     }
-    QVERIFY2(ok, qPrintable(error));
+    QVERIFY2(parsed.ok(), qPrintable(parsed.errorString()));
+    const QList<Mailbox> out = parsed.value();
     QStringList gotAddresses, gotNames;
     for (const Mailbox &m : out) {
         gotAddresses << m.address;
@@ -184,8 +183,7 @@ void TestOutboxMessage::envelopeHasEveryRecipientOnce()
 void TestOutboxMessage::failedStatusIsWritten()
 {
     const QString folder = writeMessage(ZemvTest::makeTempFolder(), "ZV1_1", header("a@x.org") + "[Own]\nKept=1\n");
-    QString error;
-    QVERIFY(OutboxMessage::setStatus(folder, "Failed", "550 no such\r\nuser", &error));
+    ZEMV_VERIFY_OK(OutboxMessage::setStatus(folder, "Failed", "550 no such\r\nuser"));
     QVERIFY(!OutboxMessage::isReadyToSend(folder));
     const QByteArray text = ZemvTest::readFile(folder + "/Header.zvMail");
     QVERIFY(text.contains("Status=Failed"));

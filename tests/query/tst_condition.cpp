@@ -153,7 +153,7 @@ void TestCondition::fromText()
     Condition c;
     c.setSkip(true);
     QString error;
-    QVERIFY2(c.fromText(text, &error), qPrintable(error));
+    ZEMV_VERIFY_OK(c.fromText(text));
     QCOMPARE(c.fieldName(), field);
     QCOMPARE(c.negated(), negated);
     QCOMPARE(c.operatorCode(), op);
@@ -185,9 +185,9 @@ void TestCondition::fromTextRejectsDamagedText()
     QFETCH(QString, reason);
     Condition c(QStringLiteral("Keep.Me"), true, 2, QStringLiteral("old"), true, 9);
     const Condition before = c;
-    QString error;
-    QVERIFY(!c.fromText(text, &error));
-    QVERIFY2(error.contains(reason), qPrintable(error));
+    const auto failed = c.fromText(text);
+    QVERIFY(!failed.ok());
+    QVERIFY2(failed.errorString().contains(reason), qPrintable(failed.errorString()));
     QCOMPARE(c, before);
 }
 

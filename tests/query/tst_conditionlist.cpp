@@ -82,7 +82,7 @@ void TestConditionList::storedForm()
     QFETCH(QStringList, values);
     ConditionList list;
     QString error;
-    QVERIFY2(list.fromText(text, &error), qPrintable(error));
+    ZEMV_VERIFY_OK(list.fromText(text));
     QCOMPARE(list.toText(), stored);
     QStringList read;
     for (int i = 0; i < list.count(); ++i)
@@ -112,7 +112,7 @@ void TestConditionList::roundTripOfGeneratedLists()
         ConditionList copy;
         QString error;
         for (int pass = 0; pass < 3; ++pass) {
-            QVERIFY2(copy.fromText(pass == 0 ? text : copy.toText(), &error), qPrintable(error));
+            ZEMV_VERIFY_OK(copy.fromText(pass == 0 ? text : copy.toText()));
             QCOMPARE(copy.toText(), text);
         }
         QCOMPARE(copy.count(), original.count());
@@ -142,9 +142,9 @@ void TestConditionList::malformedTextLeavesListUntouched()
     list.append(make("Keep.One", 1, "a"));
     list.append(make("Keep.Two", 2, "b"));
     const QString before = list.toText();
-    QString error;
-    QVERIFY(!list.fromText(text, &error));
-    QVERIFY2(error.contains(message), qPrintable(error));
+    const auto failed = list.fromText(text);
+    QVERIFY(!failed.ok());
+    QVERIFY2(failed.errorString().contains(message), qPrintable(failed.errorString()));
     QCOMPARE(list.toText(), before);
 }
 

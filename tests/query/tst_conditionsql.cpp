@@ -184,7 +184,7 @@ void TestConditionSql::translation()
     QFETCH(QString, sql);
     ConditionList list;
     QString error;
-    QVERIFY2(list.fromText(stored, &error), qPrintable(error));
+    ZEMV_VERIFY_OK(list.fromText(stored));
     ConditionSql translator(dbType);
     QString out = QStringLiteral("unset");
     QVERIFY2(translator.toSql(list, QStringLiteral("Sched"), &out), qPrintable(translator.errorString()));

@@ -194,7 +194,7 @@ void TestConditionSqlDb::sameRowsEverywhere()
     QVERIFY2(dsn, qPrintable(error));
 
     ConditionList list;
-    QVERIFY2(list.fromText(stored, &error), qPrintable(error));
+    ZEMV_VERIFY_OK(list.fromText(stored));
     FixedPrompter prompter;
     ConditionWhereSource where(list, &prompter);
     TblDesc desc(dsn, 0);

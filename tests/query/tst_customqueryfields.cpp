@@ -54,8 +54,9 @@ void TestCustomQueryFields::fieldList()
     QVERIFY2(ZemvDbTest::execAll(*dsn, ZemvDbTest::sampleSchema(dsnDb), &why), qPrintable(why));
 
     QStringList list;
-    why.clear();
-    QCOMPARE(CustomQueryFields::fieldList(dsn.get(), sql, &list, &why), ok);
+    const Status listed = CustomQueryFields::fieldList(dsn.get(), sql, &list);
+    why = listed.errorString();
+    QCOMPARE(listed.ok(), ok);
     QCOMPARE(list.join(u','), fields);
     QVERIFY2(error.isEmpty() ? why.isEmpty() : why.startsWith(error), qPrintable(why));
     QCOMPARE(why.isEmpty(), ok);

@@ -29,13 +29,13 @@ void TestFilterFile::saveAndLoad()
     ConditionList list;
     QVERIFY(list.fromText(QStringLiteral("Sched.Status,0,0,O\\'Neil,0,1,0,0~Sched.Date,0,4,@TODAY,0,9,1,1~")));
     QString error;
-    QVERIFY2(FilterFile::save(path, list, &error), qPrintable(error));
+    ZEMV_VERIFY_OK(FilterFile::save(path, list));
     QCOMPARE(ZemvTest::readFile(path).trimmed(),
              QByteArray("[Conditions]\nList=Sched.Status,0,0,O\\'Neil,0,1,0,0~Sched.Date,0,4,@TODAY,0,9,1,1~"));
 
     ConditionList loaded;
     loaded.fromText(QStringLiteral("Old.One,0,0,x,0,1,0,0~"));
-    QVERIFY2(FilterFile::load(path, &loaded, &error), qPrintable(error));
+    ZEMV_VERIFY_OK(FilterFile::load(path, &loaded));
     QCOMPARE(loaded.toText(), list.toText());
 }
 
@@ -74,10 +74,10 @@ void TestFilterFile::loadFailures()
         QVERIFY(ZemvTest::writeFile(path, content));
     ConditionList list;
     QVERIFY(list.fromText(QStringLiteral("A.A,0,0,x,0,1,0,0~B.B,0,0,y,0,1,0,0~")));
-    QString error;
-    QCOMPARE(FilterFile::load(path, &list, &error), ok);
+    const Status loaded = FilterFile::load(path, &list);
+    QCOMPARE(loaded.ok(), ok);
     QCOMPARE(list.count(), count);
-    QCOMPARE(error.isEmpty(), ok);
+    QCOMPARE(loaded.errorString().isEmpty(), ok);
 }
 
 void TestFilterFile::lineBreakInValueIsRefused()
@@ -86,9 +86,9 @@ void TestFilterFile::lineBreakInValueIsRefused()
     QVERIFY(ZemvTest::writeFile(path, "[Conditions]\nList=T.F,0,0,before,0,1,0,0~\n"));
     ConditionList list;
     list.append(new Condition(QStringLiteral("T.F"), false, 0, QStringLiteral("two\nlines"), false));
-    QString error;
-    QVERIFY(!FilterFile::save(path, list, &error));
-    QVERIFY(error.contains(QStringLiteral("line break")));
+    const auto failed = FilterFile::save(path, list);
+    QVERIFY(!failed.ok());
+    QVERIFY(failed.errorString().contains(QStringLiteral("line break")));
     QVERIFY(ZemvTest::readFile(path).contains("before"));
 }
 
@@ -96,9 +96,9 @@ void TestFilterFile::unwritableFolder()
 {
     const QString path = ZemvTest::makeTempFolder() + QStringLiteral("/no/such/folder/f.flt");
     ConditionList list;
-    QString error;
-    QVERIFY(!FilterFile::save(path, list, &error));
-    QVERIFY(!error.isEmpty());
+    const auto failed = FilterFile::save(path, list);
+    QVERIFY(!failed.ok());
+    QVERIFY(!failed.errorString().isEmpty());
 }
 
 void TestFilterFile::withExtension_data()

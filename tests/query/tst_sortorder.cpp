@@ -231,10 +231,10 @@ void TestSortOrder::orderClause()
     dsn.setTableList(ZemvDbTest::sampleTableList());
     TblDesc desc(&dsn, 0);
     desc.setTableName(QStringLiteral("Sched"));
-    QString out, error;
-    QCOMPARE(desc.orderClause(SortOrder::orderText(sortText), &out, &error), ok);
-    QCOMPARE(out, clause);
-    QCOMPARE(error.isEmpty(), ok);
+    const Result<QString> order = desc.orderClause(SortOrder::orderText(sortText));
+    QCOMPARE(order.ok(), ok);
+    QCOMPARE(order.valueOr({}), clause);
+    QCOMPARE(order.errorString().isEmpty(), ok);
 }
 
 void TestSortOrder::windowListsTheTableFields_data()

@@ -97,9 +97,9 @@ void TestSQLInfo::tooManyParamsRefused()
         items << QStringLiteral("\"fType=1,ParamName=P%1\"").arg(i);
     SQLInfo info;
     QVERIFY(info.readParamText(QStringLiteral("\"fType=3,ParamName=Kept\"")));
-    QString error;
-    QVERIFY(!info.readParamText(items.join(u','), &error));
-    QVERIFY(error.contains(QStringLiteral("at most 20")));
+    const auto failed = info.readParamText(items.join(u','));
+    QVERIFY(!failed.ok());
+    QVERIFY(failed.errorString().contains(QStringLiteral("at most 20")));
     QCOMPARE(info.count(), 1);
     QCOMPARE(info.param(0).name, QStringLiteral("Kept"));
 }
@@ -115,11 +115,12 @@ void TestSQLInfo::fillParamCollection()
     QCOMPARE(params.count(), 2);
     QCOMPARE(params.at(0).name, QStringLiteral("From"));
     QCOMPARE(int(params.at(0).fieldType), 9);
-    QVariant bound;
-    QVERIFY(params.at(0).boundValue(&bound));
-    QCOMPARE(bound.toDate(), QDate(2007, 1, 1));
-    QVERIFY(params.at(1).boundValue(&bound));
-    QCOMPARE(bound.toLongLong(), 12);
+    const Result<QVariant> from = params.at(0).boundValue();
+    QVERIFY(from.ok());
+    QCOMPARE(from.value().toDate(), QDate(2007, 1, 1));
+    const Result<QVariant> count = params.at(1).boundValue();
+    QVERIFY(count.ok());
+    QCOMPARE(count.value().toLongLong(), 12);
     QCOMPARE(params.indexOf(QStringLiteral("stale")), -1);
 }
 
@@ -161,9 +162,9 @@ void TestSQLInfo::getParamsKeepsOldValuesAndRefusesTooMany()
     QStringList many;
     for (int i = 0; i < 21; ++i)
         many << QStringLiteral(":P%1").arg(i);
-    QString error;
-    QVERIFY(!info.getParams(QStringLiteral("select ") + many.join(u','), false, &error));
-    QVERIFY(error.contains(QStringLiteral("21")));
+    const auto failed = info.getParams(QStringLiteral("select ") + many.join(u','), false);
+    QVERIFY(!failed.ok());
+    QVERIFY(failed.errorString().contains(QStringLiteral("21")));
     QCOMPARE(info.count(), 2);
     QCOMPARE(info.param(0).name, QStringLiteral("A"));
 }

@@ -111,9 +111,9 @@ private slots:
         QFETCH(QString, expected);
         auto exporter = ExportRegistry::create(QStringLiteral("CSV"));
         exporter->setDefaultFolder(folder);
-        QString error;
-        QCOMPARE(exporter->targetPath(name, &error), expected);
-        QCOMPARE(error.isEmpty(), !expected.isEmpty());
+        const Result<QString> path = exporter->targetPath(name);
+        QCOMPARE(path.valueOr({}), expected);
+        QCOMPARE(path.errorString().isEmpty(), !expected.isEmpty());
     }
 
     void writesUnderDefaultFolder_data()

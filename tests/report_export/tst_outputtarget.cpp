@@ -72,9 +72,9 @@ void tst_OutputTarget::specialTargetsRefused()
     QVERIFY(!file.open(target));
     QVERIFY2(file.errorString().contains(QLatin1String("not a regular file")), qPrintable(file.errorString()));
     StagedFiles staged;
-    QString error;
-    QVERIFY(staged.stage(target, &error).isEmpty());
-    QVERIFY2(error.contains(QLatin1String("not a regular file")), qPrintable(error));
+    const Result<QString> temp = staged.stage(target);
+    QVERIFY(!temp.ok());
+    QVERIFY2(temp.errorString().contains(QLatin1String("not a regular file")), qPrintable(temp.errorString()));
     QCOMPARE(QDir(dir).entryList(QDir::Files | QDir::Hidden).filter(QLatin1String(".out.csv")), QStringList());
 
     struct stat after {};

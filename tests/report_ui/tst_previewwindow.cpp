@@ -228,12 +228,11 @@ void TestPreviewWindow::reportUiShowsInTheEmbeddedOrItsOwnWindow()
     };
     const int before = ownWindows();
     PreviewWidget embedded;
-    QString error;
-    QVERIFY(ReportUi::showReport(m_report.get(), &embedded, nullptr, &error));
+    QVERIFY(ReportUi::showReport(m_report.get(), &embedded, nullptr).ok());
     QCOMPARE(embedded.pageCount(), m_window->preview()->pageCount());
     QCOMPARE(ownWindows(), before);
     // Without an embedded preview the engine opens its own window.
-    QVERIFY(ReportUi::showReport(m_report.get(), nullptr, nullptr, &error));
+    QVERIFY(ReportUi::showReport(m_report.get(), nullptr, nullptr).ok());
     QCOMPARE(ownWindows(), before + 1);
     for (QWidget *w : QApplication::topLevelWidgets())
         if (w != m_window.get() && qobject_cast<PreviewWindow *>(w))
@@ -250,12 +249,12 @@ void TestPreviewWindow::reportUiPrintsThroughTheDialog()
         printer.setPageRanges(QPageRanges::fromString(QStringLiteral("2-%1").arg(count)));
         return true;
     });
-    QString error;
-    QVERIFY2(ReportUi::printReport(m_report.get(), nullptr, &error), qPrintable(error));
+    ZEMV_VERIFY_OK(ReportUi::printReport(m_report.get(), nullptr));
     QVERIFY(ZemvTest::readFile(out).startsWith("%PDF"));
     PrintDialogRunner::setHandler([](QPrinter &, int, int, QWidget *) { return false; });
-    QVERIFY(!ReportUi::printReport(m_report.get(), nullptr, &error));
-    QVERIFY(error.isEmpty()); // cancelled: nothing to report
+    const Status cancelled = ReportUi::printReport(m_report.get(), nullptr);
+    QVERIFY(!cancelled.ok());
+    QVERIFY(cancelled.errorString().isEmpty()); // cancelled: nothing to report
     PrintDialogRunner::setHandler({});
 }
 

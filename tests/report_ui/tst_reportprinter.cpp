@@ -140,12 +140,11 @@ void TestReportPrinter::parseRanges()
     QFETCH(QString, text);
     QFETCH(bool, ok);
     QFETCH(Ranges, expected);
-    Ranges out;
-    QString error;
-    QCOMPARE(PrintPlan::parseRanges(text, 10, &out, &error), ok);
-    QCOMPARE(error.isEmpty(), ok);
+    const Result<Ranges> out = PrintPlan::parseRanges(text, 10);
+    QCOMPARE(out.ok(), ok);
+    QCOMPARE(out.errorString().isEmpty(), ok);
     if (ok)
-        QCOMPARE(out, expected);
+        QCOMPARE(out.value(), expected);
 }
 
 void TestReportPrinter::fitRect_data()

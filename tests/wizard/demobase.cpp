@@ -25,10 +25,12 @@ bool DemoBase::setUp(QString *error, bool *skip)
         return false;
     }
     Zemv::TableList tables;
-    if (!tables.loadFile(base + QStringLiteral("/Zemvora.ini"), error))
+    if (const Zemv::Status read = tables.loadFile(base + QStringLiteral("/Zemvora.ini")); !read) {
+        *error = read.errorString();
         return false;
+    }
     Zemv::Logs::setBaseFolder(base);
-    dsn = std::make_unique<Zemv::DSN>(QStringLiteral("ZemvDemo"), 6);
+    dsn = std::make_unique<Zemv::DSN>(QStringLiteral("ZemvDemo"), Zemv::DbType::SQLite);
     dsn->setTableList(tables);
     if (!dsn->open()) {
         *error = dsn->errorString();

@@ -114,10 +114,10 @@ void TestLayoutRules::parseMargins()
     QFETCH(bool, ok);
     QFETCH(QString, error);
     LayoutMargins rules(QLocale::c());
-    QMarginsF m;
-    QString e;
-    QCOMPARE(rules.parse(texts, LayoutChoices::Units(units), &m, &e), ok);
-    QCOMPARE(e, error);
+    const Result<QMarginsF> parsed = rules.parse(texts, LayoutChoices::Units(units));
+    QCOMPARE(parsed.ok(), ok);
+    QCOMPARE(parsed.errorString(), error);
+    const QMarginsF m = parsed.valueOr({});
     if (ok) {
         double v = 0;
         QVERIFY(rules.read(texts[LayoutMargins::Left], &v));

@@ -39,6 +39,19 @@
 
 using namespace Zemv;
 
+namespace {
+
+// The wizard's choices into *c; false when it refuses them.
+bool readChoices(const LayoutWizard &w, LayoutChoices *c)
+{
+    const Result<LayoutChoices> chosen = w.choices();
+    if (chosen)
+        *c = chosen.value();
+    return chosen.ok();
+}
+
+} // namespace
+
 class TestLayoutWizard : public QObject
 {
     Q_OBJECT
@@ -227,8 +240,7 @@ void TestLayoutWizard::fieldsPage()
     shot(&w, QStringLiteral("2-fields"));
 
     LayoutChoices c;
-    QString error;
-    QVERIFY(w.choices(&c, &error));
+    QVERIFY(readChoices(w, &c));
     QCOMPARE(c.fields, (QStringList{"Sched.ItemID", "Sched.Date"}));
 }
 
@@ -299,12 +311,11 @@ void TestLayoutWizard::groupsPage()
     groups->item(1)->setCheckState(Qt::Unchecked); // clears the ones below
     QCOMPARE(states(), (QList<bool>{true, false, false}));
     LayoutChoices c;
-    QString error;
-    QVERIFY(w.choices(&c, &error));
+    QVERIFY(readChoices(w, &c));
     QCOMPARE(c.groupFields, QStringList{"Sched.Status"});
     QVERIFY(c.newPagePerGroup);
     groups->item(0)->setCheckState(Qt::Unchecked);
-    QVERIFY(w.choices(&c, &error));
+    QVERIFY(readChoices(w, &c));
     QVERIFY(c.groupFields.isEmpty());
 }
 
@@ -357,8 +368,7 @@ void TestLayoutWizard::unitsSwitch()
     for (const char *name : {"MarginTop", "MarginBottom", "MarginLeft", "MarginRight"})
         QCOMPARE(child<QLineEdit>(&w, name)->text(), QStringLiteral("12.7"));
     LayoutChoices c;
-    QString error;
-    QVERIFY(w.choices(&c, &error));
+    QVERIFY(readChoices(w, &c));
     QCOMPARE(c.marginsMm().left(), 12.7);
     units.at(0)->click();
     for (const char *name : {"MarginTop", "MarginBottom", "MarginLeft", "MarginRight"})

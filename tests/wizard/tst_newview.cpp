@@ -3,6 +3,8 @@
 // of every selected row (pdftotext against the rows the SQL selects) with no
 // word past the right margin; the command's refusals leave files alone.
 
+#include "programrun.h"
+#include "dbtest.h"
 #include "demobase.h"
 #include "zemvtest.h"
 
@@ -23,12 +25,6 @@
 using namespace Zemv;
 
 namespace {
-
-struct Result {
-    int code = -1;
-    QString out;
-    QString err;
-};
 
 // The engine's text for a value as the SQL layer gives it: whole numbers
 // without decimals, other numbers as they are.
@@ -66,12 +62,15 @@ private slots:
     void defaultViewName();
 
 private:
-    Result zemvreport(const QStringList &args);
+    ZemvTest::ProgramRun zemvreport(const QStringList &args)
+    {
+        return ZemvTest::runProgram(QStringLiteral(ZEMVREPORT_PATH), args, 240000);
+    }
     QStringList base() const
     {
         return {QStringLiteral("--base"), m_base, QStringLiteral("--alias"), QStringLiteral("ZemvDemo")};
     }
-    QList<QStringList> selectRows(const QString &sql);
+    QList<QStringList> selectRows(const QString &sql) { return ZemvDbTest::selectRows(m_demo.dsn.get(), sql); }
     QString pdfText(const QString &pdf, const QString &mode);
 
     QString m_base;
@@ -79,37 +78,7 @@ private:
     WizardTest::DemoBase m_demo;
 };
 
-Result TestNewView::zemvreport(const QStringList &args)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("ZEMV_PASSWORD"));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(ZEMVREPORT_PATH), args);
-    Result r;
-    if (!p.waitForStarted(10000) || !p.waitForFinished(240000))
-        return r;
-    r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    r.out = QString::fromUtf8(p.readAllStandardOutput());
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
-}
 
-QList<QStringList> TestNewView::selectRows(const QString &sql)
-{
-    Query q(m_demo.dsn.get());
-    q.setStatement(sql);
-    if (!q.open())
-        return {{QStringLiteral("error: ") + q.errorString()}};
-    QList<QStringList> rows;
-    for (q.first(); !q.eof(); q.next()) {
-        QStringList row;
-        for (int c = 0; c < q.fieldCount(); ++c)
-            row.append(q.text(c));
-        rows.append(row);
-    }
-    return rows;
-}
 
 QString TestNewView::pdfText(const QString &pdf, const QString &mode)
 {
@@ -190,7 +159,7 @@ void TestNewView::everyDemoReport()
     QFETCH(double, rightEdge);
 
     // The demo's own view is replaced (with --force) by a generated one.
-    Result r = zemvreport(base() << QStringLiteral("new-view") << report << QStringLiteral("--force") << options);
+    ZemvTest::ProgramRun r = zemvreport(base() << QStringLiteral("new-view") << report << QStringLiteral("--force") << options);
     QVERIFY2(r.code == 0, qPrintable(r.err));
     const QString layout = r.out.trimmed();
     QVERIFY2(QFileInfo(layout).isFile(), qPrintable(r.out));
@@ -280,7 +249,7 @@ void TestNewView::refusals()
     QFETCH(QStringList, args);
     QFETCH(int, code);
     QFETCH(QString, message);
-    const Result r = zemvreport(base() + args);
+    const ZemvTest::ProgramRun r = zemvreport(base() + args);
     QCOMPARE(r.code, code);
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
     QVERIFY(!QFileInfo::exists(m_base + QStringLiteral("/Reports/Refused.fr3")));
@@ -293,7 +262,7 @@ void TestNewView::existingViewNeedsForce()
     QVERIFY(ZemvTest::writeFile(view, "<TfrxReport/>"));
     const QStringList args = base() << QStringLiteral("new-view") << QStringLiteral("Sched\\Daily")
                                     << QStringLiteral("--view") << QStringLiteral("Sched\\Kept.fr3");
-    Result r = zemvreport(args);
+    ZemvTest::ProgramRun r = zemvreport(args);
     QCOMPARE(r.code, 6);
     QVERIFY2(r.err.contains(QLatin1String("already exists")), qPrintable(r.err));
     QCOMPARE(ZemvTest::readFile(view), QByteArray("<TfrxReport/>"));
@@ -323,7 +292,7 @@ void TestNewView::defaultViewName()
     ReportDefinition def(tables);
     def.setTableNumber(tables.tableNumber(QStringLiteral("AddrBook")));
     QVERIFY(def.save(m_base + QStringLiteral("/Reports/Customers/Contacts.rpt")));
-    const Result r = zemvreport(base() << QStringLiteral("new-view") << QStringLiteral("Customers\\Contacts"));
+    const ZemvTest::ProgramRun r = zemvreport(base() << QStringLiteral("new-view") << QStringLiteral("Customers\\Contacts"));
     QVERIFY2(r.code == 0, qPrintable(r.err));
     const QString view = m_base + QStringLiteral("/Reports/Customers/Contacts.fr3");
     QCOMPARE(QFileInfo(r.out.trimmed()).canonicalFilePath(), QFileInfo(view).canonicalFilePath());

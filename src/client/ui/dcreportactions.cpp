@@ -39,9 +39,8 @@ bool exportPdf(const PreparedReport &pages, const QString &viewName, const QStri
     UserDialogs *dialogs = UserDialogs::instance();
     const QString format = QStringLiteral("PDF");
     // The folder is made before the question, as for every export.
-    QString error;
-    if (!ExportNaming::ensureExportsFolder(baseFolder, &error)) {
-        dialogs->message(error, UserDialogs::Error, parent);
+    if (const Status made = ExportNaming::ensureExportsFolder(baseFolder); !made) {
+        dialogs->message(made.errorString(), UserDialogs::Error, parent);
         return false;
     }
     QStringList formats{format};
@@ -58,7 +57,7 @@ bool exportPdf(const PreparedReport &pages, const QString &viewName, const QStri
     const QString fileName = ExportNaming::fileName(viewName, format);
     exporter->setDefaultFolder(folder);
     exporter->setFileName(fileName);
-    QString proposal = exporter->targetPath(fileName);
+    QString proposal = exporter->targetPath(fileName).valueOr({});
     if (proposal.isEmpty())
         proposal = QDir(folder).filePath(QFileInfo(QString(fileName).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName());
     QString chosen =
@@ -73,7 +72,7 @@ bool exportPdf(const PreparedReport &pages, const QString &viewName, const QStri
         if (exporter->wasCancelled())
             return false;
         Logs::errorLog(QStringLiteral("TRptClientForm:Export()"), exporter->errorString(),
-                       exporter->targetPath(exporter->fileName()));
+                       exporter->targetPath(exporter->fileName()).valueOr({}));
         dialogs->message(ExportNaming::failedMessage(format), UserDialogs::Error, parent);
         return false;
     }

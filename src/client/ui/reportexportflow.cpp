@@ -31,14 +31,13 @@ bool ReportExportFlow::run()
     const QString viewName = m_client.definition().viewName();
     render.clearLayout();
     render.clearDataSets();
-    render.loadView(viewName); // a layout that does not load exports empty
+    (void)render.loadView(viewName); // a layout that does not load exports empty
     render.setDataSets(m_client.search().allDataSets());
 
     // The folder is made before the question, so it exists even when the
     // user then marks nothing.
-    QString error;
-    if (!ExportNaming::ensureExportsFolder(m_client.baseFolder(), &error)) {
-        dialogs->message(error, UserDialogs::Error, m_parent);
+    if (const Status made = ExportNaming::ensureExportsFolder(m_client.baseFolder()); !made) {
+        dialogs->message(made.errorString(), UserDialogs::Error, m_parent);
         return false;
     }
     const QString folder = ExportNaming::exportsFolder(m_client.baseFolder());
@@ -59,7 +58,7 @@ bool ReportExportFlow::run()
         exporter->setDefaultFolder(folder);
         exporter->setFileName(fileName);
         if (ExportNaming::usesSaveDialog(format)) {
-            QString proposal = exporter->targetPath(fileName);
+            QString proposal = exporter->targetPath(fileName).valueOr({});
             if (proposal.isEmpty())
                 proposal = QDir(folder).filePath(QFileInfo(QString(fileName).replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName());
             QString chosen = dialogs->getSaveFileName(QStringLiteral("Save As"), proposal,
@@ -73,8 +72,8 @@ bool ReportExportFlow::run()
             continue; // the format's own dialog was cancelled: this format only
         }
         if (!isPrepared) {
-            if (!render.prepare(&prepared, &error)) {
-                dialogs->message(error, UserDialogs::Error, m_parent);
+            if (const Status ready = render.prepare(&prepared); !ready) {
+                dialogs->message(ready.errorString(), UserDialogs::Error, m_parent);
                 return false;
             }
             isPrepared = true;
@@ -82,7 +81,7 @@ bool ReportExportFlow::run()
         ExportProgressDialog progress(QStringLiteral("Exporting %1...").arg(format), m_parent);
         if (!exporter->exportReport(prepared, {}, progress.callback()) && !exporter->wasCancelled()) {
             Logs::errorLog(QStringLiteral("TRptClientForm:Export()"), exporter->errorString(),
-                           exporter->targetPath(exporter->fileName()));
+                           exporter->targetPath(exporter->fileName()).valueOr({}));
             dialogs->message(ExportNaming::failedMessage(format), UserDialogs::Error, m_parent);
         }
     }

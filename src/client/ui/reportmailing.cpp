@@ -17,7 +17,7 @@ ReportMailing::ReportMailing(ReportClient &client, QWidget *window, QPushButton 
       m_showReportAgain(std::move(showReportAgain))
 {
     m_panel->setBaseFolder(client.baseFolder());
-    m_panel->setReportSource([this](PreparedReport *out, QString *error) { return prepare(out, error); });
+    m_panel->setReportSource([this](PreparedReport *out) { return prepare(out); });
     m_panel->hide();
     // Between the definition panel and the preview's tool bar, above the report.
     if (auto *box = qobject_cast<QBoxLayout *>(window->layout())) {
@@ -54,31 +54,27 @@ void ReportMailing::toggle()
     m_panel->openFresh();
 }
 
-MailPanel::ReportResult ReportMailing::prepare(PreparedReport *out, QString *error)
+Result<MailPanel::ReportResult> ReportMailing::prepare(PreparedReport *out)
 {
-    using Result = MailPanel::ReportResult;
-    if (!m_client.hasSelection()) {
-        *error = QStringLiteral("No source table is selected.");
-        return Result::Failed;
-    }
+    if (!m_client.hasSelection())
+        return Failure(QStringLiteral("No source table is selected."));
     const QString viewName = m_client.definition().viewName();
-    if (viewName.isEmpty()) {
-        *error = QStringLiteral("The report has no view layout.");
-        return Result::Failed;
-    }
+    if (viewName.isEmpty())
+        return Failure(QStringLiteral("The report has no view layout."));
     if (m_search && !m_search()) {
         // A prompt the user cancelled cancels the message too.
         if (m_client.lastSearchResult() == ReportSearch::Cancelled)
-            return Result::Cancelled;
+            return MailPanel::ReportResult::Cancelled;
         const QString reason = m_client.search().errorString();
-        *error = reason.isEmpty() ? QStringLiteral("The search found nothing to report.") : reason;
-        return Result::Failed;
+        return Failure(reason.isEmpty() ? QStringLiteral("The search found nothing to report.") : reason);
     }
     ReportRender &render = m_client.render();
-    if (!render.loadView(viewName, error))
-        return Result::Failed;
+    if (const Status loaded = render.loadView(viewName); !loaded)
+        return Failure(loaded.errorString());
     render.setDataSets(m_client.search().allDataSets());
-    return render.prepare(out, error) ? Result::Prepared : Result::Failed;
+    if (const Status prepared = render.prepare(out); !prepared)
+        return Failure(prepared.errorString());
+    return MailPanel::ReportResult::Prepared;
 }
 
 } // namespace Zemv

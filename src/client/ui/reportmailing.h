@@ -38,7 +38,7 @@ public slots:
     void toggle();
 
 private:
-    MailPanel::ReportResult prepare(PreparedReport *out, QString *error);
+    Result<MailPanel::ReportResult> prepare(PreparedReport *out);
 
     ReportClient &m_client;
     MailPanel *m_panel;

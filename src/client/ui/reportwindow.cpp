@@ -12,6 +12,7 @@
 #include "client/reportclient.h"
 #include "client/rowsetdataset.h"
 #include "client/sourcetables.h"
+#include "core/closequestion.h"
 #include "core/commatext.h"
 #include "core/reportpaths.h"
 #include "core/userdialogs.h"
@@ -176,9 +177,8 @@ void ReportWindow::loadDefinition()
     def.setDockable(m_ui.toolBar->allowDockButton()->isChecked());
     def.setOutlineVisible(m_ui.toolBar->outlineButton()->isChecked());
     def.setWheelZoom(m_ui.viewPanel->wheelZoom());
-    QString error;
-    if (!m_client->load(&error))
-        UserDialogs::instance()->message(error, UserDialogs::Error, this);
+    if (const Status loaded = m_client->load(); !loaded)
+        UserDialogs::instance()->message(loaded.errorString(), UserDialogs::Error, this);
     applyDefinition();
 }
 
@@ -332,11 +332,10 @@ bool ReportWindow::startDCReport(DCPageSource::DrawPage drawPage, const DCPageSe
     m_client->definition().setModified(false);
     // A message's attachments are the host's pages, drawn once more for it;
     // once it is queued the window closes (showReportAgain).
-    m_mailing->panel()->setReportSource([this](PreparedReport *out, QString *error) {
+    m_mailing->panel()->setReportSource([this](PreparedReport *out) -> Result<MailPanel::ReportResult> {
         if (m_dc->prepare(out))
             return MailPanel::ReportResult::Prepared;
-        *error = m_dc->errorString();
-        return MailPanel::ReportResult::Failed;
+        return Failure(m_dc->errorString());
     });
 
     const bool ok = shown->showReport(&m_dc->report());
@@ -435,10 +434,10 @@ QString ReportWindow::customQueryFieldText()
     if (!m_client->isCustomQuerySelected())
         return QString();
     QStringList fields;
-    QString error;
-    if (!CustomQueryFields::fieldList(m_client->dataSource(), m_client->definition().sqlInfo().statementText(),
-                                      &fields, &error))
-        UserDialogs::instance()->message(error, UserDialogs::Warning, this);
+    const Status listed = CustomQueryFields::fieldList(m_client->dataSource(),
+                                                       m_client->definition().sqlInfo().statementText(), &fields);
+    if (!listed)
+        UserDialogs::instance()->message(listed.errorString(), UserDialogs::Warning, this);
     return CommaText::join(fields);
 }
 
@@ -490,13 +489,13 @@ void ReportWindow::editConditions()
 void ReportWindow::editTableLinks()
 {
     // The links live in the report's own definition file, whatever the view is called.
-    QString error;
-    const QString path = m_client->definitionPath(&error);
-    if (path.isEmpty()) {
-        UserDialogs::instance()->message(error, UserDialogs::Error, this);
+    const Result<QString> path = m_client->definitionPath();
+    if (!path) {
+        UserDialogs::instance()->message(path.errorString(), UserDialogs::Error, this);
         return;
     }
-    if (ClientDialogs::instance()->editLinks(m_client->definition().links(), m_client->dataSource(), path, this))
+    if (ClientDialogs::instance()->editLinks(m_client->definition().links(), m_client->dataSource(), path.value(),
+                                             this))
         m_client->linksChanged();
 }
 
@@ -552,9 +551,8 @@ void ReportWindow::saveDefinition()
     def.setOutlineVisible(m_ui.toolBar->outlineButton()->isChecked());
     def.setWheelZoom(m_ui.viewPanel->wheelZoom());
     takeWindowState();
-    QString error;
-    if (!m_client->save(&error))
-        UserDialogs::instance()->message(error, UserDialogs::Error, this);
+    if (const Status saved = m_client->save(); !saved)
+        UserDialogs::instance()->message(saved.errorString(), UserDialogs::Error, this);
 }
 
 void ReportWindow::setVisible(bool visible)
@@ -575,256 +573,15 @@ void ReportWindow::closeEvent(QCloseEvent *event)
         QTimer::singleShot(0, this, &QWidget::close);
         return;
     }
-    if (isModified()) {
-        switch (UserDialogs::instance()->ask(QStringLiteral("Save Changes?"), UserDialogs::YesNoCancel, this)) {
-        case UserDialogs::Yes:
+    if (isModified() && !mayCloseWithChanges(this, [this] {
             saveDefinition();
-            if (isModified()) { // not saved: the error was shown; keep the window
-                event->ignore();
-                return;
-            }
-            break;
-        case UserDialogs::No:
-            break;
-        default:
-            event->ignore();
-            return;
-        }
+            return !isModified();
+        })) {
+        event->ignore();
+        return;
     }
     m_docker->release();
     event->accept();
-}
-
-// --- view ---------------------------------------------------------------------------
-
-bool ReportWindow::askCreateView()
-{
-    // Yes goes on with the view New View has just made; No, or a wizard
-    // closed without a layout, stops.
-    return NewViewFlow::askCreateView(this) && createView(false);
-}
-
-bool ReportWindow::createView(bool thenView)
-{
-    NewViewFlow::Hooks hooks;
-    hooks.search = [this] { return runSearch(); };
-    hooks.setSubject = [this](const QString &viewName) { updateMailSubject(viewName, false); };
-    NewViewFlow flow(*m_client, this, hooks);
-    if (flow.run() != NewViewFlow::Created)
-        return false;
-    setViewName(flow.viewName());
-    if (thenView)
-        showView();
-    return true;
-}
-
-void ReportWindow::newView()
-{
-    if (isPreparing())
-        return;
-    createView(true);
-}
-
-bool ReportWindow::showView()
-{
-    m_client->render().events().resetLogo();
-    if (!m_client->hasSelection())
-        return false;
-    if (m_client->definition().viewName().isEmpty() && !askCreateView())
-        return false;
-    if (!searchWhenNeeded())
-        return false;
-    ReportRender &render = m_client->render();
-    render.loadView(m_client->definition().viewName()); // a layout that does not load shows empty
-    render.setDataSets(m_client->search().allDataSets());
-    m_ui.toolBar->setZoomBoxVisible(true);
-    QPointer<PreviewWidget> shown = m_ui.viewPanel->showPreview();
-    const bool ok = shown->showReport(&render.report());
-    // The window may have been closed while the report was prepared.
-    if (shown)
-        shown->setOutlineVisible(m_ui.toolBar->outlineButton()->isChecked());
-    if (!ok && shown && !shown->errorString().isEmpty())
-        UserDialogs::instance()->message(shown->errorString(), UserDialogs::Error, this);
-    updateStatus();
-    return ok;
-}
-
-void ReportWindow::viewReport()
-{
-    if (isPreparing())
-        return;
-    showView();
-}
-
-void ReportWindow::showReportAgain()
-{
-    // A DC report's work is done once its pages have gone out.
-    if (m_dc) {
-        close();
-        return;
-    }
-    // The report is shown where View shows it; without an embedded preview
-    // the engine's own preview window shows it.
-    auto prepared = std::make_shared<PreparedReport>();
-    QString error;
-    m_client->render().setDataSets(m_client->search().allDataSets());
-    if (!m_client->render().prepare(prepared.get(), &error))
-        return;
-    if (PreviewWidget *embedded = preview()) {
-        embedded->setPreparedReport(prepared);
-    } else {
-        if (!m_ownPreview) {
-            m_ownPreview = new PreviewWindow(this);
-            m_ownPreview->setAttribute(Qt::WA_DeleteOnClose);
-        }
-        m_ownPreview->setWindowTitle(windowTitle());
-        m_ownPreview->preview()->setPreparedReport(prepared);
-        m_ownPreview->show();
-        m_ownPreview->raise();
-    }
-    updateStatus();
-}
-
-void ReportWindow::print()
-{
-    if (isPreparing())
-        return;
-    if (m_dc) {
-        // The pages the host drew, as they are: printed, the window closes.
-        PreviewWidget *shown = preview();
-        if (shown && shown->preparedReport()
-            && DCReportActions::print(*shown->preparedReport(), windowTitle(), this))
-            close();
-        return;
-    }
-    if (m_client->definition().viewName().isEmpty() && !askCreateView())
-        return;
-    if (!m_client->hasSelection())
-        return;
-    if (!gridHasOpenDataSet() && !runSearch())
-        return;
-    ReportRender &render = m_client->render();
-    render.loadView(m_client->definition().viewName());
-    render.setDataSets(m_client->search().allDataSets());
-    auto prepared = std::make_shared<PreparedReport>();
-    QString error;
-    if (!render.prepare(prepared.get(), &error)) {
-        UserDialogs::instance()->message(error, UserDialogs::Error, this);
-        return;
-    }
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(windowTitle());
-    if (PrintDialogRunner::exec(printer, prepared->pageCount(), 1, this)) {
-        ReportPrinter reportPrinter;
-        if (!reportPrinter.print(*prepared, printer, PrintPlan::fromPrinter(printer, prepared->pageCount(), 1)))
-            UserDialogs::instance()->message(reportPrinter.errorString(), UserDialogs::Error, this);
-    }
-    if (PreviewWidget *embedded = preview())
-        embedded->setPreparedReport(prepared);
-    else
-        showReportAgain();
-    updateStatus();
-}
-
-void ReportWindow::exportReport()
-{
-    if (isPreparing())
-        return;
-    if (m_dc) {
-        // Pictures export as PDF only; once written, the window closes.
-        PreviewWidget *shown = preview();
-        if (shown && shown->preparedReport()
-            && DCReportActions::exportPdf(*shown->preparedReport(), m_client->definition().viewName(),
-                                          m_client->baseFolder(), this))
-            close();
-        return;
-    }
-    ReportExportFlow flow(*m_client, this, [this] { return gridHasOpenDataSet() || runSearch(); });
-    if (flow.run())
-        showReportAgain();
-}
-
-void ReportWindow::editView()
-{
-    if (isPreparing())
-        return;
-    if (!gridHasOpenDataSet() || !m_ui.viewPanel->isGridShown())
-        runSearch();
-    ReportRender &render = m_client->render();
-    ReportDefinition &def = m_client->definition();
-    render.clearLayout();
-    render.clearDataSets();
-    QString error;
-    // With no view yet the designer saves a new layout under the report's
-    // default view name.
-    const QString viewName = def.viewName().isEmpty() ? ReportDefinition::defaultViewName(m_client->reportFileName())
-                                                      : def.viewName();
-    const QString path = render.viewPath(viewName, &error);
-    if (path.isEmpty()) {
-        UserDialogs::instance()->message(error, UserDialogs::Error, this);
-        return;
-    }
-    if (!render.loadView(viewName))
-        render.report().setFileName(path);
-    render.setDataSets(m_client->search().allDataSets());
-    const QString before = def.viewName().isEmpty() ? QString() : render.report().fileName();
-    ClientDialogs::instance()->design(&render.report(), this);
-    const QString after = render.report().fileName();
-    if (!after.isEmpty() && after != before && QFileInfo::exists(after)) {
-        QString name = ReportPaths(m_client->reportsFolder()).nameOf(after);
-        if (!name.isEmpty()) {
-            if (!name.startsWith(QLatin1Char('\\')))
-                name.prepend(QLatin1Char('\\'));
-            setViewName(name);
-            updateMailSubject(name, false);
-        } else {
-            UserDialogs::instance()->message(
-                QStringLiteral("The layout was saved outside the reports folder and cannot be the report's view: ")
-                    + after,
-                UserDialogs::Warning, this);
-        }
-    }
-    setModified();
-}
-
-void ReportWindow::clearView()
-{
-    m_client->clearView();
-    m_ui.viewNameBox->clear();
-}
-
-void ReportWindow::browseView()
-{
-    setModified();
-    const QString view = m_ui.viewNameBox->text();
-    QString folderPart = view.section(QLatin1Char('\\'), 0, -2);
-    while (folderPart.startsWith(QLatin1Char('\\')))
-        folderPart.remove(0, 1);
-    const QString baseName = QFileInfo(view.section(QLatin1Char('\\'), -1)).completeBaseName();
-    const ReportPaths paths(m_client->reportsFolder());
-    QString folder = folderPart.isEmpty() ? m_client->reportsFolder() : paths.resolve(folderPart);
-    if (folder.isEmpty())
-        folder = m_client->reportsFolder();
-    const QString initial = baseName.isEmpty() ? folder : folder + QLatin1Char('/') + baseName;
-    const QString file = UserDialogs::instance()->getOpenFileName(
-        QStringLiteral("Open"), initial, QStringLiteral("Report Views (*.fr3);;Fast Report 2.x (*.frf)"), this);
-    if (file.isEmpty())
-        return;
-    QString name = paths.nameOf(file);
-    if (name.isEmpty()) {
-        UserDialogs::instance()->message(QStringLiteral("A view must be a file in the reports folder %1.")
-                                             .arg(m_client->reportsFolder()),
-                                         UserDialogs::Warning, this);
-        return;
-    }
-    if (!name.startsWith(QLatin1Char('\\')))
-        name.prepend(QLatin1Char('\\'));
-    setViewName(name);
-}
-
-bool ReportWindow::renameView(const QString &oldDefinitionPath, const QString &newDefinitionPath)
-{
-    return ViewRenaming::renameView(oldDefinitionPath, newDefinitionPath);
 }
 
 // --- tool bar -------------------------------------------------------------------------

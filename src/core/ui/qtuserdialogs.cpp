@@ -69,20 +69,17 @@ QString QtUserDialogs::getText(const QString &title, const QString &label, const
     return QInputDialog::getText(parent, title, label, QLineEdit::Normal, text, ok);
 }
 
-QString QtUserDialogs::getOpenFileName(const QString &title, const QString &dir, const QString &filter,
-                                       QWidget *parent)
+QString QtUserDialogs::chooseFile(FileDialog dialog, const QString &title, const QString &dir, const QString &filter,
+                                  QWidget *parent)
 {
-    return QFileDialog::getOpenFileName(parent, title, dir, filter);
-}
-
-QString QtUserDialogs::getSaveFileName(const QString &title, const QString &dir, const QString &filter,
-                                       QWidget *parent)
-{
-    return QFileDialog::getSaveFileName(parent, title, dir, filter);
-}
-
-QString QtUserDialogs::getExistingDirectory(const QString &title, const QString &dir, QWidget *parent)
-{
+    switch (dialog) {
+    case OpenFile:
+        return QFileDialog::getOpenFileName(parent, title, dir, filter);
+    case SaveFile:
+        return QFileDialog::getSaveFileName(parent, title, dir, filter);
+    case ExistingFolder:
+        break;
+    }
     return QFileDialog::getExistingDirectory(parent, title, dir);
 }
 

@@ -18,11 +18,8 @@ public:
     Answer askWithCaption(const QString &caption, const QString &text, Buttons buttons, QWidget *parent) override;
     QString getText(const QString &title, const QString &label, const QString &text, bool *ok,
                     QWidget *parent) override;
-    QString getOpenFileName(const QString &title, const QString &dir, const QString &filter,
-                            QWidget *parent) override;
-    QString getSaveFileName(const QString &title, const QString &dir, const QString &filter,
-                            QWidget *parent) override;
-    QString getExistingDirectory(const QString &title, const QString &dir, QWidget *parent) override;
+    QString chooseFile(FileDialog dialog, const QString &title, const QString &dir, const QString &filter,
+                       QWidget *parent) override;
 };
 
 } // namespace Zemv

@@ -35,9 +35,8 @@ struct Refusal {
 Refusal check(ZemvPageDrawCB pageDraw, const QString &reportFile, bool landscape)
 {
     TZemvEngine &engine = TZemvEngine::instance();
-    QString notReady;
-    if (const int rc = engineReadiness(engine, &notReady))
-        return {rc, notReady};
+    if (const int rc = engineReadiness(engine))
+        return {rc, notReadyReason(engine)};
     if (hostDrawing > 0)
         return {ZEMV_ERR_ARGUMENT, QStringLiteral("A DC report cannot start while the host draws a page of another "
                                                   "one.")};
@@ -45,11 +44,10 @@ Refusal check(ZemvPageDrawCB pageDraw, const QString &reportFile, bool landscape
         return {ZEMV_ERR_ARGUMENT, QStringLiteral("No page drawing callback was given for the DC report.")};
     if (reportFile.trimmed().isEmpty())
         return {ZEMV_ERR_ARGUMENT, QStringLiteral("No report name was given for the DC report.")};
-    QString error;
-    if (ReportPaths(engine.reportsFolder()).resolve(reportFile, &error).isEmpty())
-        return {ZEMV_ERR_ARGUMENT, error};
-    if (!DCReport::validate(settingsFromDefaults(landscape), &error))
-        return {ZEMV_ERR_ARGUMENT, error};
+    if (const auto path = ReportPaths(engine.reportsFolder()).resolve(reportFile); !path)
+        return {ZEMV_ERR_ARGUMENT, path.errorString()};
+    if (const Status valid = DCReport::validate(settingsFromDefaults(landscape)); !valid)
+        return {ZEMV_ERR_ARGUMENT, valid.errorString()};
     return {};
 }
 
@@ -152,10 +150,11 @@ int runToFile(ZemvPageDrawCB pageDraw, const QString &reportFile, bool landscape
         return ZEMV_ERR_EXPORT;
     }
     const QString absolute = QFileInfo(outFile).absoluteFilePath();
-    QString error;
-    if (!ReportRender::exportTo(prepared, formatName, absolute, QFileInfo(absolute).path(), &error)) {
+    const Result<QString> written = ReportRender::exportTo(prepared, formatName, absolute, QFileInfo(absolute).path());
+    if (!written) {
         logRefusal("Zemv_RunDCReportToFile()",
-                   {ZEMV_ERR_EXPORT, ExportNaming::failedMessage(formatName) + QLatin1Char(' ') + error}, reportFile);
+                   {ZEMV_ERR_EXPORT, ExportNaming::failedMessage(formatName) + QLatin1Char(' ') + written.errorString()},
+                   reportFile);
         return ZEMV_ERR_EXPORT;
     }
     // The pages are written; a page limit that cut them short is still news.

@@ -58,9 +58,8 @@ void openReport(NavigatorWindow::OpenMode mode, const QString &reportName)
 
 int open()
 {
-    QString error;
-    if (const int rc = engineReadiness(TZemvEngine::instance(), &error)) {
-        LastError::set(error);
+    if (const int rc = engineReadiness(TZemvEngine::instance())) {
+        LastError::set(notReadyReason(TZemvEngine::instance()));
         return rc;
     }
     ensureWindowApplication();

@@ -64,19 +64,19 @@ ReportWindow *createWindow(const QString &reportFileName)
 int open(Mode mode, const QString &reportName, const QString &hostParams)
 {
     TZemvEngine &engine = TZemvEngine::instance();
-    QString error;
-    if (const int rc = engineReadiness(engine, &error)) {
-        LastError::set(error);
+    if (const int rc = engineReadiness(engine)) {
+        LastError::set(notReadyReason(engine));
         return rc;
     }
-    const QString fileName = reportFileName(engine, reportName, &error);
-    if (fileName.isEmpty()) {
+    const Result<QString> checkedName = reportFileName(engine, reportName);
+    if (!checkedName) {
+        const QString error = checkedName.errorString();
         LastError::set(error);
         Logs::errorLog(QStringLiteral("Zemv_RunReport()"), error, reportName);
         UserDialogs::instance()->message(error, UserDialogs::Error);
         return ZEMV_ERR_ARGUMENT;
     }
-    ReportWindow *form = createWindow(fileName);
+    ReportWindow *form = createWindow(checkedName.value());
     switch (mode) {
     case Mode::Run:
         form->setHostParams(hostParams);

@@ -192,17 +192,14 @@ bool MailPanel::send()
     const PreparedReport *report = nullptr;
     QString reportError;
     if ((message.pdf || message.html) && message.fieldWithLineBreak().isEmpty()) {
-        switch (m_report ? m_report(&prepared, &reportError) : ReportResult::Failed) {
-        case ReportResult::Prepared:
-            report = &prepared;
-            break;
-        case ReportResult::Failed:
-            if (!m_report)
-                reportError = QStringLiteral("There is no report to attach.");
-            break;
-        case ReportResult::Cancelled:
+        const Result<ReportResult> made =
+            m_report ? m_report(&prepared) : Result<ReportResult>(Failure(QStringLiteral("There is no report to attach.")));
+        if (!made)
+            reportError = made.errorString();
+        else if (made.value() == ReportResult::Cancelled)
             return false;
-        }
+        else
+            report = &prepared;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     MailQueue queue(m_baseFolder);

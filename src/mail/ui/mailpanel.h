@@ -14,6 +14,8 @@ class QListWidgetItem;
 class QPlainTextEdit;
 class QPushButton;
 
+#include "core/result.h"
+
 namespace Zemv {
 
 class PreparedReport;
@@ -34,11 +36,11 @@ class MailPanel : public QWidget
 public:
     using DefaultsSource = std::function<MailDefaults()>;
     using AddressLookup = std::function<void(int which)>;
-    // Prepares the report for the attachments. Failed (with *error) still
-    // queues the message, with a note in the body; Cancelled (the user
+    // Prepares the report for the attachments. A failure still queues the
+    // message, with its reason as a note in the body; Cancelled (the user
     // cancelled a prompt of the search) queues nothing.
-    enum class ReportResult { Prepared, Failed, Cancelled };
-    using ReportSource = std::function<ReportResult(PreparedReport *out, QString *error)>;
+    enum class ReportResult { Prepared, Cancelled };
+    using ReportSource = std::function<Result<ReportResult>(PreparedReport *out)>;
 
     explicit MailPanel(QWidget *parent = nullptr);
 

@@ -1,38 +1,21 @@
 #include "navigatorimages.h"
 
+#include "report/ui/uiicons.h"
+
 #include <QHash>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 
 namespace Zemv {
 namespace NavigatorImages {
 
 namespace {
 
-// Pictures are drawn on a 16 x 16 grid and kept at twice that size, so they
-// stay sharp on screens that scale.
-constexpr int Size = 32;
+// Pictures are drawn on a 16 x 16 grid, at whatever size they are shown.
+constexpr int Grid = 16;
 
-QPixmap canvas()
+void dataSource(QPainter &p, bool connected)
 {
-    QPixmap pixmap(Size, Size);
-    pixmap.fill(Qt::transparent);
-    return pixmap;
-}
-
-void begin(QPainter &p, QPixmap &pixmap)
-{
-    p.begin(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.scale(Size / 16.0, Size / 16.0);
-}
-
-QPixmap dataSource(bool connected)
-{
-    QPainter p;
-    QPixmap pixmap = canvas();
-    begin(p, pixmap);
     const QColor body = connected ? QColor(0x2e, 0x8b, 0x57) : QColor(0x8a, 0x8f, 0x96);
     const QColor top = connected ? QColor(0x6f, 0xcf, 0x97) : QColor(0xc4, 0xc8, 0xcc);
     p.setPen(QPen(body.darker(140), 0.8));
@@ -54,15 +37,10 @@ QPixmap dataSource(bool connected)
         p.drawLine(QPointF(10.5, 10.5), QPointF(14.5, 14.5));
         p.drawLine(QPointF(14.5, 10.5), QPointF(10.5, 14.5));
     }
-    p.end();
-    return pixmap;
 }
 
-QPixmap folder()
+void folder(QPainter &p)
 {
-    QPainter p;
-    QPixmap pixmap = canvas();
-    begin(p, pixmap);
     const QColor edge(0xb7, 0x80, 0x1f);
     p.setPen(QPen(edge, 0.8));
     p.setBrush(QColor(0xf0, 0xc0, 0x4d));
@@ -77,15 +55,10 @@ QPixmap folder()
     p.drawPath(back);
     p.setBrush(QColor(0xfb, 0xd8, 0x75));
     p.drawRect(QRectF(1.5, 6.5, 13, 7));
-    p.end();
-    return pixmap;
 }
 
-QPixmap report()
+void report(QPainter &p)
 {
-    QPainter p;
-    QPixmap pixmap = canvas();
-    begin(p, pixmap);
     p.setPen(QPen(QColor(0x4a, 0x5a, 0x70), 0.8));
     p.setBrush(Qt::white);
     QPainterPath page;
@@ -101,15 +74,10 @@ QPixmap report()
         p.drawLine(QPointF(5.5, y), QPointF(10.5, y));
     p.setPen(QPen(QColor(0xd3, 0x54, 0x00), 1.2));
     p.drawLine(QPointF(5.5, 3.8), QPointF(8.5, 3.8));
-    p.end();
-    return pixmap;
 }
 
-QPixmap refresh()
+void refresh(QPainter &p)
 {
-    QPainter p;
-    QPixmap pixmap = canvas();
-    begin(p, pixmap);
     const QColor colour(0x2e, 0x7d, 0x32);
     p.setPen(QPen(colour, 1.8, Qt::SolidLine, Qt::RoundCap));
     p.drawArc(QRectF(3, 3, 10, 10), 60 * 16, 270 * 16);
@@ -121,8 +89,6 @@ QPixmap refresh()
     head.lineTo(8.4, 5.8);
     head.closeSubpath();
     p.drawPath(head);
-    p.end();
-    return pixmap;
 }
 
 } // namespace
@@ -135,16 +101,16 @@ QIcon stateImage(int index)
     QIcon icon;
     switch (index) {
     case DataSourceClosed:
-        icon = QIcon(dataSource(false));
+        icon = UiIcons::painted(Grid, [](QPainter &p, QIcon::Mode) { dataSource(p, false); });
         break;
     case DataSourceOpen:
-        icon = QIcon(dataSource(true));
+        icon = UiIcons::painted(Grid, [](QPainter &p, QIcon::Mode) { dataSource(p, true); });
         break;
     case Folder:
-        icon = QIcon(folder());
+        icon = UiIcons::painted(Grid, [](QPainter &p, QIcon::Mode) { folder(p); });
         break;
     case Report:
-        icon = QIcon(report());
+        icon = UiIcons::painted(Grid, [](QPainter &p, QIcon::Mode) { report(p); });
         break;
     default:
         return {};
@@ -155,7 +121,7 @@ QIcon stateImage(int index)
 
 QIcon refreshImage()
 {
-    static const QIcon icon(refresh());
+    static const QIcon icon = UiIcons::painted(Grid, [](QPainter &p, QIcon::Mode) { refresh(p); });
     return icon;
 }
 

@@ -1,5 +1,7 @@
 #include "customquerydialog.h"
 
+#include "dialogparts.h"
+
 #include "core/userdialogs.h"
 #include "query/sqlinfo.h"
 
@@ -17,14 +19,6 @@
 namespace Zemv {
 
 namespace {
-
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 QLineEdit *makeEdit(QWidget *parent, const char *name)
 {
@@ -57,11 +51,11 @@ CustomQueryDialog::CustomQueryDialog(SQLInfo *info, QWidget *parent)
     m_promptBox = makeEdit(this, "PromptBox");
     m_defaultBox = makeEdit(this, "DefaultBox");
 
-    QPushButton *save = makeButton(this, "BitBtn1", QStringLiteral("Save"));
+    QPushButton *save = DialogParts::button(this, "BitBtn1", QStringLiteral("Save"));
     save->setDefault(false);
-    QPushButton *cancel = makeButton(this, "BitBtn2", QStringLiteral("Cancel"));
-    QPushButton *getParams = makeButton(this, "BitBtn3", QStringLiteral("Get Params"));
-    QPushButton *runSql = makeButton(this, "BitBtn4", QStringLiteral("Run SQL"));
+    QPushButton *cancel = DialogParts::button(this, "BitBtn2", QStringLiteral("Cancel"));
+    QPushButton *getParams = DialogParts::button(this, "BitBtn3", QStringLiteral("Get Params"));
+    QPushButton *runSql = DialogParts::button(this, "BitBtn4", QStringLiteral("Run SQL"));
 
     auto *sqlLbl = new QLabel(QStringLiteral("SQL Text"), this);
     sqlLbl->setBuddy(m_custSQL);
@@ -88,15 +82,7 @@ CustomQueryDialog::CustomQueryDialog(SQLInfo *info, QWidget *parent)
     top->addLayout(sqlSide, 3);
     top->addLayout(paramSide, 2);
 
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(runSql);
-    bottom->addStretch(1);
-    bottom->addWidget(cancel);
-    bottom->addWidget(save);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top, 1);
-    layout->addLayout(bottom);
+    DialogParts::arrange(this, top, runSql, cancel, save);
 
     connect(m_paramList, &QListWidget::currentRowChanged, this, &CustomQueryDialog::showParameter);
     connect(m_nameBox, &QLineEdit::textChanged, this, &CustomQueryDialog::setParameterName);
@@ -194,9 +180,8 @@ void CustomQueryDialog::save()
 
 void CustomQueryDialog::findParameters()
 {
-    QString error;
-    if (!m_info->getParams(m_custSQL->toPlainText(), m_backslashEscapes, &error)) {
-        UserDialogs::instance()->message(error, UserDialogs::Error, this);
+    if (const Status found = m_info->getParams(m_custSQL->toPlainText(), m_backslashEscapes); !found) {
+        UserDialogs::instance()->message(found.errorString(), UserDialogs::Error, this);
         return;
     }
     fillParamList();

@@ -4,6 +4,7 @@
 
 #include <type_traits>
 
+class QLayout;
 class QPushButton;
 class QWidget;
 
@@ -12,6 +13,10 @@ namespace Zemv::DialogParts {
 // A push button named like its control, that never becomes the default
 // button by taking the focus.
 QPushButton *button(QWidget *parent, const char *name, const QString &caption, const QString &hint = {});
+
+// Lays a query window out: its body above a row of `first` on the left and
+// `cancel` and `save` on the right.
+void arrange(QWidget *window, QLayout *body, QWidget *first, QWidget *cancel, QWidget *save);
 
 // A slot for a control's event in a window over an editor: runs the editor
 // action (with the signal's arguments when it takes them, so a button's

@@ -1,5 +1,7 @@
 #include "sortorderdialog.h"
 
+#include "dialogparts.h"
+
 #include "core/commatext.h"
 #include "core/userdialogs.h"
 #include "data/dsn.h"
@@ -12,18 +14,6 @@
 #include <QVBoxLayout>
 
 namespace Zemv {
-
-namespace {
-
-QPushButton *makeButton(QWidget *parent, const char *name, const QString &caption)
-{
-    auto *b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
-
-} // namespace
 
 SortOrderDialog::SortOrderDialog(QWidget *parent)
     : QDialog(parent)
@@ -41,15 +31,15 @@ SortOrderDialog::SortOrderDialog(QWidget *parent)
     availLbl->setBuddy(m_availList);
     orderLbl->setBuddy(m_orderList);
 
-    QPushButton *add = makeButton(this, "BitBtn4", QStringLiteral("Add"));
-    QPushButton *remove = makeButton(this, "BitBtn5", QStringLiteral("Remove"));
-    QPushButton *asc = makeButton(this, "BitBtn6", QStringLiteral("Ascending"));
-    QPushButton *desc = makeButton(this, "BitBtn7", QStringLiteral("Decending"));
-    QPushButton *up = makeButton(this, "srtMvUp", QStringLiteral("Move Up"));
-    QPushButton *down = makeButton(this, "srtMvDown", QStringLiteral("Move Down"));
-    QPushButton *help = makeButton(this, "BitBtn1", QStringLiteral("Help"));
-    QPushButton *cancel = makeButton(this, "BitBtn2", QStringLiteral("Cancel"));
-    QPushButton *save = makeButton(this, "BitBtn3", QStringLiteral("Save"));
+    QPushButton *add = DialogParts::button(this, "BitBtn4", QStringLiteral("Add"));
+    QPushButton *remove = DialogParts::button(this, "BitBtn5", QStringLiteral("Remove"));
+    QPushButton *asc = DialogParts::button(this, "BitBtn6", QStringLiteral("Ascending"));
+    QPushButton *desc = DialogParts::button(this, "BitBtn7", QStringLiteral("Decending"));
+    QPushButton *up = DialogParts::button(this, "srtMvUp", QStringLiteral("Move Up"));
+    QPushButton *down = DialogParts::button(this, "srtMvDown", QStringLiteral("Move Down"));
+    QPushButton *help = DialogParts::button(this, "BitBtn1", QStringLiteral("Help"));
+    QPushButton *cancel = DialogParts::button(this, "BitBtn2", QStringLiteral("Cancel"));
+    QPushButton *save = DialogParts::button(this, "BitBtn3", QStringLiteral("Save"));
     save->setDefault(true);
 
     auto *middle = new QVBoxLayout;
@@ -77,15 +67,7 @@ SortOrderDialog::SortOrderDialog(QWidget *parent)
     grid->setColumnStretch(0, 1);
     grid->setColumnStretch(2, 1);
 
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(help);
-    bottom->addStretch(1);
-    bottom->addWidget(cancel);
-    bottom->addWidget(save);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(grid, 1);
-    layout->addLayout(bottom);
+    DialogParts::arrange(this, grid, help, cancel, save);
 
     connect(m_availList, &QListWidget::currentRowChanged, this, &SortOrderDialog::selectAvailableField);
     connect(m_orderList, &QListWidget::currentRowChanged, this, &SortOrderDialog::selectSortItem);
@@ -116,13 +98,12 @@ bool SortOrderDialog::fill(DSN *dataSource, int tableNumber, const QString &curr
         return true;
     }
     QStringList fields;
-    QString error;
-    const bool ok = dataSource && dataSource->fieldNames(tableNumber, &fields, true, &error);
+    const bool ok = dataSource && dataSource->fieldNames(tableNumber, &fields, true);
     fill(currentText, ok ? fields : QStringList());
     if (!ok) {
         UserDialogs::instance()->message(
             QStringLiteral("Error getting field list: ")
-                + (dataSource ? error : QStringLiteral("Invalid DataSource")),
+                + (dataSource ? dataSource->errorString() : QStringLiteral("Invalid DataSource")),
             UserDialogs::Error, this);
     }
     return ok;

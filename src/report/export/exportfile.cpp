@@ -43,8 +43,10 @@ ExportFile::~ExportFile()
 
 bool ExportFile::open(const QString &path)
 {
-    if (!OutputTarget::check(path, &m_error))
+    if (const Status allowed = OutputTarget::check(path); !allowed) {
+        m_error = allowed.errorString();
         return false;
+    }
     m_file.setFileName(path);
     // Unbuffered: this class buffers itself, and a failed write (a full disk)
     // then reports its own reason instead of surfacing later without one.

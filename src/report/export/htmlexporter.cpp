@@ -192,7 +192,6 @@ bool HtmlExporter::writePositionedPage(ExportFile &file, const PreparedPage &pag
     const auto &sources = report.sources();
     QString out = QStringLiteral("<div class=\"zp\" id=\"page%1\" style=\"width:%2;height:%3\">\n")
                       .arg(index + 1).arg(px(page.size().width()), px(page.size().height()));
-    QString error;
     for (int i = 0; i < page.objectCount(); ++i) {
         const PreparedPage::Item &it = page.item(i);
         const PreparedSource &src = sources[it.source];
@@ -223,11 +222,12 @@ bool HtmlExporter::writePositionedPage(ExportFile &file, const PreparedPage &pag
             if (!m_options.pictures || it.picture == PreparedPage::noPicture || it.picture >= report.pictures().size()
                 || report.pictures()[it.picture].isNull())
                 break;
-            const QString name = pictures.fileFor(it.picture, report.pictures()[it.picture], &error);
-            if (name.isEmpty()) {
-                setError(error);
+            const Result<QString> picture = pictures.fileFor(it.picture, report.pictures()[it.picture]);
+            if (!picture) {
+                setError(picture.errorString());
                 return false;
             }
+            const QString &name = picture.value();
             // The object clips the picture; the picture sits where the painter puts it.
             QString css = boxStyle(r) + QLatin1Char(';') + HtmlCss::frameDeclarations(style.frame);
             if (style.fillColor.isValid() && style.fillColor.alpha() > 0)
@@ -294,7 +294,6 @@ bool HtmlExporter::writeTablePage(ExportFile &file, const PreparedPage &page, in
         out += QStringLiteral("<col style=\"width:%1\">").arg(px(grid.columnWidth(c)));
     out += QStringLiteral("</colgroup>\n");
 
-    QString error;
     double y = 0;
     for (const PageRow &row : rows) {
         if (m_options.emptyLines && row.top - y >= 1)
@@ -332,11 +331,12 @@ bool HtmlExporter::writeTablePage(ExportFile &file, const PreparedPage &page, in
                 css = QStringLiteral("vertical-align:top;");
                 if (it.picture != PreparedPage::noPicture && it.picture < report.pictures().size()
                     && !report.pictures()[it.picture].isNull()) {
-                    const QString name = pictures.fileFor(it.picture, report.pictures()[it.picture], &error);
-                    if (name.isEmpty()) {
-                        setError(error);
+                    const Result<QString> picture = pictures.fileFor(it.picture, report.pictures()[it.picture]);
+                    if (!picture) {
+                        setError(picture.errorString());
                         return false;
                     }
+                    const QString &name = picture.value();
                     cell = QStringLiteral("<img src=\"%1\" alt=\"\" width=\"%2\" height=\"%3\" style=\"display:block;%4\">")
                                .arg(Escaping::html(name)).arg(qRound(r.width())).arg(qRound(r.height())).arg(objectFit(style));
                 }
@@ -385,10 +385,9 @@ bool HtmlExporter::write(const PreparedReport &report, const QString &path)
             return false; // staged pictures and the file are discarded
     }
     file.writeAscii("</body>\n</html>\n");
-    QString error;
     // Pictures first: a published page never points at a picture that is not there.
-    if (!pictures.publish(&error)) {
-        setError(error);
+    if (const Status published = pictures.publish(); !published) {
+        setError(published.errorString());
         return false;
     }
     if (!file.commit()) {

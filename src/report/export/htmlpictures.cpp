@@ -15,21 +15,19 @@ HtmlPictures::HtmlPictures(const QString &htmlPath, int quality)
 {
 }
 
-QString HtmlPictures::fileFor(quint32 index, const QImage &image, QString *error)
+Result<QString> HtmlPictures::fileFor(quint32 index, const QImage &image)
 {
     const auto it = m_names.constFind(index);
     if (it != m_names.constEnd())
         return *it;
     const QString name = QStringLiteral("%1_%2.jpg").arg(m_baseName).arg(m_names.size() + 1);
     const QString target = m_folder + QLatin1Char('/') + name;
-    if (image.isNull()) {
-        if (error)
-            *error = QStringLiteral("Cannot write \"%1\": the picture is empty").arg(QDir::toNativeSeparators(target));
-        return {};
-    }
-    const QString temp = m_files.stage(target, error);
-    if (temp.isEmpty())
-        return {};
+    if (image.isNull())
+        return Failure(QStringLiteral("Cannot write \"%1\": the picture is empty").arg(QDir::toNativeSeparators(target)));
+    const Result<QString> staged = m_files.stage(target);
+    if (!staged)
+        return Failure(staged.errorString());
+    const QString &temp = staged.value();
     // JPEG has no transparency: transparent parts show the white paper.
     QImage flat(image.size(), QImage::Format_RGB32);
     flat.fill(Qt::white);
@@ -39,11 +37,8 @@ QString HtmlPictures::fileFor(quint32 index, const QImage &image, QString *error
     }
     QImageWriter writer(temp, "jpeg");
     writer.setQuality(m_quality);
-    if (!writer.write(flat)) {
-        if (error)
-            *error = QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(target), writer.errorString());
-        return {};
-    }
+    if (!writer.write(flat))
+        return Failure(QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(target), writer.errorString()));
     const QString url = QString::fromLatin1(QUrl::toPercentEncoding(name));
     m_names.insert(index, url);
     return url;

@@ -17,10 +17,10 @@ public:
     HtmlPictures(const QString &htmlPath, int quality);
 
     // The file name (relative to the page, ready for a URL) of the report's
-    // picture `index`, written on first use; empty and *error set on failure.
-    QString fileFor(quint32 index, const QImage &image, QString *error);
+    // picture `index`, written on first use, or why it could not be written.
+    Result<QString> fileFor(quint32 index, const QImage &image);
 
-    bool publish(QString *error) { return m_files.publish(error); }
+    Status publish() { return m_files.publish(); }
     void unpublish() { m_files.unpublish(); }
     QStringList files() const { return m_files.targets(); }
 

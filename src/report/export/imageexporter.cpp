@@ -35,14 +35,14 @@ bool ImageExporter::write(const PreparedReport &report, const QString &path)
         return false;
     }
     StagedFiles files;
-    QString error;
     for (int p = 0; p < pages; ++p) {
         const QString target = ReportWriters::imagePathForPage(path, p + 1);
-        const QString temp = files.stage(target, &error);
-        if (temp.isEmpty()) {
-            setError(error);
+        const Result<QString> staged = files.stage(target);
+        if (!staged) {
+            setError(staged.errorString());
             return false;
         }
+        const QString &temp = staged.value();
         QImage image = ReportWriters::renderPage(report, p, m_dpi);
         // Encoded in memory, then written in one unbuffered call: a short
         // write (a full disk) fails the export with the system's reason
@@ -69,8 +69,8 @@ bool ImageExporter::write(const PreparedReport &report, const QString &path)
         if (!progress(p + 1, pages))
             return false;
     }
-    if (!files.publish(&error)) {
-        setError(error);
+    if (const Status published = files.publish(); !published) {
+        setError(published.errorString());
         return false;
     }
     for (const QString &f : files.targets())

@@ -42,12 +42,12 @@ bool PdfExporter::exportStreamed(Report &report, const QString &fileName,
 {
     m_prepareFailed = false;
     m_pages = 0;
-    QString error;
-    const QString path = targetPath(fileName, &error);
-    if (path.isEmpty()) {
-        setError(error);
+    const Result<QString> target = targetPath(fileName);
+    if (!target) {
+        setError(target.errorString());
         return false;
     }
+    const QString &path = target.value();
     const QFileInfo info(path);
     if (info.isDir()) {
         setError(QStringLiteral("\"%1\" is a folder, not a file.").arg(QDir::toNativeSeparators(path)));

@@ -12,19 +12,13 @@ QString ReportExporter::cancelledText()
     return QStringLiteral("The export was cancelled.");
 }
 
-QString ReportExporter::targetPath(const QString &fileName, QString *error) const
+Result<QString> ReportExporter::targetPath(const QString &fileName) const
 {
     QString name = fileName.isEmpty() ? m_fileName : fileName;
-    if (name.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("No file name was given for the %1 export.").arg(this->name());
-        return {};
-    }
-    if (name.contains(QChar(0))) {
-        if (error)
-            *error = QStringLiteral("The file name contains a NUL character.");
-        return {};
-    }
+    if (name.isEmpty())
+        return Failure(QStringLiteral("No file name was given for the %1 export.").arg(this->name()));
+    if (name.contains(QChar(0)))
+        return Failure(QStringLiteral("The file name contains a NUL character."));
     // A name chosen in a save dialog or on the command line is taken as it is.
     if (QDir::isAbsolutePath(name))
         return QDir::cleanPath(name);
@@ -35,18 +29,12 @@ QString ReportExporter::targetPath(const QString &fileName, QString *error) cons
     for (const QString &part : parts) {
         if (part == QLatin1String("."))
             continue;
-        if (part == QLatin1String("..")) {
-            if (error)
-                *error = QStringLiteral("The file name \"%1\" leads out of the export folder.").arg(fileName.isEmpty() ? m_fileName : fileName);
-            return {};
-        }
+        if (part == QLatin1String(".."))
+            return Failure(QStringLiteral("The file name \"%1\" leads out of the export folder.").arg(fileName.isEmpty() ? m_fileName : fileName));
         path += QLatin1Char('/') + part;
     }
-    if (parts.isEmpty()) {
-        if (error)
-            *error = QStringLiteral("The file name \"%1\" names no file.").arg(fileName.isEmpty() ? m_fileName : fileName);
-        return {};
-    }
+    if (parts.isEmpty())
+        return Failure(QStringLiteral("The file name \"%1\" names no file.").arg(fileName.isEmpty() ? m_fileName : fileName));
     return path;
 }
 
@@ -56,12 +44,12 @@ bool ReportExporter::exportReport(const PreparedReport &report, const QString &f
     m_error.clear();
     m_cancelled = false;
     m_written.clear();
-    QString error;
-    const QString path = targetPath(fileName, &error);
-    if (path.isEmpty()) {
-        m_error = error;
+    const Result<QString> target = targetPath(fileName);
+    if (!target) {
+        m_error = target.errorString();
         return false;
     }
+    const QString &path = target.value();
     const QFileInfo info(path);
     if (info.isDir()) {
         m_error = QStringLiteral("\"%1\" is a folder, not a file.").arg(QDir::toNativeSeparators(path));

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "core/result.h"
+
 namespace Zemv {
 
 class PreparedReport;
@@ -50,8 +52,8 @@ public:
     QString fileName() const { return m_fileName; }
     void setFileName(const QString &name) { m_fileName = name; }
 
-    // Where a file name leads (see the contract); empty and *error set when refused.
-    QString targetPath(const QString &fileName, QString *error = nullptr) const;
+    // Where a file name leads (see the contract), or why it is refused.
+    Result<QString> targetPath(const QString &fileName) const;
 
     bool exportReport(const PreparedReport &report, const QString &fileName = {},
                       const ProgressCallback &progress = {});

@@ -17,18 +17,15 @@ StagedFiles::~StagedFiles()
     discard();
 }
 
-QString StagedFiles::stage(const QString &target, QString *error)
+Result<QString> StagedFiles::stage(const QString &target)
 {
     const QFileInfo info(target);
-    if (!OutputTarget::check(target, error))
-        return {};
+    if (Status allowed = OutputTarget::check(target); !allowed)
+        return Failure(allowed.errorString());
     QTemporaryFile temp(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".XXXXXX"));
     temp.setAutoRemove(false);
-    if (!temp.open()) {
-        if (error)
-            *error = QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(target), temp.errorString());
-        return {};
-    }
+    if (!temp.open())
+        return Failure(QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(target), temp.errorString()));
     const QString path = temp.fileName();
     // Temporary files are private; the published file gets the permissions
     // of the file it replaces, or those of a newly saved document.
@@ -40,24 +37,23 @@ QString StagedFiles::stage(const QString &target, QString *error)
     return path;
 }
 
-bool StagedFiles::publish(QString *error)
+Status StagedFiles::publish()
 {
     for (const File &f : m_files) {
         std::error_code ec;
         // rename() replaces an existing target in one step on POSIX file systems.
         std::filesystem::rename(QFile::encodeName(f.temp).toStdString(), QFile::encodeName(f.target).toStdString(), ec);
         if (ec) {
-            if (error)
-                *error = QStringLiteral("Cannot write \"%1\": %2")
-                             .arg(QDir::toNativeSeparators(f.target), QString::fromStdString(ec.message()));
+            const QString reason = QStringLiteral("Cannot write \"%1\": %2")
+                                       .arg(QDir::toNativeSeparators(f.target), QString::fromStdString(ec.message()));
             unpublish();
             discard();
-            return false;
+            return Failure(reason);
         }
         m_published.append(f.target);
     }
     m_files.clear();
-    return true;
+    return {};
 }
 
 void StagedFiles::unpublish()

@@ -5,6 +5,8 @@
 
 #include <vector>
 
+#include "core/result.h"
+
 namespace Zemv {
 
 // Several files that must appear together or not at all (page images, the
@@ -19,11 +21,11 @@ public:
     StagedFiles(const StagedFiles &) = delete;
     StagedFiles &operator=(const StagedFiles &) = delete;
 
-    // A new temporary file for target, created empty; empty and *error set on failure.
-    QString stage(const QString &target, QString *error);
+    // A new temporary file for target, created empty, or why it cannot be.
+    Result<QString> stage(const QString &target);
     // Renames every staged file over its target. On failure the files already
-    // renamed are removed again, the rest discarded, and *error set.
-    bool publish(QString *error);
+    // renamed are removed again and the rest discarded.
+    Status publish();
     // Removes the published targets (the document they belong to failed after all).
     void unpublish();
     void discard();

@@ -116,13 +116,11 @@ void EmbeddedFont::markUsed(quint32 glyph, const QString &text)
         m_text.emplace(glyph, text);
 }
 
-QByteArray EmbeddedFont::subsetProgram(bool *openType, QString *error) const
+Result<QByteArray> EmbeddedFont::subsetProgram(bool *openType) const
 {
     hb_subset_input_t *input = hb_subset_input_create_or_fail();
-    if (!input) {
-        *error = QStringLiteral("Out of memory subsetting a font");
-        return {};
-    }
+    if (!input)
+        return Failure(QStringLiteral("Out of memory subsetting a font"));
     hb_set_t *glyphs = hb_subset_input_glyph_set(input);
     hb_set_add(glyphs, 0);
     for (size_t g = 0; g < m_used.size(); ++g)
@@ -136,10 +134,8 @@ QByteArray EmbeddedFont::subsetProgram(bool *openType, QString *error) const
         hb_set_add(drop, hb_tag_from_string(t, 4));
     hb_face_t *sub = hb_subset_or_fail(m_face, input);
     hb_subset_input_destroy(input);
-    if (!sub) {
-        *error = QStringLiteral("Cannot subset the font %1").arg(m_raw.familyName());
-        return {};
-    }
+    if (!sub)
+        return Failure(QStringLiteral("Cannot subset the font %1").arg(m_raw.familyName()));
     hb_blob_t *blob = hb_face_reference_blob(sub);
     unsigned len = 0;
     const char *data = hb_blob_get_data(blob, &len);
@@ -148,16 +144,17 @@ QByteArray EmbeddedFont::subsetProgram(bool *openType, QString *error) const
     hb_face_destroy(sub);
     *openType = !m_raw.fontTable("CFF ").isEmpty();
     if (out.isEmpty())
-        *error = QStringLiteral("Cannot subset the font %1").arg(m_raw.familyName());
+        return Failure(QStringLiteral("Cannot subset the font %1").arg(m_raw.familyName()));
     return out;
 }
 
-bool EmbeddedFont::write(ObjectWriter &out, QString *error)
+Status EmbeddedFont::write(ObjectWriter &out)
 {
     bool openType = false;
-    const QByteArray program = subsetProgram(&openType, error);
-    if (program.isEmpty())
-        return false;
+    const Result<QByteArray> subset = subsetProgram(&openType);
+    if (!subset)
+        return Failure(subset.errorString());
+    const QByteArray &program = subset.value();
     // Subset tag: six letters from the glyph set, as readers expect of a subset.
     const QByteArray digest = QCryptographicHash::hash(program, QCryptographicHash::Md5);
     QByteArray tag;
@@ -239,7 +236,9 @@ bool EmbeddedFont::write(ObjectWriter &out, QString *error)
     }
     cmap += "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
     out.writeStream(toUnicode, {}, cmap);
-    return out.ok();
+    if (!out.ok())
+        return Failure(out.errorString());
+    return {};
 }
 
 } // namespace Zemv::Pdf

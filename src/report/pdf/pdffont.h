@@ -17,6 +17,8 @@
 struct hb_face_t;
 struct hb_font_t;
 
+#include "core/result.h"
+
 namespace Zemv::Pdf {
 
 class ObjectWriter;
@@ -52,11 +54,11 @@ public:
     int unitsPerEm() const { return m_unitsPerEm; }
     // Writes the font, its descendant, descriptor, subset program and
     // ToUnicode map (the Type 0 font takes objectNumber()).
-    bool write(ObjectWriter &out, QString *error);
+    Status write(ObjectWriter &out);
 
 private:
     void markUsed(quint32 glyph, const QString &text);
-    QByteArray subsetProgram(bool *openType, QString *error) const;
+    Result<QByteArray> subsetProgram(bool *openType) const;
 
     QRawFont m_raw;
     int m_object;

@@ -48,16 +48,12 @@ QString PreviewExport::fileFilter()
     return parts.join(QStringLiteral(";;"));
 }
 
-bool PreviewExport::exportTo(const PreparedReport &report, const QString &path, QString *error,
-                             const Progress &progress, const OptionsHook &options, bool *cancelled)
+Status PreviewExport::exportTo(const PreparedReport &report, const QString &path, const Progress &progress,
+                               const OptionsHook &options, bool *cancelled)
 {
     if (cancelled)
         *cancelled = false;
-    auto fail = [error](const QString &text) {
-        if (error)
-            *error = text;
-        return false;
-    };
+    auto fail = [](const QString &text) { return Failure(text); };
     if (report.pageCount() == 0)
         return fail(tr("There are no pages to export."));
 #ifdef ZEMV_HAVE_EXPORT_FILTERS
@@ -68,14 +64,14 @@ bool PreviewExport::exportTo(const PreparedReport &report, const QString &path, 
     if (options && !options(exporter.get())) {
         if (cancelled)
             *cancelled = true;
-        return false;
+        return fail(QString());
     }
     if (!exporter->exportReport(report, QDir::cleanPath(QFileInfo(path).absoluteFilePath()), progress)) {
         if (cancelled)
             *cancelled = exporter->wasCancelled();
         return fail(exporter->errorString());
     }
-    return true;
+    return {};
 #else
     Q_UNUSED(progress)
     if (QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0)
@@ -83,12 +79,12 @@ bool PreviewExport::exportTo(const PreparedReport &report, const QString &path, 
     if (options && !options(nullptr)) {
         if (cancelled)
             *cancelled = true;
-        return false;
+        return fail(QString());
     }
     QString e;
     if (!ReportWriters::writePdf(report, path, {}, &e))
         return fail(e);
-    return true;
+    return {};
 #endif
 }
 

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include "core/result.h"
+
 namespace Zemv {
 
 class PreparedReport;
@@ -29,10 +31,9 @@ public:
     static QString fileFilter();
     // The extension used when a chosen name has none ("pdf").
     static QString defaultExtension() { return QStringLiteral("pdf"); }
-    // False with *error on failure; *cancelled when the user stopped it.
-    static bool exportTo(const PreparedReport &report, const QString &path, QString *error,
-                         const Progress &progress = {}, const OptionsHook &options = {},
-                         bool *cancelled = nullptr);
+    // Fails with the reason; *cancelled when the user stopped it.
+    static Status exportTo(const PreparedReport &report, const QString &path, const Progress &progress = {},
+                           const OptionsHook &options = {}, bool *cancelled = nullptr);
     static bool hasExportFilters();
 };
 

@@ -307,23 +307,22 @@ bool PreviewWindow::exportReport()
     if (QFileInfo(path).suffix().isEmpty())
         path += QLatin1Char('.') + PreviewExport::defaultExtension();
 
-    QString error;
     bool cancelled = false;
-    bool ok;
 #ifdef ZEMV_HAVE_EXPORT_FILTERS
     ExportProgressDialog progress(tr("Exporting..."), this);
-    ok = PreviewExport::exportTo(*prepared, path, &error, progress.callback(),
-                                 [this](ReportExporter *e) { return !e || ExportDialogs::edit(e, this); }, &cancelled);
+    const Status exported = PreviewExport::exportTo(
+        *prepared, path, progress.callback(), [this](ReportExporter *e) { return !e || ExportDialogs::edit(e, this); },
+        &cancelled);
 #else
-    ok = PreviewExport::exportTo(*prepared, path, &error, {}, {}, &cancelled);
+    const Status exported = PreviewExport::exportTo(*prepared, path, {}, {}, &cancelled);
 #endif
-    if (ok) {
+    if (exported) {
         m_exportFolder = QFileInfo(path).absolutePath();
         statusBar()->showMessage(tr("Exported to %1").arg(QDir::toNativeSeparators(path)), 5000);
     } else if (!cancelled) {
-        dialogs->message(error, UserDialogs::Error, this);
+        dialogs->message(exported.errorString(), UserDialogs::Error, this);
     }
-    return ok;
+    return exported.ok();
 }
 
 void PreviewWindow::closeEvent(QCloseEvent *event)

@@ -48,8 +48,7 @@ QList<int> PrintPlan::sequence() const
     return out;
 }
 
-bool PrintPlan::parseRanges(const QString &text, int pageCount, QList<QPair<int, int>> *ranges,
-                            QString *error)
+Result<QList<QPair<int, int>>> PrintPlan::parseRanges(const QString &text, int pageCount)
 {
     static const QRegularExpression part(QStringLiteral("^\\s*(\\d*)\\s*(-?)\\s*(\\d*)\\s*$"));
     QList<QPair<int, int>> out;
@@ -59,28 +58,18 @@ bool PrintPlan::parseRanges(const QString &text, int pageCount, QList<QPair<int,
         const bool dash = m.hasMatch() && !m.captured(2).isEmpty();
         if (!m.hasMatch() || (m.captured(1).isEmpty() && m.captured(3).isEmpty())
             || (!dash && m.captured(3).size())) {
-            if (error)
-                *error = QCoreApplication::translate("Zemv::PrintPlan", "\"%1\" is not a page or page range.")
-                             .arg(p.trimmed());
-            return false;
+            return Failure(QCoreApplication::translate("Zemv::PrintPlan", "\"%1\" is not a page or page range.")
+                             .arg(p.trimmed()));
         }
         const int from = m.captured(1).isEmpty() ? 1 : m.captured(1).toInt();
         const int to = dash ? (m.captured(3).isEmpty() ? pageCount : m.captured(3).toInt()) : from;
-        if (from < 1 || to < 1) {
-            if (error)
-                *error = QCoreApplication::translate("Zemv::PrintPlan", "Page numbers start at 1.");
-            return false;
-        }
+        if (from < 1 || to < 1)
+            return Failure(QCoreApplication::translate("Zemv::PrintPlan", "Page numbers start at 1."));
         out.append({from, to});
     }
-    if (out.isEmpty()) {
-        if (error)
-            *error = QCoreApplication::translate("Zemv::PrintPlan", "No pages were given.");
-        return false;
-    }
-    if (ranges)
-        *ranges = out;
-    return true;
+    if (out.isEmpty())
+        return Failure(QCoreApplication::translate("Zemv::PrintPlan", "No pages were given."));
+    return out;
 }
 
 PrintPlan PrintPlan::fromPrinter(const QPrinter &printer, int pageCount, int currentPage)

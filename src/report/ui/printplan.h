@@ -6,6 +6,8 @@
 
 class QPrinter;
 
+#include "core/result.h"
+
 namespace Zemv {
 
 // Which prepared pages a print job sends, in which order: the page range of
@@ -33,9 +35,8 @@ public:
     // The full sequence with copies; empty when nothing is selected.
     QList<int> sequence() const;
 
-    // "1-3, 5, 8-" (8 to the end) -> ranges; false with *error on bad text.
-    static bool parseRanges(const QString &text, int pageCount, QList<QPair<int, int>> *ranges,
-                            QString *error = nullptr);
+    // "1-3, 5, 8-" (8 to the end) -> ranges, or why the text is not one.
+    static Result<QList<QPair<int, int>>> parseRanges(const QString &text, int pageCount);
     // The range, copies and collation the print dialog left in the printer.
     // Copies the printer makes itself (supportsMultipleCopies) are not repeated.
     static PrintPlan fromPrinter(const QPrinter &printer, int pageCount, int currentPage);

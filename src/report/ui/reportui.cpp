@@ -16,51 +16,38 @@
 
 namespace Zemv::ReportUi {
 
-bool showReport(Report *report, PreviewWidget *preview, QWidget *parent, QString *error)
+Status showReport(Report *report, PreviewWidget *preview, QWidget *parent)
 {
     if (preview) {
-        const bool ok = preview->showReport(report);
-        if (!ok && error)
-            *error = preview->errorString();
-        return ok;
+        if (!preview->showReport(report))
+            return Failure(preview->errorString());
+        return {};
     }
     auto *window = new PreviewWindow(parent);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    const bool ok = window->showReport(report);
-    if (!ok && error)
-        *error = window->preview()->errorString();
-    return ok;
+    if (!window->showReport(report))
+        return Failure(window->preview()->errorString());
+    return {};
 }
 
-bool printReport(Report *report, QWidget *parent, QString *error)
+Status printReport(Report *report, QWidget *parent)
 {
-    if (error)
-        error->clear();
     if (!report)
-        return false;
+        return Failure(QString());
     PreparedReport prepared;
     ReportPreparer preparer(report);
-    if (!preparer.prepare(&prepared)) {
-        if (error)
-            *error = preparer.errorString();
-        return false;
-    }
-    if (prepared.pageCount() == 0) {
-        if (error)
-            *error = QCoreApplication::translate("Zemv::ReportUi", "The report has no pages to print.");
-        return false;
-    }
+    if (!preparer.prepare(&prepared))
+        return Failure(preparer.errorString());
+    if (prepared.pageCount() == 0)
+        return Failure(QCoreApplication::translate("Zemv::ReportUi", "The report has no pages to print."));
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(report->reportName());
     if (!PrintDialogRunner::exec(printer, prepared.pageCount(), 1, parent))
-        return false;
+        return Failure(QString()); // cancelled: nothing to report
     ReportPrinter rp;
-    if (!rp.print(prepared, printer, PrintPlan::fromPrinter(printer, prepared.pageCount(), 1))) {
-        if (error)
-            *error = rp.errorString();
-        return false;
-    }
-    return true;
+    if (!rp.print(prepared, printer, PrintPlan::fromPrinter(printer, prepared.pageCount(), 1)))
+        return Failure(rp.errorString());
+    return {};
 }
 
 QString designReport(Report *report, QWidget *parent)

@@ -4,6 +4,8 @@
 
 class QWidget;
 
+#include "core/result.h"
+
 namespace Zemv {
 
 class PreviewWidget;
@@ -16,13 +18,13 @@ class Report;
 namespace ReportUi {
 
 // Prepares the report and shows it in `preview`, or, when that is null, in a
-// new preview window of its own (closed: deleted). False when the preparation
-// failed or was cancelled (*error says why).
-bool showReport(Report *report, PreviewWidget *preview, QWidget *parent = nullptr, QString *error = nullptr);
+// new preview window of its own (closed: deleted). Fails when the
+// preparation failed or was cancelled.
+Status showReport(Report *report, PreviewWidget *preview, QWidget *parent = nullptr);
 
 // Prepares the report, shows the print dialog and prints the chosen pages.
-// False when the user cancelled or printing failed (*error; empty on cancel).
-bool printReport(Report *report, QWidget *parent = nullptr, QString *error = nullptr);
+// Fails when the user cancelled (with an empty reason) or printing failed.
+Status printReport(Report *report, QWidget *parent = nullptr);
 
 // Opens the modal designer on the report and returns the layout file name
 // the report has when the designer closes (changed by Save As).

@@ -27,41 +27,16 @@ const char *themeName(Name n)
     }
 }
 
-// Draws on a 24 x 24 grid, scaled to the requested rect.
-class PaintedIcon : public QIconEngine
+// One tool bar picture, drawn on a 24 x 24 grid in the colours of its mode.
+class ToolBarPicture
 {
 public:
-    explicit PaintedIcon(Name n) : m_name(n) {}
-    QIconEngine *clone() const override { return new PaintedIcon(m_name); }
-
-    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    ToolBarPicture(Name n, QIcon::Mode mode) : m_name(n)
     {
-        return scaledPixmap(size, mode, state, 1.0);
-    }
-
-    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
-    {
-        QPixmap pm(size * scale);
-        pm.setDevicePixelRatio(scale);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        paint(&p, QRect(QPoint(0, 0), size), mode, state);
-        return pm;
-    }
-
-    void paint(QPainter *p, const QRect &rect, QIcon::Mode mode, QIcon::State) override
-    {
-        p->save();
-        p->setRenderHint(QPainter::Antialiasing);
-        p->translate(rect.topLeft());
-        const double s = std::min(rect.width(), rect.height()) / 24.0;
-        p->scale(s, s);
         const bool off = mode == QIcon::Disabled;
         m_ink = off ? QColor(170, 170, 170) : QColor(55, 60, 70);
         m_accent = off ? QColor(190, 190, 190) : QColor(40, 100, 205);
         m_paper = off ? QColor(245, 245, 245) : Qt::white;
-        draw(*p);
-        p->restore();
     }
 
 private:
@@ -90,6 +65,7 @@ private:
         p.drawPolygon(QPolygonF{a, b, c});
     }
 
+public:
     void draw(QPainter &p) const
     {
         switch (m_name) {
@@ -342,11 +318,58 @@ private:
         }
     }
 
+private:
     Name m_name;
-    mutable QColor m_ink, m_accent, m_paper;
+    QColor m_ink, m_accent, m_paper;
 };
 
 } // namespace
+
+namespace {
+
+class DrawnIcon : public QIconEngine
+{
+public:
+    DrawnIcon(int grid, Drawing draw) : m_grid(grid), m_draw(std::move(draw)) {}
+    QIconEngine *clone() const override { return new DrawnIcon(m_grid, m_draw); }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+
+    QPixmap scaledPixmap(const QSize &size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        QPixmap pm(size * scale);
+        pm.setDevicePixelRatio(scale);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        paint(&p, QRect(QPoint(0, 0), size), mode, state);
+        return pm;
+    }
+
+    void paint(QPainter *p, const QRect &rect, QIcon::Mode mode, QIcon::State) override
+    {
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        p->translate(rect.topLeft());
+        const double s = std::min(rect.width(), rect.height()) / double(m_grid);
+        p->scale(s, s);
+        m_draw(*p, mode);
+        p->restore();
+    }
+
+private:
+    int m_grid;
+    Drawing m_draw;
+};
+
+} // namespace
+
+QIcon painted(int grid, Drawing draw)
+{
+    return QIcon(new DrawnIcon(grid, std::move(draw)));
+}
 
 QIcon icon(Name name)
 {
@@ -355,7 +378,7 @@ QIcon icon(Name name)
         if (!themed.isNull())
             return themed;
     }
-    return QIcon(new PaintedIcon(name));
+    return painted(24, [name](QPainter &p, QIcon::Mode mode) { ToolBarPicture(name, mode).draw(p); });
 }
 
 } // namespace Zemv::UiIcons

@@ -2,6 +2,10 @@
 
 #include <QIcon>
 
+#include <functional>
+
+class QPainter;
+
 namespace Zemv {
 
 // The icons of the preview and designer tool bars, drawn as vectors at
@@ -18,6 +22,11 @@ enum Name {
 };
 
 QIcon icon(Name name);
+
+// An icon of another window drawn by `draw` on a grid x grid canvas (antialiased,
+// scaled to whatever size and pixel density it is shown at).
+using Drawing = std::function<void(QPainter &painter, QIcon::Mode mode)>;
+QIcon painted(int grid, Drawing draw);
 
 } // namespace UiIcons
 } // namespace Zemv

@@ -1,5 +1,6 @@
 #include "setupwindow.h"
 
+#include "core/closequestion.h"
 #include "core/userdialogs.h"
 #include "setup/mailaccount.h"
 #include "setup/passwordscrambler.h"
@@ -314,22 +315,9 @@ void SetupWindow::viewMailLog()
 
 void SetupWindow::closeEvent(QCloseEvent *event)
 {
-    if (m_modified) {
-        // Yes saves and closes, No closes without saving, Cancel keeps the
-        // window (and the changes) open.
-        switch (UserDialogs::instance()->ask(QStringLiteral("Save Changes?"), UserDialogs::YesNoCancel, this)) {
-        case UserDialogs::Yes:
-            if (!saveSettings()) {
-                event->ignore();
-                return;
-            }
-            break;
-        case UserDialogs::No:
-            break;
-        default:
-            event->ignore();
-            return;
-        }
+    if (m_modified && !mayCloseWithChanges(this, [this] { return saveSettings(); })) {
+        event->ignore();
+        return;
     }
     m_timer->stop();
     m_managerOpen = false;

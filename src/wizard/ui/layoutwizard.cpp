@@ -656,7 +656,7 @@ void LayoutWizard::unitsClick(int id)
 
 // --- building ---------------------------------------------------------------
 
-bool LayoutWizard::choices(LayoutChoices *out, QString *error) const
+Result<LayoutChoices> LayoutWizard::choices() const
 {
     LayoutChoices c;
     c.title = m_title->text();
@@ -675,21 +675,22 @@ bool LayoutWizard::choices(LayoutChoices *out, QString *error) const
     c.groupFields = WizardLists::checkedGroups(texts(m_groupList), checks);
     c.newPagePerGroup = m_newGroupPage->isChecked();
     c.units = m_units;
-    if (!LayoutMargins().parse(marginTexts(), m_units, &c.margins, error))
-        return false;
-    *out = c;
-    return true;
+    const Result<QMarginsF> margins = LayoutMargins().parse(marginTexts(), m_units);
+    if (!margins)
+        return Failure(margins.errorString());
+    c.margins = margins.value();
+    return c;
 }
 
 bool LayoutWizard::buildLayout()
 {
-    LayoutChoices c;
-    QString error;
-    if (!choices(&c, &error)) {
+    const Result<LayoutChoices> chosen = choices();
+    if (!chosen) {
         m_pages->setCurrentIndex(MarginsPage);
-        m_errMes->setText(error);
+        m_errMes->setText(chosen.errorString());
         return false;
     }
+    const LayoutChoices &c = chosen.value();
     LayoutGenerator generator;
     generator.setBaseFolder(m_client->baseFolder());
     if (!generator.build(c, LayoutSources::fromClient(*m_client), m_report.get())) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report/ui/previewwindow.h"
+#include "core/result.h"
 #include "wizard/layoutchoices.h"
 
 #include <QDialog>
@@ -51,9 +52,9 @@ public:
     // checked). Called before the window is shown.
     void loadGroupFields(const QString &sortOrderText);
 
-    // The choices the controls hold now; false with *error when a margin text
+    // The choices the controls hold now, or why not when a margin text
     // cannot be used.
-    bool choices(LayoutChoices *out, QString *error) const;
+    Result<LayoutChoices> choices() const;
     // Builds the layout into the wizard's own report; false with the reason
     // shown (a margin in ErrMes, anything else in a message box).
     bool buildLayout();

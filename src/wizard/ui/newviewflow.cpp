@@ -38,13 +38,14 @@ NewViewFlow::Result NewViewFlow::run()
     if (m_hooks.setSubject)
         m_hooks.setSubject(m_viewName);
 
-    QString error;
-    m_layoutPath = m_client.render().viewPath(m_viewName, &error);
-    if (m_layoutPath.isEmpty()) {
-        UserDialogs::instance()->message(QStringLiteral("Invalid view name \"%1\": %2").arg(m_viewName, error),
-                                         UserDialogs::Error, m_parent);
+    const Zemv::Result<QString> layoutPath = m_client.render().viewPath(m_viewName);
+    if (!layoutPath) {
+        UserDialogs::instance()->message(
+            QStringLiteral("Invalid view name \"%1\": %2").arg(m_viewName, layoutPath.errorString()),
+            UserDialogs::Error, m_parent);
         return Failed;
     }
+    m_layoutPath = layoutPath.value();
     if (QFileInfo::exists(m_layoutPath)
         && UserDialogs::instance()->askWithCaption(overwriteCaption, overwriteQuestion, UserDialogs::YesNo, m_parent)
                != UserDialogs::Yes)

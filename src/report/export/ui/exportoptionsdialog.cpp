@@ -36,7 +36,7 @@ ExportOptionsDialog::ExportOptionsDialog(ReportExporter *exporter, const QString
     m_form->addRow(QStringLiteral("File name:"), fileRow);
     connect(browse, &QPushButton::clicked, this, &ExportOptionsDialog::browse);
 
-    const QString path = exporter->targetPath(exporter->fileName());
+    const QString path = exporter->targetPath(exporter->fileName()).valueOr({});
     setFileName(path.isEmpty() ? exporter->fileName() : path);
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
