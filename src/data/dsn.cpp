@@ -224,6 +224,21 @@ bool DSN::backslashEscapes() const
     return Dialect::backslashEscapes(m_dbType) || m_entry.driver == AliasEntry::MySQL;
 }
 
+SqlParamScanner::Syntax DSN::sqlSyntax() const
+{
+    switch (m_entry.driver) {
+    case AliasEntry::MySQL:
+        return SqlParamScanner::syntaxFor(DbType::MySQL, true);
+    case AliasEntry::PostgreSQL:
+        return SqlParamScanner::syntaxFor(DbType::PostgreSQL, backslashEscapes());
+    case AliasEntry::SQLite:
+        return SqlParamScanner::syntaxFor(DbType::SQLite, backslashEscapes());
+    case AliasEntry::ODBC:
+        break;
+    }
+    return SqlParamScanner::syntaxFor(m_dbType, backslashEscapes());
+}
+
 QString DSN::reportsFolder() const
 {
     return Logs::reportsFolder();

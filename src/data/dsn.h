@@ -10,6 +10,7 @@
 #include "dialect.h"
 #include "tableinfo.h"
 #include "tablelist.h"
+#include "sqlparamscanner.h"
 
 namespace Zemv {
 
@@ -60,6 +61,8 @@ public:
     // True when string literals need backslashes doubled on this connection:
     // Dialect::backslashEscapes(dbType) or a MySQL/MariaDB driver.
     bool backslashEscapes() const;
+    // The quoting and comment rules of the server behind this connection.
+    SqlParamScanner::Syntax sqlSyntax() const;
 
     // GetReportsFolder: Logs::reportsFolder(), the same for every data source.
     QString reportsFolder() const;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/sqlparamscanner.h"
+
 #include <QString>
 
 namespace Zemv::ReadOnlySql {
@@ -8,7 +10,7 @@ namespace Zemv::ReadOnlySql {
 // (a trailing ";" and comments may follow), starting with SELECT, WITH or
 // VALUES, with no keyword that writes anywhere in its code (quoted texts and
 // comments do not count). Refused statements never reach the server.
-// mysql: the MySQL/MariaDB comment rules ("#", executable /*! ... */).
-bool check(const QString &sql, bool backslashEscapes, bool mysql, QString *error);
+// syntax: the server's quoting and comment rules.
+bool check(const QString &sql, SqlParamScanner::Syntax syntax, QString *error);
 
 } // namespace Zemv::ReadOnlySql

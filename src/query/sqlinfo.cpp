@@ -2,6 +2,7 @@
 
 #include "core/commatext.h"
 #include "data/queryparams.h"
+#include "data/dialect.h"
 #include "data/sqlparamscanner.h"
 
 namespace Zemv {
@@ -78,7 +79,8 @@ void SQLInfo::fillParamCollection(QueryParams *collection) const
 
 bool SQLInfo::getParams(const QString &statementText, bool backslashEscapes, QString *error)
 {
-    const QStringList names = SqlParamScanner::names(statementText, backslashEscapes);
+    const QStringList names = SqlParamScanner::names(statementText, backslashEscapes ? SqlParamScanner::syntaxFor(DbType::MySQL, true)
+                                                                            : SqlParamScanner::Standard);
     if (names.size() > MaxParams) {
         if (error)
             *error = tooMany(names.size());
