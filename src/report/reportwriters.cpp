@@ -4,6 +4,7 @@
 #include "pagepainter.h"
 #include "pdfinfoupdate_p.h"
 #include "pdf/pdfpaintdevice.h"
+#include "core/staletemporaries.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -96,12 +97,14 @@ bool PdfPageWriter::begin(const QString &path, const PdfOptions &options)
     }
     if (!OutputTarget::check(path, &d->error))
         return false;
+    StaleTemporaries::remove(path);
     d->file = std::make_unique<QSaveFile>(path);
     if (!d->file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         d->error = QStringLiteral("Cannot write %1: %2").arg(path, d->file->errorString());
         d->file.reset();
         return false;
     }
+    StaleTemporaries::hold(d->file->handle());
     return true;
 }
 
@@ -221,9 +224,12 @@ bool PdfPageWriter::Private::finishQt(const QList<OutlineItem> &outline)
     }
     if (!OutputTarget::check(path, &error))
         return false;
+    StaleTemporaries::remove(path);
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
-        || !OutputTarget::writeAll(f, data.constData(), data.size()) || !f.commit()) {
+    const bool opened = f.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    if (opened)
+        StaleTemporaries::hold(f.handle());
+    if (!opened || !OutputTarget::writeAll(f, data.constData(), data.size()) || !f.commit()) {
         error = QStringLiteral("Cannot write %1: %2").arg(path, f.errorString());
         return false;
     }

@@ -1,5 +1,7 @@
 #include "privatefile.h"
 
+#include "core/staletemporaries.h"
+
 #include <QFileInfo>
 
 #include <cerrno>
@@ -43,12 +45,14 @@ bool writePrivateFile(const QString &path, const QByteArray &bytes, QString *err
     const QByteArray finalName = QFile::encodeName(target.absoluteFilePath());
     QByteArray tempName = QFile::encodeName(folder + QLatin1Char('/') + QLatin1Char('.') + target.fileName()
                                             + QStringLiteral(".XXXXXX"));
+    StaleTemporaries::remove(path);
     // mkostemp creates the file 0600 whatever the umask.
     const int fd = ::mkostemp(tempName.data(), O_CLOEXEC);
     if (fd < 0) {
         *error = systemError(QStringLiteral("Cannot create a file in"), folder);
         return false;
     }
+    StaleTemporaries::hold(fd);
     const auto fail = [&](const QString &what) {
         *error = systemError(what, path);
         ::close(fd);
