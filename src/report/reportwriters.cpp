@@ -13,6 +13,12 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <vector>
 
 namespace Zemv {
 
@@ -309,29 +315,54 @@ bool writeImages(const PreparedReport &report, const QString &path, double dpi, 
             *error = QStringLiteral("Unknown image format \"%1\" (png, jpg)").arg(QString::fromLatin1(format));
         return false;
     }
+    // Every page is written to a temporary beside its target first and moved
+    // into place only once all of them are whole: a run that fails on the way
+    // (a full disk) leaves the earlier set of pages as it was.
+    std::vector<std::unique_ptr<QTemporaryFile>> staged;
+    QStringList targets;
     for (int i = 0; i < report.pageCount(); ++i) {
         const QString out = imagePathForPage(path, i + 1);
-        const QImage img = renderPage(report, i, dpi);
         if (!OutputTarget::check(out, error))
             return false;
-        QSaveFile f(out);
-        if (!f.open(QIODevice::WriteOnly)) {
-            if (error) *error = QStringLiteral("Cannot write %1: %2").arg(out, f.errorString());
+        const QFileInfo target(out);
+        StaleTemporaries::remove(out);
+        auto file = std::make_unique<QTemporaryFile>(target.absolutePath() + QStringLiteral("/.") + target.fileName()
+                                                     + QStringLiteral(".XXXXXX"));
+        if (!file->open()) {
+            if (error) *error = QStringLiteral("Cannot write %1: %2").arg(out, file->errorString());
             return false;
         }
-        QImageWriter w(&f, format);
+        StaleTemporaries::hold(file->handle());
+        file->setPermissions(target.exists() ? target.permissions()
+                                             : QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                   | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        QImageWriter w(file.get(), format);
         if (format == "jpg")
             w.setQuality(90);
-        if (!w.write(img)) {
-            if (error) *error = QStringLiteral("Cannot write %1: %2").arg(out, w.errorString());
+        if (!w.write(renderPage(report, i, dpi))) {
+            // The file's own reason ("No space left on device") says more than the writer's.
+            const QString reason = file->error() != QFileDevice::NoError ? file->errorString() : w.errorString();
+            if (error) *error = QStringLiteral("Cannot write %1: %2").arg(out, reason);
             return false;
         }
-        if (!f.commit()) { // a failed write (a full disk) surfaces here with its reason
-            if (error) *error = QStringLiteral("Cannot write %1: %2").arg(out, f.errorString());
+        // A failed write (a full disk) surfaces here with its reason.
+        if (!file->flush() || file->error() != QFileDevice::NoError) {
+            if (error) *error = QStringLiteral("Cannot write %1: %2").arg(out, file->errorString());
             return false;
         }
+        staged.push_back(std::move(file));
+        targets.append(out);
+    }
+    for (size_t i = 0; i < staged.size(); ++i) {
+        QTemporaryFile &file = *staged[i];
+        if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(targets.at(int(i))).constData())
+            != 0) {
+            if (error) *error = QStringLiteral("Cannot write %1: %2").arg(targets.at(int(i)), qt_error_string(errno));
+            return false;
+        }
+        file.setAutoRemove(false);
         if (written)
-            written->append(out);
+            written->append(targets.at(int(i)));
     }
     removeImagePagesAfter(path, report.pageCount());
     return true;
