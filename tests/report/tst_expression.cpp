@@ -203,6 +203,19 @@ private slots:
         QVERIFY2(text.endsWith(QLatin1String("|10")), qPrintable(text));
     }
 
+    // Each variable names the one before it twice: computed once per
+    // evaluation, not 2^60 times.
+    void doublingVariableChain()
+    {
+        QList<Report::Variable> vars{{QStringLiteral("V0"), QStringLiteral("1")}};
+        for (int i = 1; i <= 60; ++i)
+            vars.append({QStringLiteral("V%1").arg(i), QStringLiteral("V%1 + V%1").arg(i - 1)});
+        QStringList warnings;
+        QCOMPARE(evalText(QStringLiteral("[V60]|[V3 * V2]"), &warnings, nullptr, vars),
+                 QString::number(qint64(1) << 60) + QStringLiteral("|32"));
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+
     void variables()
     {
         Events ev;
