@@ -176,6 +176,12 @@ bool DSN::open(const AliasEntry &registryEntry)
                     d->sqlite = nullptr;
                 }
             }
+        } else if (e.driver == AliasEntry::PostgreSQL) {
+            // Literals are written with only their quotes doubled: a server
+            // set to read backslashes as escapes would let one end a literal.
+            QSqlQuery set(db);
+            if (!set.exec(QStringLiteral("SET standard_conforming_strings = on")))
+                error = qtSqlErrorText(set.lastError());
         }
         if (!error.isEmpty())
             db.close();
