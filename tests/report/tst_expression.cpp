@@ -234,6 +234,11 @@ private slots:
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("expected");
         QTest::newRow("printf 2 decimals") << "[DS.\"Price\"]" << int(DisplayFormat::Numeric) << "%2.2f" << "2.50";
+        // widths and precisions past the int range are held to 1,000
+        QTest::newRow("printf width past the int range")
+            << "[DS.\"Qty\"]" << int(DisplayFormat::Numeric) << "%5500000000000000000004993d" << QString(999, u' ') + u'3';
+        QTest::newRow("printf precision past the int range")
+            << "[DS.\"Price\"]" << int(DisplayFormat::Numeric) << "%.99999999999f" << "2.5" + QString(999, u'0');
         QTest::newRow("FormatFloat style") << "[DS.\"Qty\"]" << int(DisplayFormat::Numeric) << "#,##0.00" << "3.00";
         QTest::newRow("date") << "[DS.\"Day\"]" << int(DisplayFormat::DateTime) << "dd/mm/yyyy" << "04/03/2026";
         QTest::newRow("boolean") << "[DS.\"Qty\" > 1]" << int(DisplayFormat::Boolean) << "No,Yes" << "Yes";
