@@ -7,6 +7,7 @@
 #include "core/initext.h"
 #include "data/tablelist.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 using namespace Zemv;
@@ -24,10 +25,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     again.read(written);
     IniText rewritten;
     again.write(rewritten);
-    // Reading back what was written can still change it (an open finding:
-    // some CustSQL/Params texts); ZEMV_FUZZ_ROUNDTRIP=1 makes that a failure.
-    static const bool strict = qEnvironmentVariableIntValue("ZEMV_FUZZ_ROUNDTRIP") == 1;
-    if (strict && rewritten.text() != written.text())
+    if (rewritten.text() != written.text()) {
+        std::fprintf(stderr, "written:\n%s\nread back and written again:\n%s\n", qPrintable(written.text()),
+                     qPrintable(rewritten.text()));
         std::abort();
+    }
     return 0;
 }

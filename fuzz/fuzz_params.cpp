@@ -20,11 +20,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (!again.readParamText(info.paramText()) || again.paramText() != info.paramText())
             std::abort();
     }
-    for (const bool bs : {false, true}) {
-        if (SqlParamScanner::codeOnly(text, bs, bs).size() != text.size())
+    for (const int dbType : {0, 3, 6, 7}) {
+        const SqlParamScanner::Syntax syntax = SqlParamScanner::syntaxFor(dbType, dbType == 3);
+        if (SqlParamScanner::codeOnly(text, syntax).size() != text.size())
             std::abort();
-        SqlParamScanner::names(text, bs);
-        (void)ReadOnlySql::check(text, bs, bs);
+        SqlParamScanner::names(text, syntax);
+        (void)ReadOnlySql::check(text, syntax);
     }
     SQLInfo scanned;
     (void)scanned.getParams(text, false);

@@ -29,11 +29,19 @@ if [[ ! -f "$build/build.ninja" ]]; then
     -DZEMV_FUZZ=ON "${launcher[@]}"
 fi
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target "$name"
+# Longest input per target: room for the largest seed and a little more;
+# longer inputs only slow a target down without reaching new code.
+case $name in
+  fuzz_layout) max_len=12288 ;;
+  fuzz_definition) max_len=8192 ;;
+  *) max_len=4096 ;;
+esac
+max_len=${MAX_LEN:-$max_len}
 work=$build/fuzz/work/$name
 artifacts=$build/fuzz/artifacts/
 mkdir -p "$work" "$artifacts"
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-exec "$build/fuzz/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -max_len=65536 \
+exec "$build/fuzz/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -max_len="$max_len" \
   -artifact_prefix="$artifacts" -print_final_stats=1 "$@" "$work" "$root/fuzz/corpus/$name"

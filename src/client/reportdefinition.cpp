@@ -13,6 +13,17 @@ const QString view = QStringLiteral("View");
 const QString window = QStringLiteral("Window");
 // The subject field of the shared defaults block: 512 bytes with the zero.
 constexpr int subjectBytes = 511;
+
+// The statement's lines as one comma text. A bare empty last item does not
+// read back, so a last empty line is written "" (which every reader of the
+// form reads as an empty item): what is saved loads unchanged.
+QString statementText(const QStringList &lines)
+{
+    QString text = CommaText::join(lines);
+    if (lines.size() > 1 && lines.last().isEmpty())
+        text += QStringLiteral("\"\"");
+    return text;
+}
 } // namespace
 
 ReportDefinition::ReportDefinition(const TableList &tables) : m_links(tables)
@@ -60,7 +71,7 @@ void ReportDefinition::write(IniText &ini) const
     ini.setIntValue(search, QStringLiteral("TableNumber"), m_tableNumber);
     ini.setValue(search, QStringLiteral("Conditions"), m_conditions);
     ini.setValue(search, QStringLiteral("Order"), m_order);
-    ini.setValue(search, QStringLiteral("CustSQL"), CommaText::join(m_sqlInfo.statement()));
+    ini.setValue(search, QStringLiteral("CustSQL"), statementText(m_sqlInfo.statement()));
     ini.setValue(search, QStringLiteral("Params"), m_sqlInfo.paramText());
 
     ini.setValue(view, QStringLiteral("ReportName"), m_viewName);

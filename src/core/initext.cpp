@@ -1,5 +1,6 @@
 #include "initext.h"
 
+#include "staletemporaries.h"
 #include "textdecoding.h"
 
 #include <QFile>
@@ -27,11 +28,13 @@ bool IniText::load(const QString &path)
 
 bool IniText::save(const QString &path) const
 {
+    StaleTemporaries::remove(path);
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
         m_error = QStringLiteral("Cannot write %1: %2").arg(path, f.errorString());
         return false;
     }
+    StaleTemporaries::hold(f.handle());
     f.write(text().toUtf8());
     if (!f.commit()) {
         m_error = QStringLiteral("Cannot write %1: %2").arg(path, f.errorString());

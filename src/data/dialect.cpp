@@ -231,7 +231,9 @@ bool isPlainIdentifier(int dbType, const QString &text)
                 return false;
             i = j + 1;
         } else {
-            if (!(c.isLetter() || c == QLatin1Char('_') || c == QLatin1Char('$')))
+            // A leading "$" opens a dollar quote or names a parameter
+            // everywhere but on MySQL.
+            if (!(c.isLetter() || c == QLatin1Char('_') || (c == QLatin1Char('$') && dbType == DbType::MySQL)))
                 return false;
             ++i;
             while (i < n && (text.at(i).isLetterOrNumber() || text.at(i) == QLatin1Char('_')

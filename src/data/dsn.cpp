@@ -175,6 +175,12 @@ bool DSN::open(const AliasEntry &registryEntry)
                     d->sqlite = nullptr;
                 }
             }
+        } else if (e.driver == AliasEntry::PostgreSQL) {
+            // Literals are written with only their quotes doubled: a server
+            // set to read backslashes as escapes would let one end a literal.
+            QSqlQuery set(db);
+            if (!set.exec(QStringLiteral("SET standard_conforming_strings = on")))
+                error = qtSqlErrorText(set.lastError());
         }
         if (!error.isEmpty())
             db.close();
@@ -221,6 +227,21 @@ void DSN::close()
 bool DSN::backslashEscapes() const
 {
     return Dialect::backslashEscapes(m_dbType) || m_entry.driver == AliasEntry::MySQL;
+}
+
+SqlParamScanner::Syntax DSN::sqlSyntax() const
+{
+    switch (m_entry.driver) {
+    case AliasEntry::MySQL:
+        return SqlParamScanner::syntaxFor(DbType::MySQL, true);
+    case AliasEntry::PostgreSQL:
+        return SqlParamScanner::syntaxFor(DbType::PostgreSQL, backslashEscapes());
+    case AliasEntry::SQLite:
+        return SqlParamScanner::syntaxFor(DbType::SQLite, backslashEscapes());
+    case AliasEntry::ODBC:
+        break;
+    }
+    return SqlParamScanner::syntaxFor(m_dbType, backslashEscapes());
 }
 
 QString DSN::reportsFolder() const

@@ -11,6 +11,7 @@
 #include "data/dialect.h"
 #include "data/tableinfo.h"
 #include "data/tablelist.h"
+#include "data/sqlparamscanner.h"
 
 namespace Zemv {
 
@@ -61,6 +62,8 @@ public:
     // True when string literals need backslashes doubled on this connection:
     // Dialect::backslashEscapes(dbType) or a MySQL/MariaDB driver.
     bool backslashEscapes() const;
+    // The quoting and comment rules of the server behind this connection.
+    SqlParamScanner::Syntax sqlSyntax() const;
 
     // GetReportsFolder: Logs::reportsFolder(), the same for every data source.
     QString reportsFolder() const;

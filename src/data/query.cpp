@@ -55,7 +55,7 @@ void Query::setStatement(const QString &sql)
 
 QStringList Query::parameterNames() const
 {
-    return SqlParamScanner::names(m_sql, m_dsn && m_dsn->backslashEscapes());
+    return SqlParamScanner::names(m_sql, m_dsn ? m_dsn->sqlSyntax() : SqlParamScanner::Standard);
 }
 
 void Query::bindValue(const QString &name, const QVariant &value, quint8 fieldType)
@@ -86,23 +86,23 @@ bool Query::prepare()
     if (!m_dsn || !m_dsn->d->isOpen())
         return fail(QStringLiteral("Not connected to the database"));
     if (m_readOnly) {
-        const Status readOnly = ReadOnlySql::check(m_sql, m_dsn->backslashEscapes(), m_dsn->driver() == AliasEntry::MySQL);
+        const Status readOnly = ReadOnlySql::check(m_sql, m_dsn->sqlSyntax());
         if (!readOnly)
             return fail(readOnly.errorString());
     }
     m_backend = QueryBackend::create(m_dsn);
     m_backend->setReadOnly(m_readOnly);
-    const QList<SqlParamScanner::Param> found = SqlParamScanner::scan(m_sql, m_dsn->backslashEscapes());
+    const QList<SqlParamScanner::Param> found = SqlParamScanner::scan(m_sql, m_dsn->sqlSyntax());
     QString sql = m_sql;
     int count = 0;
     switch (m_backend->placeholders()) {
     case QueryBackend::Placeholders::NumberedQuestion:
         sql = SqlParamScanner::substitute(m_sql, found, [](int i) { return QStringLiteral("?%1").arg(i + 1); });
-        count = int(SqlParamScanner::names(m_sql, m_dsn->backslashEscapes()).size());
+        count = int(SqlParamScanner::names(m_sql, m_dsn->sqlSyntax()).size());
         break;
     case QueryBackend::Placeholders::NumberedDollar:
         sql = SqlParamScanner::substitute(m_sql, found, [](int i) { return QStringLiteral("$%1").arg(i + 1); });
-        count = int(SqlParamScanner::names(m_sql, m_dsn->backslashEscapes()).size());
+        count = int(SqlParamScanner::names(m_sql, m_dsn->sqlSyntax()).size());
         break;
     case QueryBackend::Placeholders::Positional:
         sql = SqlParamScanner::substitute(m_sql, found, [](int) { return QStringLiteral("?"); });
@@ -121,13 +121,13 @@ bool Query::prepare()
 bool Query::bindAll(QList<QVariant> *values)
 {
     values->clear();
-    const bool bs = m_dsn && m_dsn->backslashEscapes();
+    const SqlParamScanner::Syntax syntax = m_dsn ? m_dsn->sqlSyntax() : SqlParamScanner::Standard;
     QStringList order;
     if (m_backend->placeholders() == QueryBackend::Placeholders::Positional) {
-        for (const SqlParamScanner::Param &p : SqlParamScanner::scan(m_sql, bs))
+        for (const SqlParamScanner::Param &p : SqlParamScanner::scan(m_sql, syntax))
             order.append(p.name);
     } else {
-        order = SqlParamScanner::names(m_sql, bs);
+        order = SqlParamScanner::names(m_sql, syntax);
     }
     for (const QString &name : order) {
         const QueryParam *p = m_params.find(name);

@@ -33,9 +33,9 @@ const QSet<QString> &readingStarts()
 
 } // namespace
 
-Status check(const QString &sql, bool backslashEscapes, bool mysql)
+Status check(const QString &sql, SqlParamScanner::Syntax syntax)
 {
-    const QString code = SqlParamScanner::codeOnly(sql, backslashEscapes, mysql);
+    const QString code = SqlParamScanner::codeOnly(sql, syntax);
     const int n = int(code.size());
     const int semicolon = int(code.indexOf(QLatin1Char(';')));
     if (semicolon >= 0) {

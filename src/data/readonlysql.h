@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/sqlparamscanner.h"
+
 #include <QString>
 
 #include "core/result.h"
@@ -10,7 +12,7 @@ namespace Zemv::ReadOnlySql {
 // (a trailing ";" and comments may follow), starting with SELECT, WITH or
 // VALUES, with no keyword that writes anywhere in its code (quoted texts and
 // comments do not count). Refused statements never reach the server.
-// mysql: the MySQL/MariaDB comment rules ("#", executable /*! ... */).
-Status check(const QString &sql, bool backslashEscapes, bool mysql);
+// syntax: the server's quoting and comment rules.
+Status check(const QString &sql, SqlParamScanner::Syntax syntax);
 
 } // namespace Zemv::ReadOnlySql

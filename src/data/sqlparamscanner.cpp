@@ -1,11 +1,17 @@
 #include "sqlparamscanner.h"
 
+#include "dialect.h"
+
 namespace Zemv {
 
 namespace {
 
 bool isNameStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
 bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+// Words as the servers read them: "$" and any character outside ASCII may
+// continue a name (PostgreSQL, MySQL), so none of them opens a quote there.
+bool isWordStart(QChar c) { return isNameStart(c) || c.unicode() >= 0x80; }
+bool isWordChar(QChar c) { return isNameChar(c) || c == QLatin1Char('$') || c.unicode() >= 0x80; }
 
 // Index just past a quoted text that starts at `i` (the opening quote).
 int skipQuoted(const QString &s, int i, QChar quote, bool backslash)
@@ -47,8 +53,28 @@ int skipDollarQuoted(const QString &s, int i)
 
 } // namespace
 
-QString SqlParamScanner::codeOnly(const QString &sql, bool backslashEscapes, bool mysqlComments)
+SqlParamScanner::Syntax SqlParamScanner::syntaxFor(int dbType, bool backslashEscapes)
 {
+    Syntax syntax = backslashEscapes ? BackslashEscapes : Standard;
+    switch (dbType) {
+    case DbType::MySQL:
+        return syntax | MySqlComments | Backticks;
+    case DbType::PostgreSQL:
+        return syntax | PostgreSqlStrings;
+    case DbType::SQLite:
+        return syntax | Backticks | Brackets;
+    case DbType::Microsoft:
+    case DbType::Access:
+    case DbType::Sybase:
+        return syntax | Brackets;
+    default:
+        return syntax;
+    }
+}
+
+QString SqlParamScanner::codeOnly(const QString &sql, Syntax syntax)
+{
+    const bool backslashEscapes = syntax.testFlag(BackslashEscapes);
     QString out = sql;
     const int n = int(sql.size());
     auto blank = [&out](int from, int to) {
@@ -60,22 +86,46 @@ QString SqlParamScanner::codeOnly(const QString &sql, bool backslashEscapes, boo
     while (i < n) {
         const QChar c = sql.at(i);
         const QChar next = i + 1 < n ? sql.at(i + 1) : QChar();
-        const QChar prev = i > 0 ? sql.at(i - 1) : QChar();
         int end = -1;
-        if (c == QLatin1Char('\'')) {
-            // E'...' (PostgreSQL escape string): backslashes escape
-            const bool eString = (prev == QLatin1Char('E') || prev == QLatin1Char('e'))
-                                 && (i < 2 || !isNameChar(sql.at(i - 2)));
-            end = skipQuoted(sql, i, c, backslashEscapes || eString);
-        } else if (c == QLatin1Char('"') || c == QLatin1Char('`')) {
-            end = skipQuoted(sql, i, c, backslashEscapes && c == QLatin1Char('"'));
+        if (isWordStart(c)) {
+            // A whole word at once: S$$ is one name, not S and the start of
+            // a dollar quote.
+            int j = i + 1;
+            while (j < n && isWordChar(sql.at(j)))
+                ++j;
+            if (j == i + 1 && (c == QLatin1Char('E') || c == QLatin1Char('e')) && j < n
+                && sql.at(j) == QLatin1Char('\'') && syntax.testFlag(PostgreSqlStrings)) {
+                // E'...': a PostgreSQL string whose backslashes escape
+                end = skipQuoted(sql, j, sql.at(j), true);
+                blank(j, end);
+                i = end;
+                continue;
+            }
+            i = j;
+            continue;
+        }
+        if (c.isDigit()) {
+            // a number, or a word starting with digits (MySQL names may): never a quote start
+            int j = i + 1;
+            while (j < n && (isWordChar(sql.at(j)) || sql.at(j) == QLatin1Char('.')))
+                ++j;
+            i = j;
+            continue;
+        }
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            end = skipQuoted(sql, i, c, backslashEscapes);
+        } else if (c == QLatin1Char('`') && syntax.testFlag(Backticks)) {
+            end = skipQuoted(sql, i, c, false);
+        } else if (c == QLatin1Char('[') && syntax.testFlag(Brackets)) {
+            const int close = sql.indexOf(QLatin1Char(']'), i + 1);
+            end = close < 0 ? n : close + 1;
         } else if ((c == QLatin1Char('-') && next == QLatin1Char('-'))
-                   || (mysqlComments && c == QLatin1Char('#'))) {
+                   || (syntax.testFlag(MySqlComments) && c == QLatin1Char('#'))) {
             const int eol = sql.indexOf(QLatin1Char('\n'), i);
             end = eol < 0 ? n : eol + 1;
         } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
             // MySQL runs the text of /*! ... */ and /*M! ... */: it is code there.
-            if (mysqlComments && i + 2 < n
+            if (syntax.testFlag(MySqlComments) && i + 2 < n
                 && (sql.at(i + 2) == QLatin1Char('!') || sql.at(i + 2) == QLatin1Char('M'))) {
                 blank(i, i + 2);
                 i += 2;
@@ -83,7 +133,7 @@ QString SqlParamScanner::codeOnly(const QString &sql, bool backslashEscapes, boo
             }
             const int close = sql.indexOf(QLatin1String("*/"), i + 2);
             end = close < 0 ? n : close + 2;
-        } else if (c == QLatin1Char('$') && !isNameChar(prev)) {
+        } else if (c == QLatin1Char('$') && syntax.testFlag(PostgreSqlStrings)) {
             end = skipDollarQuoted(sql, i);
         }
         if (end < 0) {
@@ -96,10 +146,10 @@ QString SqlParamScanner::codeOnly(const QString &sql, bool backslashEscapes, boo
     return out;
 }
 
-QList<SqlParamScanner::Param> SqlParamScanner::scan(const QString &sql, bool backslashEscapes)
+QList<SqlParamScanner::Param> SqlParamScanner::scan(const QString &sql, Syntax syntax)
 {
     QList<Param> out;
-    const QString code = codeOnly(sql, backslashEscapes);
+    const QString code = codeOnly(sql, syntax);
     const int n = int(code.size());
     int i = 0;
     while (i < n) {
@@ -125,10 +175,10 @@ QList<SqlParamScanner::Param> SqlParamScanner::scan(const QString &sql, bool bac
     return out;
 }
 
-QStringList SqlParamScanner::names(const QString &sql, bool backslashEscapes)
+QStringList SqlParamScanner::names(const QString &sql, Syntax syntax)
 {
     QStringList out;
-    for (const Param &p : scan(sql, backslashEscapes)) {
+    for (const Param &p : scan(sql, syntax)) {
         bool seen = false;
         for (const QString &s : out)
             if (s.compare(p.name, Qt::CaseInsensitive) == 0) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFlags>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -8,14 +9,29 @@ namespace Zemv {
 
 // Finds the named parameters of a statement: a colon followed by a name
 // (a letter or "_", then letters, digits, "_"). Not recognised as parameters:
-// anything inside '...' and "..." and `...` (doubled quotes stay inside),
-// E'...' strings with backslash escapes, PostgreSQL $tag$...$tag$ strings,
-// -- line comments, /* block comments */, the PostgreSQL cast "::", and a
-// colon directly after a letter, digit or "_" (so 10:30 or a:b stay text).
-// Used by Query for binding and by the custom SQL window's "Get Params".
+// anything inside '...' and "..." (doubled quotes stay inside), the quoted
+// forms of the server's own syntax (see Syntax), -- line comments,
+// /* block comments */, the PostgreSQL cast "::", and a colon directly after
+// a letter, digit or "_" (so 10:30 or a:b stay text).
+// Used by Query for binding, by the custom SQL window's "Get Params" and by
+// the read-only check, which relies on the same reading as the server's:
+// a quote form the server does not have must not hide code from the check.
 class SqlParamScanner
 {
 public:
+    // The lexical rules of one server beyond standard SQL.
+    enum SyntaxFlag {
+        Standard = 0,
+        BackslashEscapes = 0x01, // "\" escapes inside '...' and "..." (MySQL's default)
+        MySqlComments = 0x02,    // "#" starts a line comment; /*! ... */ and /*M! ... */ are code
+        Backticks = 0x04,        // `name` (MySQL, SQLite)
+        Brackets = 0x08,         // [name] (SQLite, SQL Server, Access, Sybase)
+        PostgreSqlStrings = 0x10, // $tag$ ... $tag$ and E'...' with backslash escapes
+    };
+    Q_DECLARE_FLAGS(Syntax, SyntaxFlag)
+    // The rules of a database type code (see DbType).
+    static Syntax syntaxFor(int dbType, bool backslashEscapes);
+
     struct Param {
         QString name;   // without the colon
         int position;   // index of the colon in the statement
@@ -23,15 +39,12 @@ public:
     };
 
     // Every occurrence, in order of appearance.
-    // backslashEscapes: also treat "\" as an escape inside '...' and "..."
-    // (MySQL's default); off for the other databases.
-    static QList<Param> scan(const QString &sql, bool backslashEscapes = false);
+    static QList<Param> scan(const QString &sql, Syntax syntax = Standard);
     // The distinct names in order of first appearance (compared without regard to case).
-    static QStringList names(const QString &sql, bool backslashEscapes = false);
+    static QStringList names(const QString &sql, Syntax syntax = Standard);
     // The statement with quoted texts and comments blanked out (same length,
     // line breaks kept): what is left is what the server parses as code.
-    // mysqlComments: "#" starts a line comment, and /*! ... */ is code.
-    static QString codeOnly(const QString &sql, bool backslashEscapes = false, bool mysqlComments = false);
+    static QString codeOnly(const QString &sql, Syntax syntax = Standard);
     // The statement with occurrence i replaced by placeholder(i's distinct-name index).
     template<typename F>
     static QString substitute(const QString &sql, const QList<Param> &params, F placeholder)
@@ -53,5 +66,7 @@ public:
         return out;
     }
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(SqlParamScanner::Syntax)
 
 } // namespace Zemv

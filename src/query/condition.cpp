@@ -80,7 +80,9 @@ Status Condition::fromText(const QString &text)
     // and the grid write one per level, so a level from a damaged or hostile
     // text is refused before it can size anything.
     const int level = pieces.size() > 6 ? leadingInt(pieces.at(6)) : 0;
-    if (level > MaxLevel)
+    // Negative levels read as written (they open nothing), within the same
+    // bound, so differences between levels stay small.
+    if (level > MaxLevel || level < -MaxLevel)
         return Failure(QStringLiteral("The condition \"%1\" has a level out of range (at most %2).").arg(text).arg(MaxLevel));
 
     m_fieldName = pieces.at(0);

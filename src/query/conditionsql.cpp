@@ -9,6 +9,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace Zemv {
 
 namespace {
@@ -250,19 +252,25 @@ bool ConditionSql::toSql(const ConditionList &list, const QString &tableName, QS
         }
         if (!contributes(c))
             continue;
+        // The client libraries end a statement at a NUL, and no database
+        // keeps one in text: such a value could only cut the statement short.
+        if (c.value().contains(QChar(0)))
+            return fail(QStringLiteral("The condition value for %1 contains a NUL character.").arg(c.fieldName()));
 
         Literal literal;
         if (!literalFor(c, &literal))
             return false;
         const QString expression = comparison(c, qualifiedField(c, tableName), literal);
 
-        while (c.level() < depth) {
+        // Levels read from text are checked; one set in code is held to the same range.
+        const int level = std::clamp(c.level(), 0, int(Condition::MaxLevel));
+        while (level < depth) {
             out += QStringLiteral(")\n");
             --depth;
         }
         if (needConnector)
             out += c.connector() == Condition::OrConnector ? QStringLiteral(" OR ") : QStringLiteral(" AND ");
-        while (depth < c.level()) {
+        while (depth < level) {
             out += QStringLiteral(" (");
             ++depth;
         }

@@ -2,6 +2,7 @@
 
 #include "core/commatext.h"
 #include "data/queryparams.h"
+#include "data/dialect.h"
 #include "data/sqlparamscanner.h"
 
 namespace Zemv {
@@ -75,7 +76,8 @@ void SQLInfo::fillParamCollection(QueryParams *collection) const
 
 Status SQLInfo::getParams(const QString &statementText, bool backslashEscapes)
 {
-    const QStringList names = SqlParamScanner::names(statementText, backslashEscapes);
+    const QStringList names = SqlParamScanner::names(statementText, backslashEscapes ? SqlParamScanner::syntaxFor(DbType::MySQL, true)
+                                                                            : SqlParamScanner::Standard);
     if (names.size() > MaxParams)
         return Failure(tooMany(names.size()));
     for (qsizetype i = 0; i < names.size(); ++i) {

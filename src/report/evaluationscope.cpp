@@ -139,6 +139,10 @@ Value EvaluationScope::variable(int index)
     // one at the end of a chain of variables deep enough to exhaust the stack.
     if (v.busy || m_variableDepth >= MaxVariableDepth)
         return Value();
+    if (m_variableDepth == 0)
+        ++m_variableRound;
+    else if (v.round == m_variableRound)
+        return v.value;
     if (!v.compiled) {
         v.compiled = true;
         QString err;
@@ -150,6 +154,8 @@ Value EvaluationScope::variable(int index)
     const Value r = v.expr.evaluate(*this);
     --m_variableDepth;
     v.busy = false;
+    v.round = m_variableRound;
+    v.value = r;
     return r;
 }
 

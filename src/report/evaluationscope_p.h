@@ -37,6 +37,9 @@ struct Var {
     bool compiled = false;
     bool busy = false;
     Expression expr;
+    // The value from the evaluation round it was computed in (see variable()).
+    quint64 round = 0;
+    Value value;
 };
 
 struct Agg {
@@ -110,6 +113,11 @@ private:
     QStringList &m_warnings;
     static constexpr int MaxVariableDepth = 256;
     int m_variableDepth = 0;
+    // Incremented each time a variable is asked for from outside any variable;
+    // within one round nothing a variable reads can change, so each variable
+    // is computed at most once there, and a chain that names its neighbour
+    // twice per level stays linear instead of doubling.
+    quint64 m_variableRound = 0;
     // Lookups by case-folded name: a layout with many variables resolves in
     // linear time. Report variables first match wins, as in the layout.
     QHash<QString, int> m_varIndex[2]; // [external]

@@ -412,12 +412,19 @@ QString formatPrintf(const QString &format, const Value &v)
         int m = k + 1;
         bool left = false;
         if (m < n && format.at(m) == QLatin1Char('-')) { left = true; ++m; }
+        // Width and precision come from the layout: held to a size a field
+        // can use, so that neither the number nor the padding can run away.
+        constexpr int maxDigits = 1000;
+        const auto readCount = [&](int *count) {
+            while (m < n && format.at(m).isDigit())
+                *count = std::min(*count * 10 + format.at(m++).digitValue(), maxDigits);
+        };
         int width = 0, prec = -1;
-        while (m < n && format.at(m).isDigit()) width = width * 10 + format.at(m++).digitValue();
+        readCount(&width);
         if (m < n && format.at(m) == QLatin1Char('.')) {
             ++m;
             prec = 0;
-            while (m < n && format.at(m).isDigit()) prec = prec * 10 + format.at(m++).digitValue();
+            readCount(&prec);
         }
         if (m >= n)
             break;

@@ -8,6 +8,8 @@
 
 #include <QFile>
 #include <QSaveFile>
+
+#include "core/staletemporaries.h"
 #include <QSet>
 
 #include <functional>
@@ -98,11 +100,13 @@ bool Report::loadFromData(const QByteArray &data)
 bool Report::save(const QString &path)
 {
     m_error.clear();
+    StaleTemporaries::remove(path);
     QSaveFile f(path);
     if (!f.open(QIODevice::WriteOnly)) {
         m_error = QStringLiteral("Cannot write %1: %2").arg(path, f.errorString());
         return false;
     }
+    StaleTemporaries::hold(f.handle());
     const QByteArray data = saveToData();
     if (f.write(data) != data.size() || !f.commit()) {
         m_error = QStringLiteral("Cannot write %1: %2").arg(path, f.errorString());

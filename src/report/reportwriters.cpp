@@ -4,6 +4,7 @@
 #include "pagepainter.h"
 #include "pdfinfoupdate_p.h"
 #include "pdf/pdfpaintdevice.h"
+#include "core/staletemporaries.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -12,6 +13,12 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <vector>
 
 namespace Zemv {
 
@@ -98,12 +105,14 @@ bool PdfPageWriter::begin(const QString &path, const PdfOptions &options)
         d->error = allowed.errorString();
         return false;
     }
+    StaleTemporaries::remove(path);
     d->file = std::make_unique<QSaveFile>(path);
     if (!d->file->open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         d->error = QStringLiteral("Cannot write %1: %2").arg(path, d->file->errorString());
         d->file.reset();
         return false;
     }
+    StaleTemporaries::hold(d->file->handle());
     return true;
 }
 
@@ -224,9 +233,12 @@ bool PdfPageWriter::Private::finishQt(const QList<OutlineItem> &outline)
         error = allowed.errorString();
         return false;
     }
+    StaleTemporaries::remove(path);
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
-        || !OutputTarget::writeAll(f, data.constData(), data.size()) || !f.commit()) {
+    const bool opened = f.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    if (opened)
+        StaleTemporaries::hold(f.handle());
+    if (!opened || !OutputTarget::writeAll(f, data.constData(), data.size()) || !f.commit()) {
         error = QStringLiteral("Cannot write %1: %2").arg(path, f.errorString());
         return false;
     }
@@ -306,32 +318,57 @@ bool writeImages(const PreparedReport &report, const QString &path, double dpi, 
             *error = QStringLiteral("Unknown image format \"%1\" (png, jpg)").arg(QString::fromLatin1(format));
         return false;
     }
+    // Every page is written to a temporary beside its target first and moved
+    // into place only once all of them are whole: a run that fails on the way
+    // (a full disk) leaves the earlier set of pages as it was.
+    std::vector<std::unique_ptr<QTemporaryFile>> staged;
+    QStringList targets;
     for (int i = 0; i < report.pageCount(); ++i) {
         const QString out = imagePathForPage(path, i + 1);
-        const QImage img = renderPage(report, i, dpi);
         if (const Status allowed = OutputTarget::check(out); !allowed) {
             if (error)
                 *error = allowed.errorString();
             return false;
         }
-        QSaveFile f(out);
-        if (!f.open(QIODevice::WriteOnly)) {
-            if (error) *error = QStringLiteral("Cannot write %1: %2").arg(out, f.errorString());
+        const QFileInfo target(out);
+        StaleTemporaries::remove(out);
+        auto file = std::make_unique<QTemporaryFile>(target.absolutePath() + QStringLiteral("/.") + target.fileName()
+                                                     + QStringLiteral(".XXXXXX"));
+        if (!file->open()) {
+            if (error) *error = QStringLiteral("Cannot write %1: %2").arg(out, file->errorString());
             return false;
         }
-        QImageWriter w(&f, format);
+        StaleTemporaries::hold(file->handle());
+        file->setPermissions(target.exists() ? target.permissions()
+                                             : QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                   | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        QImageWriter w(file.get(), format);
         if (format == "jpg")
             w.setQuality(90);
-        if (!w.write(img)) {
-            if (error) *error = QStringLiteral("Cannot write %1: %2").arg(out, w.errorString());
+        if (!w.write(renderPage(report, i, dpi))) {
+            // The file's own reason ("No space left on device") says more than the writer's.
+            const QString reason = file->error() != QFileDevice::NoError ? file->errorString() : w.errorString();
+            if (error) *error = QStringLiteral("Cannot write %1: %2").arg(out, reason);
             return false;
         }
-        if (!f.commit()) { // a failed write (a full disk) surfaces here with its reason
-            if (error) *error = QStringLiteral("Cannot write %1: %2").arg(out, f.errorString());
+        // A failed write (a full disk) surfaces here with its reason.
+        if (!file->flush() || file->error() != QFileDevice::NoError) {
+            if (error) *error = QStringLiteral("Cannot write %1: %2").arg(out, file->errorString());
             return false;
         }
+        staged.push_back(std::move(file));
+        targets.append(out);
+    }
+    for (size_t i = 0; i < staged.size(); ++i) {
+        QTemporaryFile &file = *staged[i];
+        if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(targets.at(int(i))).constData())
+            != 0) {
+            if (error) *error = QStringLiteral("Cannot write %1: %2").arg(targets.at(int(i)), qt_error_string(errno));
+            return false;
+        }
+        file.setAutoRemove(false);
         if (written)
-            written->append(out);
+            written->append(targets.at(int(i)));
     }
     removeImagePagesAfter(path, report.pageCount());
     return true;

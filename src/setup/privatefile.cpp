@@ -1,5 +1,7 @@
 #include "privatefile.h"
 
+#include "core/staletemporaries.h"
+
 #include <QFileInfo>
 
 #include <cerrno>
@@ -43,10 +45,12 @@ Status writePrivateFile(const QString &path, const QByteArray &bytes)
     const QByteArray finalName = QFile::encodeName(target.absoluteFilePath());
     QByteArray tempName = QFile::encodeName(folder + QLatin1Char('/') + QLatin1Char('.') + target.fileName()
                                             + QStringLiteral(".XXXXXX"));
+    StaleTemporaries::remove(path);
     // mkostemp creates the file 0600 whatever the umask.
     const int fd = ::mkostemp(tempName.data(), O_CLOEXEC);
     if (fd < 0)
         return Failure(systemError(QStringLiteral("Cannot create a file in"), folder));
+    StaleTemporaries::hold(fd);
     const auto fail = [&](const QString &what) {
         const QString reason = systemError(what, path); // before close() and unlink() change errno
         ::close(fd);

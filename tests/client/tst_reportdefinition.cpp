@@ -145,9 +145,15 @@ void TestReportDefinition::customSqlLines_data()
         << QStringList{QStringLiteral("select *"), QString(), QStringLiteral("from Sched")}
         << QStringLiteral("\"select *\",,\"from Sched\"")
         << QStringList{QStringLiteral("select *"), QString(), QStringLiteral("from Sched")};
-    QTest::newRow("trailing empty line is lost")
-        << QStringList{QStringLiteral("select"), QString()} << QStringLiteral("select,")
-        << QStringList{QStringLiteral("select")};
+    QTest::newRow("trailing empty line is written quoted and kept")
+        << QStringList{QStringLiteral("select"), QString()} << QStringLiteral("select,\"\"")
+        << QStringList{QStringLiteral("select"), QString()};
+    QTest::newRow("two trailing empty lines")
+        << QStringList{QStringLiteral("select"), QString(), QString()} << QStringLiteral("select,,\"\"")
+        << QStringList{QStringLiteral("select"), QString(), QString()};
+    QTest::newRow("control characters and a NUL")
+        << QStringList{QStringLiteral(".Start\x01") + QChar(0), QString()} << QStringLiteral("\".Start\x01") + QChar(0) + QStringLiteral("\",\"\"")
+        << QStringList{QStringLiteral(".Start\x01") + QChar(0), QString()};
     QTest::newRow("line with a blank is quoted, quotes doubled")
         << QStringList{QStringLiteral("where Name = \"A\"")} << QStringLiteral("\"where Name = \"\"A\"\"\"")
         << QStringList{QStringLiteral("where Name = \"A\"")};

@@ -179,6 +179,11 @@ void TestDialect::identifiers_data()
     QTest::newRow("empty quotes") << 7 << "\"\"" << false;
     QTest::newRow("function") << 6 << "lower(x)" << false;
     QTest::newRow("apostrophe") << 6 << "x'" << false;
+    QTest::newRow("leading dollar on MySQL") << 3 << "T.$a" << true;
+    QTest::newRow("leading dollars on PostgreSQL open a quote") << 7 << "T.$$" << false;
+    QTest::newRow("leading dollar on SQLite is a parameter") << 6 << "$a" << false;
+    QTest::newRow("leading dollar on SQL Server") << 0 << "$a" << false;
+    QTest::newRow("dollars inside a name on PostgreSQL") << 7 << "T.S$$" << true;
 }
 
 void TestDialect::identifiers()

@@ -27,37 +27,45 @@ private slots:
 void tst_ReadOnlySql::textCheck_data()
 {
     QTest::addColumn<QString>("sql");
-    QTest::addColumn<bool>("mysql");
+    QTest::addColumn<int>("dbType");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("select") << "select * from T where A = 'x;drop table T'" << false << true;
-    QTest::newRow("trailing semicolon") << "select 1;  ;\n-- done\n" << false << true;
-    QTest::newRow("with") << "WITH a AS (select 1) select * from a" << false << true;
-    QTest::newRow("parenthesised") << "(select 1) union (select 2)" << false << true;
-    QTest::newRow("quoted keyword") << "select \"update\", `into` from T -- delete\n/* drop */" << false << true;
-    QTest::newRow("qualified keyword") << "select T.update from T" << false << true;
-    QTest::newRow("dollar quoted") << "select $$; drop table T$$" << false << true;
-    QTest::newRow("two statements") << "select 1; drop table T" << false << false;
-    QTest::newRow("two after comment") << "select 1 /* x */; delete from T" << false << false;
-    QTest::newRow("create") << "create table X (a int)" << false << false;
-    QTest::newRow("update") << "update T set A = 1" << false << false;
-    QTest::newRow("writing with") << "with d as (delete from T returning *) select * from d" << false << false;
-    QTest::newRow("select into") << "select * into X from T" << false << false;
-    QTest::newRow("into outfile") << "select * from T into outfile '/tmp/x'" << true << false;
-    QTest::newRow("for update") << "select * from T for update" << false << false;
-    QTest::newRow("executable comment") << "select 1 /*!; drop table T */" << true << false;
-    QTest::newRow("hash comment hides nothing") << "select 1 # ; drop table T\n" << true << true;
-    QTest::newRow("hash is code elsewhere") << "select 1 # ; drop table T\n" << false << false;
-    QTest::newRow("pragma") << "pragma writable_schema = 1" << false << false;
-    QTest::newRow("empty") << " -- nothing\n" << false << false;
-    QTest::newRow("unterminated quote") << "select 'a; drop table T" << false << true;
+    const int my = DbType::MySQL, pg = DbType::PostgreSQL, lite = DbType::SQLite, ms = DbType::Microsoft;
+    QTest::newRow("select") << "select * from T where A = 'x;drop table T'" << lite << true;
+    QTest::newRow("trailing semicolon") << "select 1;  ;\n-- done\n" << lite << true;
+    QTest::newRow("with") << "WITH a AS (select 1) select * from a" << lite << true;
+    QTest::newRow("parenthesised") << "(select 1) union (select 2)" << lite << true;
+    QTest::newRow("quoted keyword") << "select \"update\", `into` from T -- delete\n/* drop */" << lite << true;
+    QTest::newRow("qualified keyword") << "select T.update from T" << lite << true;
+    QTest::newRow("dollar quoted") << "select $$; drop table T$$" << pg << true;
+    QTest::newRow("dollars are no quote on MySQL") << "select 1 as $$; drop table T; select 1 as $$" << my << false;
+    QTest::newRow("dollars in a name") << "select 1 as a$$; drop table T; select $$" << pg << false;
+    QTest::newRow("backticks are no quote on PostgreSQL") << "select 1 `; drop table T; select `" << pg << false;
+    QTest::newRow("bracketed name on SQL Server") << "select [a;b] from T" << ms << true;
+    QTest::newRow("quote in a bracketed name") << "select [it's] from T; drop table T; select 'x'" << ms << false;
+    QTest::newRow("E string only on PostgreSQL") << "select E'\\'; drop table T; select 1 --'" << ms << false;
+    QTest::newRow("two statements") << "select 1; drop table T" << lite << false;
+    QTest::newRow("two after comment") << "select 1 /* x */; delete from T" << lite << false;
+    QTest::newRow("create") << "create table X (a int)" << lite << false;
+    QTest::newRow("update") << "update T set A = 1" << lite << false;
+    QTest::newRow("writing with") << "with d as (delete from T returning *) select * from d" << pg << false;
+    QTest::newRow("select into") << "select * into X from T" << lite << false;
+    QTest::newRow("into outfile") << "select * from T into outfile '/tmp/x'" << my << false;
+    QTest::newRow("for update") << "select * from T for update" << pg << false;
+    QTest::newRow("executable comment") << "select 1 /*!; drop table T */" << my << false;
+    QTest::newRow("hash comment hides nothing") << "select 1 # ; drop table T\n" << my << true;
+    QTest::newRow("hash is code elsewhere") << "select 1 # ; drop table T\n" << pg << false;
+    QTest::newRow("pragma") << "pragma writable_schema = 1" << lite << false;
+    QTest::newRow("empty") << " -- nothing\n" << lite << false;
+    QTest::newRow("unterminated quote") << "select 'a; drop table T" << lite << true;
 }
 
 void tst_ReadOnlySql::textCheck()
 {
     QFETCH(QString, sql);
-    QFETCH(bool, mysql);
+    QFETCH(int, dbType);
     QFETCH(bool, accepted);
-    const Status checked = ReadOnlySql::check(sql, mysql, mysql);
+    const auto syntax = SqlParamScanner::syntaxFor(dbType, dbType == DbType::MySQL);
+    const Status checked = ReadOnlySql::check(sql, syntax);
     QCOMPARE(checked.ok(), accepted);
     QCOMPARE(checked.errorString().isEmpty(), accepted);
 }

@@ -1,5 +1,6 @@
 #include "zemvtest.h"
 
+#include "data/dialect.h"
 #include "data/queryparams.h"
 #include "data/sqlparamscanner.h"
 
@@ -14,6 +15,8 @@ private slots:
     void positions();
     void substitute();
     void backslashes();
+    void serverSyntax_data();
+    void serverSyntax();
     void boundValues_data();
     void boundValues();
 };
@@ -31,7 +34,6 @@ void TestSqlParamScanner::names_data()
     QTest::newRow("in quotes") << "select ':no' from T where A = :yes" << QStringList{"yes"};
     QTest::newRow("doubled quote inside") << "select 'it''s :no' , :yes" << QStringList{"yes"};
     QTest::newRow("double-quoted identifier") << "select \":no\" from T where a = :yes" << QStringList{"yes"};
-    QTest::newRow("backticks") << "select `a:no` from T where a = :yes" << QStringList{"yes"};
     QTest::newRow("line comment") << "select 1 -- :no\nwhere a = :yes" << QStringList{"yes"};
     QTest::newRow("block comment") << "select /* :no \n :no2 */ :yes" << QStringList{"yes"};
     QTest::newRow("postgres cast") << "select a::int, b::text from T where c = :yes::date" << QStringList{"yes"};
@@ -39,9 +41,6 @@ void TestSqlParamScanner::names_data()
     QTest::newRow("time literal outside quotes") << "select 10:30" << QStringList{};
     QTest::newRow("name directly before colon") << "select a:b" << QStringList{};
     QTest::newRow("assignment") << "set @a:=1" << QStringList{};
-    QTest::newRow("dollar quoted") << "select $$ :no $$, $tag$ :no2 $tag$, :yes" << QStringList{"yes"};
-    QTest::newRow("positional dollar") << "select $1, :yes" << QStringList{"yes"};
-    QTest::newRow("E string with escaped quote") << "select E'a\\':no', :yes" << QStringList{"yes"};
     QTest::newRow("unterminated quote") << "select ':no" << QStringList{};
     QTest::newRow("in parentheses") << "in (:a,:b)" << QStringList{"a", "b"};
     QTest::newRow("colon at end") << "select :" << QStringList{};
@@ -81,9 +80,43 @@ void TestSqlParamScanner::backslashes()
 {
     // MySQL: a backslash escapes the quote, so the text continues
     const QString sql = QStringLiteral("select 'a\\' :no' , :yes");
-    QCOMPARE(SqlParamScanner::names(sql, true), QStringList{QStringLiteral("yes")});
+    QCOMPARE(SqlParamScanner::names(sql, SqlParamScanner::BackslashEscapes), QStringList{QStringLiteral("yes")});
     // standard SQL: 'a\' ends at the second quote; :no is outside, ' , :yes' is text
-    QCOMPARE(SqlParamScanner::names(sql, false), QStringList{QStringLiteral("no")});
+    QCOMPARE(SqlParamScanner::names(sql), QStringList{QStringLiteral("no")});
+}
+
+// Quote forms exist only on the servers that have them: elsewhere their
+// characters are code, and a name may hold "$".
+void TestSqlParamScanner::serverSyntax_data()
+{
+    QTest::addColumn<int>("dbType");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QStringList>("names");
+    const int my = DbType::MySQL, pg = DbType::PostgreSQL, lite = DbType::SQLite, ms = DbType::Microsoft;
+    QTest::newRow("dollar quoted, PostgreSQL") << pg << "select $$ :no $$, $tag$ :no2 $tag$, :yes" << QStringList{"yes"};
+    QTest::newRow("dollars are code, MySQL") << my << "select $$ :a $$" << QStringList{"a"};
+    QTest::newRow("positional dollar") << pg << "select $1, :yes" << QStringList{"yes"};
+    QTest::newRow("dollars inside a name") << pg << "select S$$ = ':no', :yes, T$$" << QStringList{"yes"};
+    QTest::newRow("dollars after a number") << pg << "select 1$$ :a" << QStringList{"a"};
+    QTest::newRow("E string, PostgreSQL") << pg << "select E'a\\':no', :yes" << QStringList{"yes"};
+    QTest::newRow("E string is a name and a string, SQLite") << lite << "select E'a\\':b', :c" << QStringList{"b"};
+    QTest::newRow("backticks, MySQL") << my << "select `a:no` from T where a = :yes" << QStringList{"yes"};
+    QTest::newRow("backticks are code, PostgreSQL") << pg << "select `a :b`" << QStringList{"b"};
+    QTest::newRow("brackets, SQL Server") << ms << "select [a :no ' b] where a = :yes" << QStringList{"yes"};
+    QTest::newRow("brackets, SQLite") << lite << "select [it's :no] where a = :yes" << QStringList{"yes"};
+    QTest::newRow("brackets are code, MySQL") << my << "select a[ :b ]" << QStringList{"b"};
+    QTest::newRow("hash comment, MySQL") << my << "select 1 # :no\n, :yes" << QStringList{"yes"};
+    QTest::newRow("hash is code, PostgreSQL") << pg << "select 1 # :a" << QStringList{"a"};
+}
+
+void TestSqlParamScanner::serverSyntax()
+{
+    QFETCH(int, dbType);
+    QFETCH(QString, sql);
+    QFETCH(QStringList, names);
+    const auto syntax = SqlParamScanner::syntaxFor(dbType, dbType == DbType::MySQL);
+    QCOMPARE(SqlParamScanner::names(sql, syntax), names);
+    QCOMPARE(SqlParamScanner::codeOnly(sql, syntax).size(), sql.size());
 }
 
 void TestSqlParamScanner::boundValues_data()

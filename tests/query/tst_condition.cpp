@@ -177,6 +177,7 @@ void TestCondition::fromTextRejectsDamagedText_data()
     QTest::newRow("backslash in the field name") << "T\\.F,0,0,a,0,1,0,0" << "stray backslash";
     QTest::newRow("level 2147483647") << "T.F,0,0,a,0,1,2147483647,0" << "level out of range";
     QTest::newRow("level past the deepest") << "T.F,0,0,a,0,1,101,0" << "level out of range";
+    QTest::newRow("level below the int range") << "d,1,0,5,0,0,-9999999999999999999" << "level out of range";
 }
 
 void TestCondition::fromTextRejectsDamagedText()

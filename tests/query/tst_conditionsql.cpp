@@ -79,6 +79,8 @@ void TestConditionSql::translation_data()
     QTest::newRow("levels 0, 2, 0 open twice and close twice with line feeds")
         << 3 << cond("T.A", 0, "a") + cond("T.B", 0, "b", 1, 2) + cond("T.C", 0, "c")
         << " LOWER(T.A) = 'a' AND  ( ( LOWER(T.B) = 'b')\n)\n AND  LOWER(T.C) = 'c'";
+    QTest::newRow("negative level opens nothing")
+        << 7 << cond("T.A", 0, "a", 1, -100) + cond("T.B", 0, "b", 1, 1) << " LOWER(T.A) = 'a' AND  ( LOWER(T.B) = 'b')";
     QTest::newRow("levels still open are closed at the end")
         << 7 << cond("T.A", 0, "a", 1, 1) + cond("T.B", 0, "b", 1, 3, 1)
         << " ( LOWER(T.A) = 'a' OR  ( ( LOWER(T.B) = 'b')))";
@@ -283,6 +285,11 @@ void TestConditionSql::refusals_data()
         << 4 << cond("T.D", 0, "13/45/2004", 11) << true << "'13/45/2004' is not a valid date" << 0;
     QTest::newRow("number sign inside a type 4 date")
         << 4 << cond("T.D", 0, "1/1/2000# OR 1=1 OR #", 9) << true << "is not a valid date" << 0;
+    // the client libraries would end the statement at the NUL
+    const QString nul = QStringLiteral("a") + QChar(0) + QStringLiteral("'; drop table T");
+    QTest::newRow("NUL in a text value") << 7 << cond("T.A", 0, nul) << true << "contains a NUL character" << 0;
+    QTest::newRow("NUL in a contain value") << 3 << cond("T.A", 1, nul) << true << "contains a NUL character" << 0;
+    QTest::newRow("NUL in a number value") << 6 << cond("T.N", 0, nul, 3) << true << "contains a NUL character" << 0;
 }
 
 void TestConditionSql::refusals()

@@ -209,6 +209,19 @@ private slots:
         QVERIFY2(text.endsWith(QLatin1String("|10")), qPrintable(text));
     }
 
+    // Each variable names the one before it twice: computed once per
+    // evaluation, not 2^60 times.
+    void doublingVariableChain()
+    {
+        QList<Report::Variable> vars{{QStringLiteral("V0"), QStringLiteral("1")}};
+        for (int i = 1; i <= 60; ++i)
+            vars.append({QStringLiteral("V%1").arg(i), QStringLiteral("V%1 + V%1").arg(i - 1)});
+        QStringList warnings;
+        QCOMPARE(evalText(QStringLiteral("[V60]|[V3 * V2]"), &warnings, nullptr, vars),
+                 QString::number(qint64(1) << 60) + QStringLiteral("|32"));
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+
     void variables()
     {
         Events ev;
@@ -227,6 +240,11 @@ private slots:
         QTest::addColumn<QString>("format");
         QTest::addColumn<QString>("expected");
         QTest::newRow("printf 2 decimals") << "[DS.\"Price\"]" << int(DisplayFormat::Numeric) << "%2.2f" << "2.50";
+        // widths and precisions past the int range are held to 1,000
+        QTest::newRow("printf width past the int range")
+            << "[DS.\"Qty\"]" << int(DisplayFormat::Numeric) << "%5500000000000000000004993d" << QString(999, u' ') + u'3';
+        QTest::newRow("printf precision past the int range")
+            << "[DS.\"Price\"]" << int(DisplayFormat::Numeric) << "%.99999999999f" << "2.5" + QString(999, u'0');
         QTest::newRow("FormatFloat style") << "[DS.\"Qty\"]" << int(DisplayFormat::Numeric) << "#,##0.00" << "3.00";
         QTest::newRow("date") << "[DS.\"Day\"]" << int(DisplayFormat::DateTime) << "dd/mm/yyyy" << "04/03/2026";
         QTest::newRow("boolean") << "[DS.\"Qty\" > 1]" << int(DisplayFormat::Boolean) << "No,Yes" << "Yes";

@@ -2,6 +2,7 @@
 
 #include "report/outputtarget.h"
 
+#include "core/staletemporaries.h"
 #include "core/textdecoding.h"
 
 #include <QDir>
@@ -47,6 +48,7 @@ bool ExportFile::open(const QString &path)
         m_error = allowed.errorString();
         return false;
     }
+    StaleTemporaries::remove(path);
     m_file.setFileName(path);
     // Unbuffered: this class buffers itself, and a failed write (a full disk)
     // then reports its own reason instead of surfacing later without one.
@@ -54,6 +56,7 @@ bool ExportFile::open(const QString &path)
         m_error = QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(path), m_file.errorString());
         return false;
     }
+    StaleTemporaries::hold(m_file.handle());
     m_open = true;
     m_buffer.reserve(flushSize + 4096);
     if (m_encoding == TextEncoding::Utf8WithBom)

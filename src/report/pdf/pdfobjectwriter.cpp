@@ -21,10 +21,16 @@ void ObjectWriter::put(const char *data, qint64 size)
 {
     if (!m_ok)
         return;
-    if (m_out->write(data, size) != size) {
-        m_ok = false;
-        m_error = m_out->errorString();
-        return;
+    // A short write is followed by another for the rest: the one that cannot
+    // write at all carries the reason ("No space left on device").
+    for (qint64 done = 0; done < size;) {
+        const qint64 n = m_out->write(data + done, size - done);
+        if (n <= 0) {
+            m_ok = false;
+            m_error = m_out->errorString();
+            return;
+        }
+        done += n;
     }
     m_offset += size;
 }
