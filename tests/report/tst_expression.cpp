@@ -32,8 +32,10 @@ QString evalText(const QString &text, QStringList *warnings = nullptr, Events *e
 {
     Report r;
     ReportPage *p = ReportTest::addPage(r);
-    Band *title = ReportTest::addBand(p, BandKind::ReportTitle, 0, 20);
-    TextObject *t = ReportTest::addText(title, text, 0, 0, 300, 20);
+    // Room for the longest formatted value of the tables below: a box cuts
+    // what it cannot show.
+    Band *title = ReportTest::addBand(p, BandKind::ReportTitle, 0, 400);
+    TextObject *t = ReportTest::addText(title, text, 0, 0, 300, 400);
     t->setDisplayFormat(format);
     MemoryDataSet ds(QStringLiteral("DS"));
     ds.addField(QStringLiteral("Name"));
