@@ -85,27 +85,19 @@ double OutboxDrainer::delayFor(int failures) const
     return std::min(delay, std::max(m_options.maxRetryDelaySeconds, m_options.retryDelaySeconds));
 }
 
-bool OutboxDrainer::loadAccount(MailAccount *account, QString *problem)
+Result<MailAccount> OutboxDrainer::loadAccount()
 {
-    *account = MailAccount(PasswordScrambler::scrambleKey(m_options.baseFolder));
+    MailAccount account(PasswordScrambler::scrambleKey(m_options.baseFolder));
     const QString path = MailAccount::pathIn(m_options.baseFolder);
-    if (!QFileInfo::exists(path)) {
-        *problem = QStringLiteral("No mail account: %1 does not exist (set it up with zemvsetup)").arg(path);
-        return false;
-    }
-    if (!account->load(path)) {
-        *problem = QStringLiteral("Cannot read the mail account: ") + account->errorString();
-        return false;
-    }
-    if (account->host().isEmpty()) {
-        *problem = QStringLiteral("No SMTP server is set in %1").arg(path);
-        return false;
-    }
-    if (!account->passwordProblem().isEmpty()) {
-        *problem = QStringLiteral("Cannot use the mail account in %1: %2").arg(path, account->passwordProblem());
-        return false;
-    }
-    return true;
+    if (!QFileInfo::exists(path))
+        return Failure(QStringLiteral("No mail account: %1 does not exist (set it up with zemvsetup)").arg(path));
+    if (!account.load(path))
+        return Failure(QStringLiteral("Cannot read the mail account: ") + account.errorString());
+    if (account.host().isEmpty())
+        return Failure(QStringLiteral("No SMTP server is set in %1").arg(path));
+    if (!account.passwordProblem().isEmpty())
+        return Failure(QStringLiteral("Cannot use the mail account in %1: %2").arg(path, account.passwordProblem()));
+    return account;
 }
 
 void OutboxDrainer::waitServer(const QString &problem)
@@ -197,12 +189,13 @@ OutboxDrainer::PassResult OutboxDrainer::drain(bool once, const std::atomic<bool
         if (!isWaiting(name, folder))
             continue;
         if (!accountLoaded) {
-            QString problem;
-            if (!loadAccount(&account, &problem)) {
-                waitServer(problem);
+            const Result<MailAccount> loaded = loadAccount();
+            if (!loaded) {
+                waitServer(loaded.errorString());
                 result.serverProblem = true;
                 return result;
             }
+            account = loaded.value();
             m_sender->setAccount(account);
             accountLoaded = true;
         }

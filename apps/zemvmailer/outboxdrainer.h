@@ -70,7 +70,7 @@ private:
     // Whether the folder waits to be sent; the header is read again only when
     // it changed, so a large outbox of handled folders costs a stat each.
     bool isWaiting(const QString &name, const QString &folder);
-    bool loadAccount(MailAccount *account, QString *problem);
+    Zemv::Result<MailAccount> loadAccount();
     double delayFor(int failures) const;
     void delivered(const QString &folder, const class OutboxMessage &message);
     void refused(const QString &folder, const QString &id, const QString &reason);

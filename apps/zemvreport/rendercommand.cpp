@@ -229,13 +229,12 @@ int runRender(const QStringList &args)
         std::fprintf(stdout, "%s\n", exporter->writtenFiles().join(QLatin1Char('\n')).toLocal8Bit().constData());
         return finalCode(Ok, o);
     }
-    QStringList written;
-    QString error;
-    if (!ReportWriters::writeImages(prepared, o.output, o.dpi, &written, &error)) {
-        printError(error);
+    const Result<QStringList> written = ReportWriters::writeImages(prepared, o.output, o.dpi);
+    if (!written) {
+        printError(written.errorString());
         return OutputError;
     }
-    std::fprintf(stdout, "%s\n", written.join(QLatin1Char('\n')).toLocal8Bit().constData());
+    std::fprintf(stdout, "%s\n", written.value().join(QLatin1Char('\n')).toLocal8Bit().constData());
     return finalCode(Ok, o);
 }
 

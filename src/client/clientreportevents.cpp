@@ -28,7 +28,7 @@ void ClientReportEvents::beforePrint(ReportComponent *object)
     m_logoLoaded = true;
     const QString path = logoPath();
     if (!path.isEmpty() && QFile::exists(path))
-        picture->loadFromFile(path); // an unreadable file leaves the layout's picture
+        (void)picture->loadFromFile(path); // an unreadable file leaves the layout's picture
 }
 
 int ClientReportEvents::parameterIndex(const QString &variableName)

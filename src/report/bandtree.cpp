@@ -136,17 +136,19 @@ void BandTree::compileObject(CObject &co, BandNode *bn)
         auto *p = static_cast<PictureObject *>(c);
         QImage img = p->picture();
         if (img.isNull() && !p->fileLink().isEmpty()) {
-            QString error;
-            img = PictureObject::loadLinkedFile(p->fileLink(), &error);
-            if (img.isNull() && !error.isEmpty())
-                errs.append(error);
+            const Result<QImage> linked = PictureObject::loadLinkedFile(p->fileLink());
+            if (linked)
+                img = linked.value();
+            else
+                errs.append(linked.errorString());
         }
         co.picture = img.isNull() ? PreparedPage::noPicture : m_out->addPicture(img);
         if (img.isNull() && !p->dataField().isEmpty()) {
-            QString reason;
-            co.dynamicPicture = DataFieldPicture::create(p, m_report, m_warnings, &reason);
-            if (!co.dynamicPicture)
-                errs.append(reason);
+            Result<std::unique_ptr<DataFieldPicture>> picture = DataFieldPicture::create(p, m_report, m_warnings);
+            if (picture)
+                co.dynamicPicture = std::move(picture).value();
+            else
+                errs.append(picture.errorString());
         }
         if (p->autoSize() && !img.isNull()) {
             co.w = img.width() * 96.0 / std::max(1.0, img.dotsPerMeterX() * 0.0254);
@@ -198,11 +200,11 @@ void BandTree::compileFilter(BandNode *n)
     const QString filter = n->band->foreignAttribute(QStringLiteral("Filter")).trimmed();
     if (filter.isEmpty())
         return;
-    QString err;
-    if (n->filter.compile(filter, m_scope, &err))
+    if (const Status compiled = n->filter.compile(filter, m_scope); compiled)
         n->hasFilter = true;
     else
-        m_warnings.append(QStringLiteral("%1: filter %2 not applied (%3); every row prints").arg(n->band->name(), filter, err));
+        m_warnings.append(QStringLiteral("%1: filter %2 not applied (%3); every row prints")
+                              .arg(n->band->name(), filter, compiled.errorString()));
 }
 
 bool BandTree::buildPage(ReportPage *p)
@@ -355,11 +357,11 @@ bool BandTree::buildPage(ReportPage *p)
             compileFilter(n);
         QStringList errs;
         if (n->band->bandKind() == BandKind::GroupHeader && !n->band->condition().isEmpty()) {
-            QString err;
-            if (n->condition.compile(n->band->condition(), m_scope, &err))
+            if (const Status compiled = n->condition.compile(n->band->condition(), m_scope); compiled)
                 n->hasCondition = true;
             else
-                m_warnings.append(QStringLiteral("%1: condition %2: %3").arg(n->band->name(), n->band->condition(), err));
+                m_warnings.append(QStringLiteral("%1: condition %2: %3")
+                                      .arg(n->band->name(), n->band->condition(), compiled.errorString()));
         }
         if (!n->band->outlineText().isEmpty()) {
             // The outline text is an expression; a bare text in [..] form works too.

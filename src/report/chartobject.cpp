@@ -384,15 +384,13 @@ void ChartPainter::paint(QPainter &p, const QRectF &rect, const ChartData &chart
     p.restore();
 }
 
-std::unique_ptr<ChartObject> ChartObject::create(const ReportComponent *chart, EvaluationScope &scope,
-                                                 QStringList *skipped, QString *reason)
+Result<std::unique_ptr<ChartObject>> ChartObject::create(const ReportComponent *chart, EvaluationScope &scope,
+                                                         QStringList *skipped)
 {
     QString hex = chart->foreignAttribute(QStringLiteral("PropData"));
     hex.remove(QLatin1Char(' ')).remove(QLatin1Char('\n')).remove(QLatin1Char('\r'));
-    if (hex.isEmpty()) {
-        *reason = QStringLiteral("chart has no settings (PropData); drawn as an empty frame");
-        return nullptr;
-    }
+    if (hex.isEmpty())
+        return Failure(QStringLiteral("chart has no settings (PropData); drawn as an empty frame"));
     DelphiStream top(QByteArray::fromHex(hex.toLatin1()));
     QList<QPair<QString, QVariant>> props;
     const bool propsOk = top.readProperties(&props);
@@ -406,12 +404,10 @@ std::unique_ptr<ChartObject> ChartObject::create(const ReportComponent *chart, E
     }
     DelphiComponent tchart;
     DelphiStream cs(chartBytes);
-    if (chartBytes.isEmpty() || !cs.readComponent(&tchart)) {
-        *reason = QStringLiteral("chart settings cannot be read (%1); drawn as an empty frame")
-                      .arg(chartBytes.isEmpty() ? (propsOk ? QStringLiteral("no chart in them") : top.errorString())
-                                                : cs.errorString());
-        return nullptr;
-    }
+    if (chartBytes.isEmpty() || !cs.readComponent(&tchart))
+        return Failure(QStringLiteral("chart settings cannot be read (%1); drawn as an empty frame")
+                           .arg(chartBytes.isEmpty() ? (propsOk ? QStringLiteral("no chart in them") : top.errorString())
+                                                     : cs.errorString()));
     std::unique_ptr<ChartObject> obj(new ChartObject(scope));
     obj->m_size = QSizeF(chart->width(), chart->height());
     ChartData &t = obj->m_template;
@@ -485,14 +481,17 @@ std::unique_ptr<ChartObject> ChartObject::create(const ReportComponent *chart, E
                 continue;
             }
             src.binding = scope.bindingFor(ds);
-            QString err;
-            if (ys.isEmpty() || !src.y.compile(ys, scope, &err)) {
+            const Status values = ys.isEmpty() ? Status(Failure(QStringLiteral("none given"))) : src.y.compile(ys, scope);
+            if (!values) {
                 skipped->append(QStringLiteral("series %1: values %2 cannot be read (%3); not drawn")
-                                    .arg(s.name, ys, err.isEmpty() ? QStringLiteral("none given") : err));
+                                    .arg(s.name, ys, values.errorString()));
                 continue;
             }
-            if (!xs.isEmpty() && !src.x.compile(xs, scope, &err))
-                skipped->append(QStringLiteral("series %1: labels %2 cannot be read (%3); numbered instead").arg(s.name, xs, err));
+            if (!xs.isEmpty()) {
+                if (const Status labels = src.x.compile(xs, scope); !labels)
+                    skipped->append(QStringLiteral("series %1: labels %2 cannot be read (%3); numbered instead")
+                                        .arg(s.name, xs, labels.errorString()));
+            }
         }
         t.series.append(series);
         obj->m_sources.push_back(std::move(src));
@@ -512,12 +511,13 @@ std::unique_ptr<ChartObject> ChartObject::create(const ReportComponent *chart, E
         }
     if (t.series.isEmpty()) {
         // One warning for the chart: what kept each series out.
-        *reason = skipped->isEmpty() ? QStringLiteral("chart has no series; drawn as an empty frame")
-                                     : QStringLiteral("chart drawn as an empty frame: %1").arg(skipped->join(QLatin1String("; ")));
+        const QString reason = skipped->isEmpty()
+            ? QStringLiteral("chart has no series; drawn as an empty frame")
+            : QStringLiteral("chart drawn as an empty frame: %1").arg(skipped->join(QLatin1String("; ")));
         skipped->clear();
-        return nullptr;
+        return Failure(reason);
     }
-    return obj;
+    return std::move(obj);
 }
 
 ChartData ChartObject::collect()

@@ -55,10 +55,10 @@ public:
 class ChartObject : public DynamicPicture
 {
 public:
-    // Reads the chart's settings; null with *reason when nothing can be drawn
-    // from them. Series that are skipped are named in `skipped`.
-    static std::unique_ptr<ChartObject> create(const ReportComponent *chart, EvaluationScope &scope,
-                                               QStringList *skipped, QString *reason);
+    // Reads the chart's settings; fails with the reason when nothing can be
+    // drawn from them. Series that are skipped are named in `skipped`.
+    static Result<std::unique_ptr<ChartObject>> create(const ReportComponent *chart, EvaluationScope &scope,
+                                                       QStringList *skipped);
     quint32 picture(PreparedReport *out) override;
 
     // The values as of now (tests and the picture).

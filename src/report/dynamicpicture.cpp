@@ -13,27 +13,23 @@ namespace Zemv {
 
 DynamicPicture::~DynamicPicture() = default;
 
-std::unique_ptr<DataFieldPicture> DataFieldPicture::create(const PictureObject *p, Report *report,
-                                                           QStringList &warnings, QString *reason)
+Result<std::unique_ptr<DataFieldPicture>> DataFieldPicture::create(const PictureObject *p, Report *report,
+                                                                   QStringList &warnings)
 {
     const QString dsName = !p->dataSetName().isEmpty() ? p->dataSetName() : p->dataSetComponent();
     DataSet *ds = report->findDataSet(dsName);
     if (!ds && !p->dataSetComponent().isEmpty())
         ds = report->findDataSet(p->dataSetComponent());
-    if (!ds) {
-        *reason = QStringLiteral("picture from data field %1: data set %2 not found").arg(p->dataField(), dsName);
-        return nullptr;
-    }
+    if (!ds)
+        return Failure(QStringLiteral("picture from data field %1: data set %2 not found").arg(p->dataField(), dsName));
     const int field = ds->fieldIndex(p->dataField());
-    if (field < 0) {
-        *reason = QStringLiteral("picture from data field %1: no such field in %2").arg(p->dataField(), ds->name());
-        return nullptr;
-    }
+    if (field < 0)
+        return Failure(QStringLiteral("picture from data field %1: no such field in %2").arg(p->dataField(), ds->name()));
     std::unique_ptr<DataFieldPicture> d(new DataFieldPicture(warnings));
     d->m_ds = ds;
     d->m_field = field;
     d->m_name = p->name();
-    return d;
+    return std::move(d);
 }
 
 quint32 DataFieldPicture::picture(PreparedReport *out)

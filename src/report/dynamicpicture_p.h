@@ -4,6 +4,8 @@
 // data field (the current row's bytes) and a chart drawn from its data. The
 // band printer asks for the picture of every print. Internal to the engine.
 
+#include "core/result.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -32,9 +34,9 @@ public:
 class DataFieldPicture : public DynamicPicture
 {
 public:
-    // Null (with the reason in *error) when the data set or field is unknown.
-    static std::unique_ptr<DataFieldPicture> create(const PictureObject *p, Report *report, QStringList &warnings,
-                                                    QString *reason);
+    // Fails with the reason when the data set or field is unknown.
+    static Result<std::unique_ptr<DataFieldPicture>> create(const PictureObject *p, Report *report,
+                                                            QStringList &warnings);
     quint32 picture(PreparedReport *out) override;
 
 private:

@@ -80,16 +80,14 @@ int EvaluationScope::resolveVariable(const QString &name, bool external)
     return int(vars.size() - 1);
 }
 
-int EvaluationScope::resolveAggregate(AggregateKind kind, std::unique_ptr<ExprNode> argument, const QString &bandName, int flags,
-                     QString *err)
+Result<int> EvaluationScope::resolveAggregate(AggregateKind kind, std::unique_ptr<ExprNode> argument,
+                                              const QString &bandName, int flags)
 {
     BandNode *data = nullptr;
     if (!bandName.isEmpty()) {
         data = m_tree->findNode(bandName);
-        if (!data || !isDataBand(data->band->bandKind())) {
-            *err = QStringLiteral("%1 is not a data band").arg(bandName);
-            return -1;
-        }
+        if (!data || !isDataBand(data->band->bandKind()))
+            return Failure(QStringLiteral("%1 is not a data band").arg(bandName));
     } else {
         if (compilingBand && compilingBand->dataOf)
             data = compilingBand->dataOf;
@@ -97,10 +95,8 @@ int EvaluationScope::resolveAggregate(AggregateKind kind, std::unique_ptr<ExprNo
             data = compilingBand;
         else
             data = m_tree->firstMaster;
-        if (!data) {
-            *err = QStringLiteral("no data band for the aggregate");
-            return -1;
-        }
+        if (!data)
+            return Failure(QStringLiteral("no data band for the aggregate"));
     }
     Agg a;
     a.kind = kind;
@@ -145,9 +141,10 @@ Value EvaluationScope::variable(int index)
         return v.value;
     if (!v.compiled) {
         v.compiled = true;
-        QString err;
-        if (!v.text.trimmed().isEmpty() && !v.expr.compile(v.text, *this, &err))
-            m_warnings.append(QStringLiteral("variable %1: %2").arg(v.name, err));
+        if (!v.text.trimmed().isEmpty()) {
+            if (const Status compiled = v.expr.compile(v.text, *this); !compiled)
+                m_warnings.append(QStringLiteral("variable %1: %2").arg(v.name, compiled.errorString()));
+        }
     }
     v.busy = true;
     ++m_variableDepth;

@@ -76,8 +76,8 @@ public:
 
     bool resolveField(const QString &dataSet, const QString &field, int *binding, int *fieldIndex) override;
     int resolveVariable(const QString &name, bool external) override;
-    int resolveAggregate(AggregateKind kind, std::unique_ptr<ExprNode> argument, const QString &bandName, int flags,
-                         QString *err) override;
+    Result<int> resolveAggregate(AggregateKind kind, std::unique_ptr<ExprNode> argument, const QString &bandName,
+                                 int flags) override;
 
     Value field(int b, int f) override;
     Value variable(int index) override;

@@ -90,13 +90,15 @@ Expression::~Expression() = default;
 Expression::Expression(Expression &&) noexcept = default;
 Expression &Expression::operator=(Expression &&) noexcept = default;
 
-bool Expression::compile(const QString &text, ExprScope &scope, QString *error)
+Status Expression::compile(const QString &text, ExprScope &scope)
 {
-    QString err;
-    m_root = parseExpression(text, scope, &err);
-    if (!m_root && error)
-        *error = err.isEmpty() ? QStringLiteral("empty expression") : err;
-    return bool(m_root);
+    Result<std::unique_ptr<ExprNode>> parsed = parseExpression(text, scope);
+    if (!parsed) {
+        m_root.reset();
+        return Failure(parsed.errorString());
+    }
+    m_root = std::move(parsed).value();
+    return {};
 }
 
 Value Expression::evaluate(ExprEnv &env) const { return m_root ? evaluateNode(m_root.get(), env) : Value(); }

@@ -11,6 +11,7 @@
 // plus the aggregates SUM, COUNT, AVG, MIN, MAX. No name reaches anything
 // outside the report: unknown functions are compile errors.
 
+#include "core/result.h"
 #include "exprvalue_p.h"
 
 #include <QStringList>
@@ -45,9 +46,9 @@ public:
     // A variable of the layout (external false), or, for a name that is nothing
     // else, one asked through the unknown-variable event (external true); -1: none.
     virtual int resolveVariable(const QString &name, bool external) = 0;
-    // An aggregate over a band (empty: the default band); returns its index or -1 (error set).
-    virtual int resolveAggregate(AggregateKind kind, std::unique_ptr<ExprNode> argument, const QString &band,
-                                 int flags, QString *error) = 0;
+    // An aggregate over a band (empty: the default band); its index, or why not.
+    virtual Result<int> resolveAggregate(AggregateKind kind, std::unique_ptr<ExprNode> argument, const QString &band,
+                                         int flags) = 0;
 };
 
 // Values while evaluating.
@@ -69,8 +70,8 @@ public:
     Expression(Expression &&) noexcept;
     Expression &operator=(Expression &&) noexcept;
 
-    // Compiles; false with *error (message and 1-based position) on a syntax error.
-    bool compile(const QString &text, ExprScope &scope, QString *error);
+    // Compiles; on a syntax error the reason names the 1-based position.
+    Status compile(const QString &text, ExprScope &scope);
     bool isValid() const { return bool(m_root); }
     Value evaluate(ExprEnv &env) const;
     const ExprNode *root() const { return m_root.get(); }

@@ -18,16 +18,16 @@ class Parser
 public:
     Parser(const QString &text, ExprScope &scope) : m_lex(text), m_scope(scope) { advance(); }
 
-    std::unique_ptr<ExprNode> parseAll(QString *error)
+    Result<std::unique_ptr<ExprNode>> parseAll()
     {
         auto n = expr();
         if (n && m_tok.type != Token::End)
             fail(QStringLiteral("unexpected '%1'").arg(m_tok.text.isEmpty() ? m_tok.value.toString() : m_tok.text));
-        if (!m_error.isEmpty()) {
-            *error = m_error;
-            return nullptr;
-        }
-        return n;
+        if (!m_error.isEmpty())
+            return Failure(m_error);
+        if (!n)
+            return Failure(QStringLiteral("empty expression"));
+        return std::move(n);
     }
 
 private:
@@ -412,15 +412,14 @@ private:
             advance();
         }
         if (!expect(")")) return nullptr;
-        QString err;
-        const int idx = m_scope.resolveAggregate(kind, std::move(arg), band, flags, &err);
-        if (idx < 0) {
-            fail(err.isEmpty() ? QStringLiteral("bad aggregate") : err);
+        const Result<int> idx = m_scope.resolveAggregate(kind, std::move(arg), band, flags);
+        if (!idx) {
+            fail(idx.errorString().isEmpty() ? QStringLiteral("bad aggregate") : idx.errorString());
             return nullptr;
         }
         auto n = std::make_unique<ExprNode>();
         n->kind = ExprNode::Aggregate;
-        n->ref = idx;
+        n->ref = idx.value();
         return n;
     }
 
@@ -433,10 +432,10 @@ private:
 
 } // namespace
 
-std::unique_ptr<ExprNode> parseExpression(const QString &text, ExprScope &scope, QString *error)
+Result<std::unique_ptr<ExprNode>> parseExpression(const QString &text, ExprScope &scope)
 {
     Parser p(text, scope);
-    return p.parseAll(error);
+    return p.parseAll();
 }
 
 } // namespace Zemv

@@ -9,6 +9,6 @@ namespace Zemv {
 
 // The tree of `text`; null with *error (message and 1-based position) on a
 // syntax error or an unknown name.
-std::unique_ptr<ExprNode> parseExpression(const QString &text, ExprScope &scope, QString *error);
+Result<std::unique_ptr<ExprNode>> parseExpression(const QString &text, ExprScope &scope);
 
 } // namespace Zemv

@@ -35,12 +35,11 @@ void BandTree::compileForeign(CObject &co, BandNode *bn)
     if (c->className() != QLatin1String("TfrxChartView"))
         return;
     QStringList skipped;
-    QString reason;
-    std::unique_ptr<ChartObject> chart = ChartObject::create(c, m_scope, &skipped, &reason);
+    Result<std::unique_ptr<ChartObject>> chart = ChartObject::create(c, m_scope, &skipped);
     for (const QString &s : std::as_const(skipped))
         m_warnings.append(QStringLiteral("%1: %2").arg(c->name(), s));
     if (!chart) {
-        m_warnings.append(QStringLiteral("%1: %2").arg(c->name(), reason));
+        m_warnings.append(QStringLiteral("%1: %2").arg(c->name(), chart.errorString()));
         return;
     }
     PreparedStyle st;
@@ -50,7 +49,7 @@ void BandTree::compileForeign(CObject &co, BandNode *bn)
     PreparedSource src = m_out->sources()[co.source];
     src.kind = ObjectKind::Picture;
     co.source = m_out->addSource(src);
-    co.dynamicPicture = std::move(chart);
+    co.dynamicPicture = std::move(chart).value();
     Q_UNUSED(bn);
 }
 

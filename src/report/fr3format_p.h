@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/result.h"
+
 namespace Zemv {
 
 class Report;
@@ -14,11 +16,11 @@ class Report;
 class Fr3Reader
 {
 public:
-    // Replaces the report's layout. On failure the report is empty and *error names line and column.
+    // Replaces the report's layout. On failure the report is empty and the reason names line and column.
     // With `over`, the bytes are an inherited layout applied over the report
     // already loaded (its parent): <inherited Name=".."> elements change the
     // parent's object of that name, other elements add objects.
-    static bool read(const QByteArray &bytes, Report *report, QString *error, QStringList *warnings, bool over = false);
+    static Status read(const QByteArray &bytes, Report *report, QStringList *warnings, bool over = false);
     // UTF-8 where the bytes are valid UTF-8; every other byte as Windows-1252.
     static QString decodeLenient(const QByteArray &bytes);
     // "22,67718", "22.67718", "-2,685E-5".

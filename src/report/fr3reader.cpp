@@ -82,18 +82,16 @@ public:
 
     Reader(Report *report, QStringList *warnings, bool over) : m_report(report), m_warnings(warnings), m_over(over) {}
 
-    bool run(const QString &text, QString *error)
+    Status run(const QString &text)
     {
         QXmlStreamReader xml(text);
         xml.setNamespaceProcessing(false);
         bool rootSeen = false;
         while (!xml.atEnd()) {
             const auto tok = xml.readNext();
-            if (tok == QXmlStreamReader::DTD || tok == QXmlStreamReader::EntityReference) {
-                *error = QStringLiteral("line %1, column %2: DOCTYPE and ENTITY declarations are not allowed")
-                             .arg(xml.lineNumber()).arg(xml.columnNumber());
-                return false;
-            }
+            if (tok == QXmlStreamReader::DTD || tok == QXmlStreamReader::EntityReference)
+                return Failure(QStringLiteral("line %1, column %2: DOCTYPE and ENTITY declarations are not allowed")
+                               .arg(xml.lineNumber()).arg(xml.columnNumber()));
             if (tok == QXmlStreamReader::StartElement) {
                 if (rootSeen) {
                     xml.skipCurrentElement();
@@ -106,17 +104,13 @@ public:
                 readChildren(xml, m_report);
             }
         }
-        if (xml.hasError()) {
-            *error = QStringLiteral("line %1, column %2: %3")
-                         .arg(xml.lineNumber()).arg(xml.columnNumber()).arg(xml.errorString());
-            return false;
-        }
-        if (!rootSeen) {
-            *error = QStringLiteral("line %1, column %2: no report element")
-                         .arg(xml.lineNumber()).arg(xml.columnNumber());
-            return false;
-        }
-        return true;
+        if (xml.hasError())
+            return Failure(QStringLiteral("line %1, column %2: %3")
+                           .arg(xml.lineNumber()).arg(xml.columnNumber()).arg(xml.errorString()));
+        if (!rootSeen)
+            return Failure(QStringLiteral("line %1, column %2: no report element")
+                           .arg(xml.lineNumber()).arg(xml.columnNumber()));
+        return {};
     }
 
 private:
@@ -662,21 +656,18 @@ bool Fr3Reader::parseNumber(const QString &text, double *value)
     return ok;
 }
 
-bool Fr3Reader::read(const QByteArray &bytes, Report *report, QString *error, QStringList *warnings, bool over)
+Status Fr3Reader::read(const QByteArray &bytes, Report *report, QStringList *warnings, bool over)
 {
     if (!over)
         report->clear();
     Reader reader(report, warnings, over);
-    QString err;
-    if (!reader.run(decodeLenient(bytes), &err)) {
+    if (const Status read = reader.run(decodeLenient(bytes)); !read) {
         report->clear();
-        if (error)
-            *error = err;
-        return false;
+        return read;
     }
     reader.finishPages();
     FillStyle::applyLoaded(report, warnings);
-    return true;
+    return {};
 }
 
 } // namespace Zemv

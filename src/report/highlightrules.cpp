@@ -97,9 +97,8 @@ bool addRule(const Source &s, const QString &condition, const QColor &modelFont,
     if (condition.trimmed().isEmpty())
         return false;
     HighlightRule r;
-    QString err;
-    if (!r.condition.compile(condition, scope, &err)) {
-        errs->append(QStringLiteral("highlight %1: %2").arg(condition, err));
+    if (const Status compiled = r.condition.compile(condition, scope); !compiled) {
+        errs->append(QStringLiteral("highlight %1: %2").arg(condition, compiled.errorString()));
         return false;
     }
     PreparedStyle st = base;

@@ -93,13 +93,12 @@ bool InheritedLayout::loadInto(const QString &path, Report *report, int depth)
             return false;
         m_chain.removeLast();
     }
-    QString error;
     QStringList warnings;
-    const bool ok = Fr3Reader::read(bytes, report, &error, &warnings, !parentName.isEmpty());
+    const Status read = Fr3Reader::read(bytes, report, &warnings, !parentName.isEmpty());
     for (const QString &w : warnings)
         m_warnings.append(depth == 0 ? w : QStringLiteral("%1: %2").arg(QFileInfo(path).fileName(), w));
-    if (!ok) {
-        m_error = QStringLiteral("%1: %2").arg(path, error);
+    if (!read) {
+        m_error = QStringLiteral("%1: %2").arg(path, read.errorString());
         return false;
     }
     return true;

@@ -41,18 +41,15 @@ QByteArray PictureObject::propData() const
     return m_propData;
 }
 
-bool PictureObject::loadFromFile(const QString &path, QString *error)
+Status PictureObject::loadFromFile(const QString &path)
 {
     QImageReader reader(path);
     reader.setAutoTransform(true);
     QImage img = reader.read();
-    if (img.isNull()) {
-        if (error)
-            *error = QStringLiteral("Cannot load picture %1: %2").arg(path, reader.errorString());
-        return false;
-    }
+    if (img.isNull())
+        return Failure(QStringLiteral("Cannot load picture %1: %2").arg(path, reader.errorString()));
     setPicture(img);
-    return true;
+    return {};
 }
 
 void PictureObject::setPropData(const QByteArray &data)
@@ -81,19 +78,16 @@ void PictureObject::keepJpegSource(QImage *image, const QByteArray &jpeg)
     image->setText(Pdf::PaintDevice::jpegSourceKey(), QString::fromLatin1(file.toBase64()));
 }
 
-QImage PictureObject::loadLinkedFile(const QString &path, QString *error)
+Result<QImage> PictureObject::loadLinkedFile(const QString &path)
 {
     constexpr qint64 MaxLinkedPictureBytes = 64 * 1024 * 1024;
-    QByteArray data;
-    QString reason;
-    if (!readRegularFile(path, MaxLinkedPictureBytes, &data, &reason)) {
-        if (error)
-            *error = reason;
-        return {};
-    }
+    const Result<QByteArray> read = readRegularFile(path, MaxLinkedPictureBytes);
+    if (!read)
+        return Failure(read.errorString());
+    const QByteArray &data = read.value();
     QImage img;
     if (!img.loadFromData(data))
-        return {};
+        return Failure(QStringLiteral("%1: not a picture that can be read").arg(path));
     if (data.startsWith("\xff\xd8\xff"))
         keepJpegSource(&img, data);
     return img;

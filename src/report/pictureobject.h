@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/result.h"
 #include "reportview.h"
 
 #include <QByteArray>
@@ -21,7 +22,7 @@ public:
     // Replaces the picture (embedded as PNG on save).
     void setPicture(const QImage &image);
     // Loads a picture file; false when it cannot be read (the picture is unchanged).
-    bool loadFromFile(const QString &path, QString *error = nullptr);
+    Status loadFromFile(const QString &path);
 
     // The embedded stream as stored in .fr3 (class name + data), and its setter for the reader.
     // A picture given by setPicture is encoded on first use, not on every
@@ -47,7 +48,7 @@ public:
     // the PDF output. Null when it cannot be read.
     // A linked picture file: only a regular file of at most 64 MB is read (a
     // FIFO or device named in a layout would block or never end).
-    static QImage loadLinkedFile(const QString &path, QString *error = nullptr);
+    static Result<QImage> loadLinkedFile(const QString &path);
     static QByteArray encodePng(const QImage &image);
 
 private:

@@ -90,7 +90,9 @@ bool Report::loadFromData(const QByteArray &data)
         return false;
     }
     QStringList warnings;
-    const bool ok = Fr3Reader::read(data, this, &m_error, &warnings);
+    const Status read = Fr3Reader::read(data, this, &warnings);
+    const bool ok = read.ok();
+    m_error = read.errorString();
     m_warnings = warnings;
     if (ok)
         m_warnings += LayoutNotices::collect(*this);

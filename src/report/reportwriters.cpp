@@ -248,7 +248,7 @@ bool PdfPageWriter::Private::finishQt(const QList<OutlineItem> &outline)
 
 namespace ReportWriters {
 
-bool writePdf(const PreparedReport &report, const QString &path, const PdfOptions &options, QString *error)
+Status writePdf(const PreparedReport &report, const QString &path, const PdfOptions &options)
 {
     PdfOptions o = options;
     if (o.title.isEmpty()) o.title = report.title();
@@ -259,9 +259,9 @@ bool writePdf(const PreparedReport &report, const QString &path, const PdfOption
     for (int i = 0; ok && i < report.pageCount(); ++i)
         ok = w.addPage(report.page(i));
     ok = ok && w.finish(report.outline());
-    if (!ok && error)
-        *error = w.errorString();
-    return ok;
+    if (!ok)
+        return Failure(w.errorString());
+    return {};
 }
 
 QImage renderPage(const PreparedReport &report, int n, double dpi)
@@ -308,16 +308,13 @@ void removeImagePagesAfter(const QString &path, int pages)
     }
 }
 
-bool writeImages(const PreparedReport &report, const QString &path, double dpi, QStringList *written, QString *error)
+Result<QStringList> writeImages(const PreparedReport &report, const QString &path, double dpi)
 {
     QByteArray format = QFileInfo(path).suffix().toLower().toLatin1();
     if (format == "jpeg")
         format = "jpg";
-    if (format != "png" && format != "jpg") {
-        if (error)
-            *error = QStringLiteral("Unknown image format \"%1\" (png, jpg)").arg(QString::fromLatin1(format));
-        return false;
-    }
+    if (format != "png" && format != "jpg")
+        return Failure(QStringLiteral("Unknown image format \"%1\" (png, jpg)").arg(QString::fromLatin1(format)));
     // Every page is written to a temporary beside its target first and moved
     // into place only once all of them are whole: a run that fails on the way
     // (a full disk) leaves the earlier set of pages as it was.
@@ -325,19 +322,14 @@ bool writeImages(const PreparedReport &report, const QString &path, double dpi, 
     QStringList targets;
     for (int i = 0; i < report.pageCount(); ++i) {
         const QString out = imagePathForPage(path, i + 1);
-        if (const Status allowed = OutputTarget::check(out); !allowed) {
-            if (error)
-                *error = allowed.errorString();
-            return false;
-        }
+        if (const Status allowed = OutputTarget::check(out); !allowed)
+            return Failure(allowed.errorString());
         const QFileInfo target(out);
         StaleTemporaries::remove(out);
         auto file = std::make_unique<QTemporaryFile>(target.absolutePath() + QStringLiteral("/.") + target.fileName()
                                                      + QStringLiteral(".XXXXXX"));
-        if (!file->open()) {
-            if (error) *error = QStringLiteral("Cannot write %1: %2").arg(out, file->errorString());
-            return false;
-        }
+        if (!file->open())
+            return Failure(QStringLiteral("Cannot write %1: %2").arg(out, file->errorString()));
         StaleTemporaries::hold(file->handle());
         file->setPermissions(target.exists() ? target.permissions()
                                              : QFileDevice::ReadOwner | QFileDevice::WriteOwner
@@ -348,30 +340,23 @@ bool writeImages(const PreparedReport &report, const QString &path, double dpi, 
         if (!w.write(renderPage(report, i, dpi))) {
             // The file's own reason ("No space left on device") says more than the writer's.
             const QString reason = file->error() != QFileDevice::NoError ? file->errorString() : w.errorString();
-            if (error) *error = QStringLiteral("Cannot write %1: %2").arg(out, reason);
-            return false;
+            return Failure(QStringLiteral("Cannot write %1: %2").arg(out, reason));
         }
         // A failed write (a full disk) surfaces here with its reason.
-        if (!file->flush() || file->error() != QFileDevice::NoError) {
-            if (error) *error = QStringLiteral("Cannot write %1: %2").arg(out, file->errorString());
-            return false;
-        }
+        if (!file->flush() || file->error() != QFileDevice::NoError)
+            return Failure(QStringLiteral("Cannot write %1: %2").arg(out, file->errorString()));
         staged.push_back(std::move(file));
         targets.append(out);
     }
     for (size_t i = 0; i < staged.size(); ++i) {
         QTemporaryFile &file = *staged[i];
         if (::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(targets.at(int(i))).constData())
-            != 0) {
-            if (error) *error = QStringLiteral("Cannot write %1: %2").arg(targets.at(int(i)), qt_error_string(errno));
-            return false;
-        }
+            != 0)
+            return Failure(QStringLiteral("Cannot write %1: %2").arg(targets.at(int(i)), qt_error_string(errno)));
         file.setAutoRemove(false);
-        if (written)
-            written->append(targets.at(int(i)));
     }
     removeImagePagesAfter(path, report.pageCount());
-    return true;
+    return targets;
 }
 
 } // namespace ReportWriters

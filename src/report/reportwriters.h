@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/result.h"
 #include "preparedreport.h"
 
 #include <QString>
@@ -44,15 +45,13 @@ private:
 
 namespace ReportWriters {
 
-bool writePdf(const PreparedReport &report, const QString &path, const PdfOptions &options = {},
-              QString *error = nullptr);
+Status writePdf(const PreparedReport &report, const QString &path, const PdfOptions &options = {});
 
 // Page n as an image at `dpi` (white background).
 QImage renderPage(const PreparedReport &report, int n, double dpi = 96);
 // One file per page: for "out.png" -> out-1.png, out-2.png, ...; format from the
-// suffix (png, jpg/jpeg). Returns the written paths in *written.
-bool writeImages(const PreparedReport &report, const QString &path, double dpi = 96,
-                 QStringList *written = nullptr, QString *error = nullptr);
+// suffix (png, jpg/jpeg). The written paths, in page order.
+Result<QStringList> writeImages(const PreparedReport &report, const QString &path, double dpi = 96);
 QString imagePathForPage(const QString &path, int n); // n 1-based
 // Removes the page images numbered after `pages` (pages of an earlier, longer
 // run into the same name), stopping at the first number that is not there.

@@ -118,12 +118,11 @@ void TextTemplate::compile(const QString &text, ExprScope &scope, const QString 
             src.truncate(tag);
         }
         auto expr = std::make_unique<Expression>();
-        QString err;
         if (src.trimmed().isEmpty()) {
             expr.reset();
-        } else if (!expr->compile(src, scope, &err)) {
+        } else if (const Status compiled = expr->compile(src, scope); !compiled) {
             if (errors)
-                errors->append(QStringLiteral("%1%2%3: %4").arg(open, src, close, err));
+                errors->append(QStringLiteral("%1%2%3: %4").arg(open, src, close, compiled.errorString()));
             expr.reset();
         }
         if (expr) {

@@ -269,14 +269,13 @@ int LayoutGenerator::buildPageFrame(Context &cx, int y)
     if (c.logo) {
         title->setStretched(true);
         const QString path = m_baseFolder.isEmpty() ? QString() : joinLocal(m_baseFolder, QLatin1Char('\\') + logoFileName);
-        QString error;
         auto logo = std::make_unique<PictureObject>();
         if (path.isEmpty() || !QFileInfo(path).isFile()) {
             m_warnings.append(QStringLiteral("The company logo %1 was not found: the layout has no logo.")
                                   .arg(path.isEmpty() ? logoFileName : path));
-        } else if (!logo->loadFromFile(path, &error)) {
+        } else if (const Status loaded = logo->loadFromFile(path); !loaded) {
             m_warnings.append(QStringLiteral("The company logo %1 could not be read (%2): the layout has no logo.")
-                                  .arg(path, error));
+                                  .arg(path, loaded.errorString()));
         } else {
             PictureObject *p = title->addChild(logo.release());
             cx.report->assignUniqueName(p);

@@ -28,21 +28,15 @@ bool LayoutMargins::read(const QString &text, double *value) const
     return ok;
 }
 
-bool LayoutMargins::stepText(QString *text, bool up, Units u, QString *message) const
+Result<QString> LayoutMargins::stepText(const QString &text, bool up, Units u) const
 {
-    message->clear();
     double v = 0;
-    if (!read(*text, &v)) {
-        *message = stepErrorPrefix + QStringLiteral("'%1' is not a valid number").arg(*text);
-        return false;
-    }
+    if (!read(text, &v))
+        return Failure(stepErrorPrefix + QStringLiteral("'%1' is not a valid number").arg(text));
     v += up ? step(u) : -step(u);
-    if (v > limit(u) + tolerance || v <= tolerance) {
-        *message = rangeMessage;
-        return false;
-    }
-    *text = format(v, u);
-    return true;
+    if (v > limit(u) + tolerance || v <= tolerance)
+        return Failure(rangeMessage);
+    return format(v, u);
 }
 
 QStringList LayoutMargins::convert(const QStringList &texts, Units from, Units to) const

@@ -33,11 +33,11 @@ public:
     // A margin text as a number; false when it is not one.
     bool read(const QString &text, double *value) const;
 
-    // One click of a margin's up/down pair. True with *text replaced by the
-    // new value; false with *message set ("Margins must be between 0 and 4
-    // inches" when the result is above the limit or not above 0, "Error
-    // changing value: ..." when the text is not a number) and *text unchanged.
-    bool stepText(QString *text, bool up, Units u, QString *message) const;
+    // One click of a margin's up/down pair: the new text, or the message
+    // ("Margins must be between 0 and 4 inches" when the result is above the
+    // limit or not above 0, "Error changing value: ..." when the text is not
+    // a number).
+    Result<QString> stepText(const QString &text, bool up, Units u) const;
 
     // The four texts (top, bottom, left, right) converted to the other unit.
     // A text that cannot be read counts as 0.5 inch (12.7 mm), and so do the

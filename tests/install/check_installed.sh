@@ -13,7 +13,10 @@ prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 lib=$(find "$prefix" -name 'libzemvora.so.*' -type f | head -1)
 [[ -n "$lib" ]] || { echo "libzemvora.so not installed" >&2; exit 1; }
-objdump -p "$lib" | grep -q 'SONAME *libzemvora.so.1' || { echo "no SONAME libzemvora.so.1" >&2; exit 1; }
+# Read whole before matching: grep -q stops early, and under pipefail the
+# writer's SIGPIPE would fail the check at random.
+headers=$(objdump -p "$lib")
+grep -q 'SONAME *libzemvora.so.1' <<<"$headers" || { echo "no SONAME libzemvora.so.1" >&2; exit 1; }
 [[ -x "$prefix/bin/zemvreport" ]] || { echo "zemvreport not installed" >&2; exit 1; }
 libdir=$(dirname "$lib")
 

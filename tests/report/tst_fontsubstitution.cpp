@@ -37,8 +37,7 @@ QString writePdf(const QString &folder, const QString &name, const QString &fami
     if (!prep.prepare(&out))
         return {};
     const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".pdf");
-    QString error;
-    return ReportWriters::writePdf(out, path, {}, &error) ? path : QString();
+    return ReportWriters::writePdf(out, path).ok() ? path : QString();
 }
 
 QString runTool(const QString &tool, const QStringList &args)

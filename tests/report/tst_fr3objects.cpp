@@ -105,7 +105,8 @@ class TestFr3Objects : public QObject
     QHash<QString, QRectF> pdfWords()
     {
         const QString pdf = m_dir + QStringLiteral("/words.pdf");
-        ReportWriters::writePdf(m_prepared, pdf);
+        if (!ReportWriters::writePdf(m_prepared, pdf))
+            return {};
         QByteArray out;
         ReportTest::run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}, &out);
         QHash<QString, QRectF> words;

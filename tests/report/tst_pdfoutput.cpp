@@ -198,8 +198,9 @@ private slots:
         // A picture linked as a JPEG file is passed through as that file.
         const QString jpegFile = tmp + QStringLiteral("/photo.jpg");
         QVERIFY(ZemvTest::writeFile(jpegFile, m_jpeg));
-        const QImage jpeg = PictureObject::loadLinkedFile(jpegFile);
-        QVERIFY(!jpeg.isNull());
+        const Result<QImage> linked = PictureObject::loadLinkedFile(jpegFile);
+        QVERIFY2(linked.ok(), qPrintable(linked.errorString()));
+        const QImage jpeg = linked.value();
         PreparedStyle pic;
         pic.flags = PreparedStyle::PictureStretch;
         const quint16 picStyle = b.report.addStyle(pic);
@@ -226,8 +227,8 @@ private slots:
         o.subject = QString(400, QLatin1Char('s'));
         o.outline = true;
         m_pdf = tmp + QStringLiteral("/sample.pdf");
-        QString err;
-        QVERIFY2(ReportWriters::writePdf(b.report, m_pdf, o, &err), qPrintable(err));
+        const Status written = ReportWriters::writePdf(b.report, m_pdf, o);
+        QVERIFY2(written.ok(), qPrintable(written.errorString()));
         // ZEMV_KEEP_PDF=FILE keeps a copy to look at.
         if (const QString keep = qEnvironmentVariable("ZEMV_KEEP_PDF"); !keep.isEmpty()) {
             QFile::remove(keep);

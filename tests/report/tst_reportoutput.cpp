@@ -47,8 +47,8 @@ private slots:
         o.title = QStringLiteral("IBGE");
         o.author = QStringLiteral("Zemvora");
         o.subject = QStringLiteral("Zemvora PDF export");
-        QString err;
-        QVERIFY2(ReportWriters::writePdf(out, pdf, o, &err), qPrintable(err));
+        const Status pdfWritten = ReportWriters::writePdf(out, pdf, o);
+        QVERIFY2(pdfWritten.ok(), qPrintable(pdfWritten.errorString()));
         if (!ReportTest::hasPoppler())
             QSKIP("poppler-utils (pdfinfo, pdftotext) not installed");
         const QString info = pdfInfo(pdf);
@@ -83,9 +83,9 @@ private slots:
         PreparedReport out;
         ReportPreparer prep(&r);
         QVERIFY(prep.prepare(&out));
-        QStringList written;
-        QString err;
-        QVERIFY2(ReportWriters::writeImages(out, tmp + QStringLiteral("/page.png"), 48, &written, &err), qPrintable(err));
+        const Result<QStringList> pngs = ReportWriters::writeImages(out, tmp + QStringLiteral("/page.png"), 48);
+        QVERIFY2(pngs.ok(), qPrintable(pngs.errorString()));
+        const QStringList written = pngs.value();
         QCOMPARE(written.size(), 3);
         QCOMPARE(written.first(), tmp + QStringLiteral("/page-1.png"));
         QImage img(written.first());
@@ -99,9 +99,11 @@ private slots:
                     ++coloured;
             }
         QVERIFY(coloured > 100);
-        QVERIFY(ReportWriters::writeImages(out, tmp + QStringLiteral("/page.jpg"), 30, &written, &err));
+        QVERIFY(ReportWriters::writeImages(out, tmp + QStringLiteral("/page.jpg"), 30).ok());
         QVERIFY(QFile::exists(tmp + QStringLiteral("/page-3.jpg")));
-        QVERIFY(!ReportWriters::writeImages(out, tmp + QStringLiteral("/page.gif"), 30, &written, &err));
+        const Result<QStringList> gif = ReportWriters::writeImages(out, tmp + QStringLiteral("/page.gif"), 30);
+        QVERIFY(!gif.ok());
+        QVERIFY(gif.errorString().contains(QLatin1String("gif")));
     }
 
     void outlineBookmarks()

@@ -60,12 +60,11 @@ void TestLayoutRules::marginStep()
     QFETCH(QString, result);
     QFETCH(QString, message);
     LayoutMargins rules(QLocale::c());
-    QString t = text;
-    QString msg;
-    const bool ok = rules.stepText(&t, up, LayoutChoices::Units(units), &msg);
-    QCOMPARE(ok, !result.isEmpty());
-    QCOMPARE(t, ok ? result : text);
-    QCOMPARE(msg, message);
+    const Result<QString> stepped = rules.stepText(text, up, LayoutChoices::Units(units));
+    QCOMPARE(stepped.ok(), !result.isEmpty());
+    if (stepped)
+        QCOMPARE(stepped.value(), result);
+    QCOMPARE(stepped.errorString(), message);
 }
 
 void TestLayoutRules::unitSwitch_data()
@@ -131,10 +130,9 @@ void TestLayoutRules::localeDecimalComma()
 {
     LayoutMargins rules(QLocale(QLocale::German, QLocale::Germany));
     QCOMPARE(rules.format(0.5, LayoutChoices::Inches), QStringLiteral("0,500"));
-    QString t = QStringLiteral("0,500");
-    QString msg;
-    QVERIFY(rules.stepText(&t, true, LayoutChoices::Inches, &msg));
-    QCOMPARE(t, QStringLiteral("0,625"));
+    const Result<QString> stepped = rules.stepText(QStringLiteral("0,500"), true, LayoutChoices::Inches);
+    QVERIFY(stepped.ok());
+    QCOMPARE(stepped.value(), QStringLiteral("0,625"));
     QCOMPARE(rules.convert(QStringList(4, "0,500"), LayoutChoices::Inches, LayoutChoices::Millimetres),
              QStringList(4, "12,7"));
 }

@@ -590,8 +590,10 @@ bool DesignerDocument::loadPicture(const QString &path)
     if (pictures.isEmpty())
         return false;
     PictureObject probe;
-    if (!probe.loadFromFile(path, &m_error))
+    if (const Status loaded = probe.loadFromFile(path); !loaded) {
+        m_error = loaded.errorString();
         return false;
+    }
     return setProperty(pictures, QStringLiteral("Picture.PropData"), probe.propData());
 }
 

@@ -81,9 +81,8 @@ Status PreviewExport::exportTo(const PreparedReport &report, const QString &path
             *cancelled = true;
         return fail(QString());
     }
-    QString e;
-    if (!ReportWriters::writePdf(report, path, {}, &e))
-        return fail(e);
+    if (const Status written = ReportWriters::writePdf(report, path); !written)
+        return fail(written.errorString());
     return {};
 #endif
 }

@@ -634,12 +634,11 @@ void LayoutWizard::marginValClick(const QString &pairName, bool up)
     for (int side = 0; side < 4; ++side) {
         if (pairName != QLatin1String(marginNames[side]) + QStringLiteral("Val"))
             continue;
-        QString text = m_margin[side]->text();
-        QString message;
-        if (LayoutMargins().stepText(&text, up, m_units, &message))
-            m_margin[side]->setText(text);
+        const Result<QString> stepped = LayoutMargins().stepText(m_margin[side]->text(), up, m_units);
+        if (stepped)
+            m_margin[side]->setText(stepped.value());
         else
-            m_errMes->setText(message);
+            m_errMes->setText(stepped.errorString());
         return;
     }
 }
