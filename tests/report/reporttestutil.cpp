@@ -69,4 +69,14 @@ bool hasPoppler()
            && !QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty();
 }
 
+MemoryDataSet *table(const QString &name, const QStringList &fields, const QList<QVariantList> &rows)
+{
+    auto *ds = new MemoryDataSet(name);
+    for (const QString &f : fields)
+        ds->addField(f);
+    for (const QVariantList &r : rows)
+        ds->addRow(r);
+    return ds;
+}
+
 } // namespace ReportTest

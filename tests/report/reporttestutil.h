@@ -17,6 +17,8 @@ Zemv::TextObject *addText(Zemv::Band *b, const QString &text, double left, doubl
                           const QString &name = {});
 // A data set "Sched" with fields ItemID, Cust, Hours and n rows: ItemID i, Cust "C<i/groupSize>", Hours i*0.5.
 Zemv::MemoryDataSet *schedData(int n, int groupSize = 3);
+// A data set of the given text fields and rows (the caller owns it).
+Zemv::MemoryDataSet *table(const QString &name, const QStringList &fields, const QList<QVariantList> &rows);
 // Runs a program; returns its exit code (-1 when it cannot start) and its stdout.
 int run(const QString &program, const QStringList &args, QByteArray *out = nullptr);
 bool hasPoppler();

@@ -15,6 +15,7 @@
 #include <QtTest>
 
 using namespace Zemv;
+using ReportTest::table;
 
 namespace {
 
@@ -50,16 +51,6 @@ QStringList textsOf(const PreparedReport &out, const QString &name)
     for (const Found &f : objectsNamed(out, name))
         texts.append(f.text);
     return texts;
-}
-
-MemoryDataSet *table(const QString &name, const QStringList &fields, const QList<QVariantList> &rows)
-{
-    auto *ds = new MemoryDataSet(name);
-    for (const QString &f : fields)
-        ds->addField(f);
-    for (const QVariantList &r : rows)
-        ds->addRow(r);
-    return ds;
 }
 
 struct Cli {

@@ -16,22 +16,13 @@
 #include <QtTest>
 
 using namespace Zemv;
+using ReportTest::table;
 
 namespace {
 
 QString fixture(const QString &name)
 {
     return QStringLiteral(QT_TESTCASE_SOURCEDIR "/fixtures/") + name;
-}
-
-MemoryDataSet *table(const QString &name, const QStringList &fields, const QList<QVariantList> &rows)
-{
-    auto *ds = new MemoryDataSet(name);
-    for (const QString &f : fields)
-        ds->addField(f);
-    for (const QVariantList &r : rows)
-        ds->addRow(r);
-    return ds;
 }
 
 QByteArray png(const QColor &c)
