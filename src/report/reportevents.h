@@ -29,4 +29,30 @@ public:
     virtual bool progress(int pages, int rows) { return true; }
 };
 
+// Passes every event on to another handler (none: the defaults); wrappers
+// that watch one event derive from it and override just that one.
+class ForwardingEvents : public ReportEvents
+{
+public:
+    explicit ForwardingEvents(ReportEvents *inner) : m_inner(inner) {}
+    void beforePrint(ReportComponent *object) override
+    {
+        if (m_inner)
+            m_inner->beforePrint(object);
+    }
+    void afterPrint(ReportComponent *object) override
+    {
+        if (m_inner)
+            m_inner->afterPrint(object);
+    }
+    bool unknownVariable(const QString &name, QVariant *value) override
+    {
+        return m_inner && m_inner->unknownVariable(name, value);
+    }
+    bool progress(int pages, int rows) override { return !m_inner || m_inner->progress(pages, rows); }
+
+private:
+    ReportEvents *m_inner;
+};
+
 } // namespace Zemv

@@ -15,35 +15,18 @@ namespace Zemv {
 namespace {
 
 // Passes every event on to the report's own handler and counts the rows.
-class CountingEvents : public ReportEvents
+class CountingEvents : public ForwardingEvents
 {
 public:
-    explicit CountingEvents(ReportEvents *inner) : m_inner(inner) {}
-    void beforePrint(ReportComponent *o) override
-    {
-        if (m_inner)
-            m_inner->beforePrint(o);
-    }
-    void afterPrint(ReportComponent *o) override
-    {
-        if (m_inner)
-            m_inner->afterPrint(o);
-    }
-    bool unknownVariable(const QString &name, QVariant *value) override
-    {
-        return m_inner && m_inner->unknownVariable(name, value);
-    }
+    using ForwardingEvents::ForwardingEvents;
     bool progress(int pages, int rows) override
     {
         m_rows = rows;
         m_pages = pages;
-        return !m_inner || m_inner->progress(pages, rows);
+        return ForwardingEvents::progress(pages, rows);
     }
     std::atomic<qint64> m_rows{0};
     std::atomic<int> m_pages{0};
-
-private:
-    ReportEvents *m_inner;
 };
 
 // Restores the report's handler however the run ends.

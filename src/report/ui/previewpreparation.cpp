@@ -10,32 +10,17 @@ namespace Zemv {
 
 // Stands in for the report's own handler during a preview preparation: passes
 // every event on and listens to progress.
-class PreviewPreparation::Events : public ReportEvents
+class PreviewPreparation::Events : public ForwardingEvents
 {
 public:
-    Events(ReportEvents *inner, PreviewPreparation *owner) : m_inner(inner), m_owner(owner) {}
-    void beforePrint(ReportComponent *object) override
-    {
-        if (m_inner)
-            m_inner->beforePrint(object);
-    }
-    void afterPrint(ReportComponent *object) override
-    {
-        if (m_inner)
-            m_inner->afterPrint(object);
-    }
-    bool unknownVariable(const QString &name, QVariant *value) override
-    {
-        return m_inner && m_inner->unknownVariable(name, value);
-    }
+    Events(ReportEvents *inner, PreviewPreparation *owner) : ForwardingEvents(inner), m_owner(owner) {}
     bool progress(int pages, int rows) override
     {
-        const bool goOn = !m_inner || m_inner->progress(pages, rows);
+        const bool goOn = ForwardingEvents::progress(pages, rows);
         return m_owner->onProgress(pages, rows) && goOn;
     }
 
 private:
-    ReportEvents *m_inner;
     PreviewPreparation *m_owner;
 };
 
