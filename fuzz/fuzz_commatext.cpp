@@ -18,7 +18,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         items.removeLast();
     if (again != items)
         std::abort();
-    for (const QString &item : items)
-        CommaText::value(items, CommaText::nameOf(item));
+    // A few lookups reach the name matching; one per item would make the
+    // target quadratic in the number of items.
+    for (qsizetype i = 0; i < items.size() && i < 8; ++i)
+        CommaText::value(items, CommaText::nameOf(items.at(i)));
+    if (!items.isEmpty())
+        CommaText::value(items, CommaText::nameOf(items.last()));
     return 0;
 }

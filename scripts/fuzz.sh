@@ -41,7 +41,9 @@ work=$build/fuzz/work/$name
 artifacts=$build/fuzz/artifacts/
 mkdir -p "$work" "$artifacts"
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+# No allocation stack traces: recording one per allocation costs a third of
+# the executions. Re-run an artifact with malloc_context_size=30 to see them.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:malloc_context_size=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 exec "$build/fuzz/$name" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -max_len="$max_len" \
   -artifact_prefix="$artifacts" -print_final_stats=1 "$@" "$work" "$root/fuzz/corpus/$name"
