@@ -12,6 +12,7 @@
 
 #include <QGuiApplication>
 
+#include <csignal>
 #include <cstdio>
 #include <malloc.h>
 #include <unistd.h>
@@ -54,6 +55,10 @@ int main(int argc, char *argv[])
     // instead of returning it to the system page by page.
     mallopt(M_MMAP_THRESHOLD, 64 << 20);
     mallopt(M_TRIM_THRESHOLD, 128 << 20);
+    // Past a file size limit a write fails with "File too large", which the
+    // run reports and cleans up after; the default signal would kill it with
+    // its temporary left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Pages drawn with the project's fonts only, whatever else is installed.
