@@ -29,12 +29,13 @@ if [[ ! -f "$build/build.ninja" ]]; then
     -DZEMV_FUZZ=ON "${launcher[@]}"
 fi
 cmake --build "$build" -j "${JOBS:-$(nproc)}" --target "$name"
-# Longest input per target: room for the largest seed and a little more;
-# longer inputs only slow a target down without reaching new code.
+# Longest input per target: room for the largest seed and a little more.
+# Longer inputs reach no new code (coverage stays flat while the length limit
+# grows); they only add loop-count features and cost executions.
 case $name in
-  fuzz_layout) max_len=12288 ;;
-  fuzz_definition) max_len=8192 ;;
-  *) max_len=4096 ;;
+  fuzz_layout) max_len=8192 ;;
+  fuzz_definition | fuzz_initext) max_len=2048 ;;
+  *) max_len=1024 ;;
 esac
 max_len=${MAX_LEN:-$max_len}
 work=$build/fuzz/work/$name
