@@ -82,12 +82,12 @@ QString ConsoleUserDialogs::chooseFile(FileDialog, const QString &, const QStrin
 
 void ScriptedUserDialogs::message(const QString &text, Kind kind, QWidget *)
 {
-    m_records.append({QStringLiteral("message"), text, kind});
+    m_records.append({QStringLiteral("message"), text, kind, {}});
 }
 
 UserDialogs::Answer ScriptedUserDialogs::ask(const QString &text, Buttons buttons, QWidget *)
 {
-    m_records.append({QStringLiteral("ask"), text, Question});
+    m_records.append({QStringLiteral("ask"), text, Question, {}});
     if (!m_answers.isEmpty())
         return m_answers.takeFirst();
     return buttons == OkOnly ? Ok : (buttons == YesNo ? No : Cancel);
@@ -117,7 +117,7 @@ QString ScriptedUserDialogs::takeText(bool *ok)
 QString ScriptedUserDialogs::getText(const QString &title, const QString &label, const QString &, bool *ok,
                                      QWidget *)
 {
-    m_records.append({QStringLiteral("getText"), title + u'\n' + label, Question});
+    m_records.append({QStringLiteral("getText"), title + u'\n' + label, Question, {}});
     return takeText(ok);
 }
 
@@ -125,7 +125,7 @@ QString ScriptedUserDialogs::chooseFile(FileDialog dialog, const QString &title,
                                         QWidget *)
 {
     static const char *const calls[] = {"open", "save", "dir"};
-    m_records.append({QString::fromLatin1(calls[dialog]), title, Question});
+    m_records.append({QString::fromLatin1(calls[dialog]), title, Question, {}});
     return takeText(nullptr);
 }
 

@@ -29,7 +29,7 @@ Result<std::unique_ptr<DataFieldPicture>> DataFieldPicture::create(const Picture
     d->m_ds = ds;
     d->m_field = field;
     d->m_name = p->name();
-    return std::move(d);
+    return d;
 }
 
 quint32 DataFieldPicture::picture(PreparedReport *out)

@@ -27,7 +27,7 @@ public:
             return Failure(m_error);
         if (!n)
             return Failure(QStringLiteral("empty expression"));
-        return std::move(n);
+        return n;
     }
 
 private:
