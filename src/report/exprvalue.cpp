@@ -317,6 +317,9 @@ QString formatDateTime(const QString &format, double days)
 {
     const QDateTime dt = dateTimeFromDays(days);
     const QDate d = dt.date();
+    // A number of days past the calendar's end names no day and no month.
+    if (!d.isValid())
+        return QString();
     const QTime t = dt.time();
     QString out;
     const QString f = format.isEmpty() ? QStringLiteral("yyyy-mm-dd hh:nn:ss") : format;

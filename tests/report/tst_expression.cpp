@@ -102,6 +102,7 @@ private slots:
         QTest::newRow("FormatFloat sections") << "[FormatFloat('0.00;(0.00);zero', -2)]" << "(2.00)";
         QTest::newRow("FormatDateTime") << "[FormatDateTime('dd.mm.yyyy', <DS.\"Day\">)]" << "04.03.2026";
         QTest::newRow("FormatDateTime names") << "[FormatDateTime('d mmm yy', <DS.\"Day\">)]" << "4 Mar 26";
+        QTest::newRow("FormatDateTime past the calendar") << "[FormatDateTime('d mmm dddd', 1e13)]" << "";
         QTest::newRow("date default") << "[DS.\"Day\"]" << "2026-03-04";
         QTest::newRow("date arithmetic") << "[<DS.\"Day\"> + 1]" << "2026-03-05";
         QTest::newRow("Format printf") << "[Format('%2.2f', 3.14159)]" << "3.14";
@@ -250,6 +251,8 @@ private slots:
         QTest::newRow("FormatFloat style") << "[DS.\"Qty\"]" << int(DisplayFormat::Numeric) << "#,##0.00" << "3.00";
         QTest::newRow("date") << "[DS.\"Day\"]" << int(DisplayFormat::DateTime) << "dd/mm/yyyy" << "04/03/2026";
         QTest::newRow("boolean") << "[DS.\"Qty\" > 1]" << int(DisplayFormat::Boolean) << "No,Yes" << "Yes";
+        QTest::newRow("date names past the calendar")
+            << "[-1e300]" << int(DisplayFormat::DateTime) << "dddd mmmm" << "";
     }
     void displayFormats()
     {
