@@ -43,6 +43,7 @@ private:
         QString user;
         QString password;
     };
+    static Source demoBase(const QString &base) { return {base, QStringLiteral("ZemvDemo"), {}, {}}; }
     // zemvreport run REPORT -o FOLDER/FILE over `source`; `during` runs once
     // the run has said it is searching. With a tmpfs, what the folder holds is
     // moved onto it before the run and everything on it comes back after it.
@@ -206,7 +207,7 @@ void tst_LostResources::fullDisk()
     // Room for the earlier files (a page each on the tmpfs) and 16 KiB more:
     // every output of the report is larger.
     const qint64 bytes = disk == Disk::SmallTmpfs ? (earlier.size() + 4) * 4096 : 16 * 1024;
-    const Run r = runReport({base}, QStringLiteral("Sched\\Daily"), folder, file, disk, bytes);
+    const Run r = runReport(demoBase(base), QStringLiteral("Sched\\Daily"), folder, file, disk, bytes);
     QVERIFY2(r.code > 0 && r.code != 97, qPrintable(r.err));
     const char *reason = disk == Disk::SmallTmpfs ? "No space left on device" : "File too large";
     QVERIFY2(r.err.contains(QLatin1String(reason)), qPrintable(r.err));
@@ -251,7 +252,7 @@ void tst_LostResources::lostDatabase()
     };
     if (!whileReading)
         lose();
-    const Run r = runReport({base}, QStringLiteral("Sched\\Daily"), folder,
+    const Run r = runReport(demoBase(base), QStringLiteral("Sched\\Daily"), folder,
                   QStringLiteral("daily.csv"), Disk::Unlimited, 0, whileReading ? lose : std::function<void()>());
     // The rows may all have been read before the loss: then the run is whole.
     if (whileReading && r.code == 0) {
