@@ -11,6 +11,8 @@
 //
 // usage: zemv_bench_client [rows] [repeats]
 
+#include "benchutil.h"
+
 #include "client/reportdefinition.h"
 #include "client/reportsearch.h"
 #include "client/rowsetdataset.h"
@@ -31,20 +33,9 @@
 #include <functional>
 
 using namespace Zemv;
+using namespace ZemvBench;
 
 namespace {
-
-double best(int repeats, const std::function<void()> &f)
-{
-    double t = 1e30;
-    for (int i = 0; i < repeats; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        f();
-        t = std::min(t, timer.nsecsElapsed() / 1e6);
-    }
-    return t;
-}
 
 bool exec(DSN &dsn, const QString &sql)
 {
@@ -137,13 +128,13 @@ int main(int argc, char *argv[])
     const QString taskSql = taskDesc.selectStatement(QString(), QString(), QString());
     Query mainQuery(&dsn);
     Query taskQuery(&dsn);
-    const double fetch = best(repeats, [&] {
+    const double fetch = bestMs(repeats, [&] {
         mainQuery.setStatement(mainSql);
         taskQuery.setStatement(taskSql);
         if (!mainQuery.open() || !taskQuery.open())
             std::fprintf(stderr, "%s\n", qPrintable(mainQuery.errorString() + taskQuery.errorString()));
     });
-    const double searched = best(repeats, [&] {
+    const double searched = bestMs(repeats, [&] {
         if (search.search(definition) != ReportSearch::Done)
             std::fprintf(stderr, "search failed: %s\n", qPrintable(search.errorString()));
     });
@@ -152,11 +143,11 @@ int main(int argc, char *argv[])
 
     RowSetDataSet *mainSet = search.dataSets().at(0);
     RowSetDataSet *taskSet = search.dataSets().at(1);
-    const double walkRows = best(repeats, [&] { sink = sink + walkRowSet(mainQuery.rowSet()); });
-    const double walkSet = best(repeats, [&] { sink = sink + walkDataSet(mainSet); });
-    const double walkTasks = best(repeats, [&] { sink = sink + walkRowSet(taskQuery.rowSet()); });
+    const double walkRows = bestMs(repeats, [&] { sink = sink + walkRowSet(mainQuery.rowSet()); });
+    const double walkSet = bestMs(repeats, [&] { sink = sink + walkDataSet(mainSet); });
+    const double walkTasks = bestMs(repeats, [&] { sink = sink + walkRowSet(taskQuery.rowSet()); });
     qint64 detailRows = 0;
-    const double linked = best(repeats, [&] {
+    const double linked = bestMs(repeats, [&] {
         detailRows = 0;
         const int fields = taskSet->fieldCount();
         for (mainSet->first(); !mainSet->eof(); mainSet->next())

@@ -9,6 +9,8 @@
 //
 // usage: zemv_bench_grid [rows] [repeats]
 
+#include "benchutil.h"
+
 #include "client/ui/rowsetmodel.h"
 
 #include "data/aliasregistry.h"
@@ -28,32 +30,9 @@
 #include <functional>
 
 using namespace Zemv;
+using namespace ZemvBench;
 
 namespace {
-
-double best(int repeats, const std::function<void()> &f)
-{
-    double t = 1e30;
-    for (int i = 0; i < repeats; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        f();
-        t = std::min(t, timer.nsecsElapsed() / 1e6);
-    }
-    return t;
-}
-
-long residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return 0;
-}
 
 void paint(QTableView &view)
 {
@@ -101,7 +80,7 @@ int main(int argc, char *argv[])
 
     Query query(&dsn);
     query.setStatement(QStringLiteral("SELECT * FROM Sched"));
-    const double fetch = best(repeats, [&] { query.open(); });
+    const double fetch = bestMs(repeats, [&] { query.open(); });
     std::printf("rows %d, fetch (reference) %.1f ms, row set %.1f MB\n", query.recordCount(), fetch,
                 query.rowSet().byteSize() / 1048576.0);
 
@@ -113,8 +92,8 @@ int main(int argc, char *argv[])
     QApplication::processEvents();
 
     RowSetModel model;
-    const long before = residentKb();
-    const double shown = best(repeats, [&] {
+    const long before = statusKb("VmRSS:");
+    const double shown = bestMs(repeats, [&] {
         model.setQuery(nullptr);
         view.setModel(&model);
         model.setQuery(&query);
@@ -123,10 +102,10 @@ int main(int argc, char *argv[])
         paint(view);
         view.verticalScrollBar()->setValue(0);
     });
-    const long added = residentKb() - before;
+    const long added = statusKb("VmRSS:") - before;
 
     QStandardItemModel copied;
-    const double copy = best(1, [&] {
+    const double copy = bestMs(1, [&] {
         copied.clear();
         copied.setColumnCount(query.fieldCount());
         const RowSet &set = query.rowSet();

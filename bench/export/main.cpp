@@ -6,6 +6,8 @@
 // Not a test: it never fails on time.
 //   bench_export [N] [ROUNDS] [FORMAT...]     (formats: PDF HTML CSV Txt RTF XML PNG JPEG)
 
+#include "benchutil.h"
+
 #include <report/band.h>
 #include <report/export/exportregistry.h>
 #include <report/memorydataset.h>
@@ -28,6 +30,7 @@
 #include <map>
 
 using namespace Zemv;
+using namespace ZemvBench;
 
 namespace {
 
@@ -92,25 +95,6 @@ bool prepare(int rows, PreparedReport *out)
     }
     out->setTitle(QStringLiteral("Sched Report"));
     return true;
-}
-
-qint64 statusKb(const char *key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith(key))
-            return line.mid(qsizetype(qstrlen(key))).trimmed().split(' ').first().toLongLong();
-    }
-    return -1;
-}
-
-// Starts a new peak: the kernel sets the high-water mark back to the current size.
-bool resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
 }
 
 struct Timing {

@@ -5,6 +5,8 @@
 // shows, so its ratio stays well below that. Not a test: it never fails.
 //   QT_QPA_PLATFORM=offscreen build/bench/fr3layout/bench_fr3layout
 
+#include "benchutil.h"
+
 #include <report/band.h>
 #include <report/preparedreport.h>
 #include <report/report.h>
@@ -20,20 +22,9 @@
 #include <cstdio>
 
 using namespace Zemv;
+using namespace ZemvBench;
 
 namespace {
-
-// Peak resident memory of the process so far, KiB.
-long peakKb()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toLong();
-    return 0;
-}
 
 struct Run {
     double ms = 0;
@@ -57,7 +48,7 @@ Run prepare(Report &r)
     ReportPreparer prep(&r);
     prep.prepare(&out);
     run.ms = double(t.nsecsElapsed()) / 1e6;
-    run.kb = peakKb();
+    run.kb = statusKb("VmHWM:");
     for (int i = 0; i < out.pageCount(); ++i)
         run.objects += out.page(i).objectCount();
     return run;

@@ -11,6 +11,8 @@
 //
 // usage: zemv_bench_navigator [repeats]   (runs offscreen unless told otherwise)
 
+#include "benchutil.h"
+
 #include "navigator/reporttree.h"
 #include "navigator/ui/navigatortree.h"
 #include "navigator/ui/navigatorwindow.h"
@@ -28,6 +30,7 @@
 #include <functional>
 
 using namespace Zemv;
+using namespace ZemvBench;
 
 namespace {
 
@@ -52,18 +55,6 @@ bool makeFolder(const QString &root)
         }
     }
     return true;
-}
-
-double best(int repeats, const std::function<void()> &run)
-{
-    double ms = 1e300;
-    for (int i = 0; i < repeats; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        run();
-        ms = std::min(ms, timer.nsecsElapsed() / 1e6);
-    }
-    return ms;
 }
 
 int countReports(const ReportTreeNode &node)
@@ -91,7 +82,7 @@ int main(int argc, char *argv[])
     }
 
     int entries = 0;
-    const double reference = best(repeats, [&] {
+    const double reference = bestMs(repeats, [&] {
         entries = 0;
         QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                         QDirIterator::Subdirectories);
@@ -102,13 +93,13 @@ int main(int argc, char *argv[])
     });
 
     int listed = 0;
-    const double scan = best(repeats, [&] { listed = countReports(ReportTree::scan(root)); });
+    const double scan = bestMs(repeats, [&] { listed = countReports(ReportTree::scan(root)); });
 
     NavigatorWindow window([&] { return NavigatorWindow::DataSourceState{QStringLiteral("Bench"), true, root}; },
                            {});
     window.RefreshTree();
     window.tree()->expandAll();
-    const double refresh = best(repeats, [&] { window.RefreshTree(); });
+    const double refresh = bestMs(repeats, [&] { window.RefreshTree(); });
     int expanded = int(window.expandedPaths().size());
 
     std::printf("reports folder: %d entries, %d reports listed, %d nodes expanded\n", entries, listed, expanded);

@@ -6,6 +6,8 @@
 //
 // usage: zemv_bench_rowset DB [repeats]
 
+#include "benchutil.h"
+
 #include "data/dsn.h"
 #include "data/query.h"
 
@@ -21,6 +23,8 @@
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
+
+using namespace ZemvBench;
 
 namespace {
 
@@ -78,25 +82,6 @@ bool runReference(const QByteArray &db, Times *t, qint64 *csvBytes)
     t->wall = double(wall.nsecsElapsed()) / 1e9;
     t->cpu = cpuSeconds(ru);
     return true;
-}
-
-qint64 statusKb(const char *key)
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QList<QByteArray> lines = f.readAll().split('\n');
-    for (const QByteArray &l : lines)
-        if (l.startsWith(key))
-            return l.mid(qstrlen(key)).trimmed().split(' ').first().toLongLong();
-    return -1;
-}
-
-// Resets the resident-set high-water mark (Linux 4.0+).
-bool resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    return f.open(QIODevice::WriteOnly) && f.write("5") == 1;
 }
 
 } // namespace

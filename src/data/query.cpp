@@ -141,7 +141,7 @@ bool Query::bindAll(QList<QVariant> *values)
     return true;
 }
 
-bool Query::open()
+bool Query::run(RowSet *rows)
 {
     close();
     m_errorString.clear();
@@ -150,10 +150,18 @@ bool Query::open()
     QList<QVariant> values;
     if (!bindAll(&values))
         return false;
-    if (const Status ran = m_backend->run(values, &m_rows, &m_rowsAffected); !ran) {
-        m_rows.clearRows();
+    if (const Status ran = m_backend->run(values, rows, &m_rowsAffected); !ran) {
+        if (rows)
+            rows->clearRows();
         return fail(ran.errorString());
     }
+    return true;
+}
+
+bool Query::open()
+{
+    if (!run(&m_rows))
+        return false;
     m_active = true;
     m_row = 0;
     return true;
@@ -161,16 +169,7 @@ bool Query::open()
 
 bool Query::exec()
 {
-    close();
-    m_errorString.clear();
-    if (!prepare())
-        return false;
-    QList<QVariant> values;
-    if (!bindAll(&values))
-        return false;
-    if (const Status ran = m_backend->run(values, nullptr, &m_rowsAffected); !ran)
-        return fail(ran.errorString());
-    return true;
+    return run(nullptr);
 }
 
 void Query::close()

@@ -118,6 +118,8 @@ public:
 
 private:
     bool bindAll(QList<QVariant> *values);
+    // Prepares, binds and runs the statement; its rows go to rows when given.
+    bool run(RowSet *rows);
     bool fail(const QString &error);
 
     DSN *m_dsn;

@@ -468,15 +468,20 @@ inline uchar *writeVarint(uchar *p, quint64 v)
 }
 } // namespace
 
-void RowSet::appendText(const char *utf8, qint64 length)
+void RowSet::appendSized(uchar tag, const char *data, qint64 length)
 {
     const quint64 len = quint64(length < 0 ? 0 : length);
     uchar *p = m_data->grow(1 + varintSize(len) + qint64(len));
-    p[0] = TText;
+    p[0] = tag;
     p = writeVarint(p + 1, len);
     if (len)
-        std::memcpy(p, utf8, len);
+        std::memcpy(p, data, len);
     ++m_cellsInRow;
+}
+
+void RowSet::appendText(const char *utf8, qint64 length)
+{
+    appendSized(TText, utf8, length);
 }
 
 void RowSet::appendText(QStringView text)
@@ -487,13 +492,7 @@ void RowSet::appendText(QStringView text)
 
 void RowSet::appendBytes(const char *data, qint64 length)
 {
-    const quint64 len = quint64(length < 0 ? 0 : length);
-    uchar *p = m_data->grow(1 + varintSize(len) + qint64(len));
-    p[0] = TBytes;
-    p = writeVarint(p + 1, len);
-    if (len)
-        std::memcpy(p, data, len);
-    ++m_cellsInRow;
+    appendSized(TBytes, data, length);
 }
 
 void RowSet::appendJulianDay(qint64 jd)

@@ -112,6 +112,8 @@ private:
     struct Index;
     const uchar *cellPointer(int row, int column) const;
     void ensureRoom(qint64 bytes);
+    // A cell of a length-prefixed kind (text, bytes).
+    void appendSized(uchar tag, const char *data, qint64 length);
 
     QList<Column> m_columns;
     std::unique_ptr<Buffer> m_data;     // cells

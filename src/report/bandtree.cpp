@@ -2,9 +2,9 @@
 
 #include "band.h"
 #include "bandalignment.h"
+#include "componentstyle.h"
 #include "dataset.h"
 #include "evaluationscope_p.h"
-#include "lineobject.h"
 #include "pictureobject.h"
 #include "regularfile.h"
 #include "report.h"
@@ -18,8 +18,6 @@ namespace Zemv {
 
 namespace {
 
-// A picture file named by the layout is read whole: larger files are refused.
-
 bool isBandBefore(const Band *a, const Band *b) { return a->top() < b->top(); }
 
 } // namespace
@@ -30,44 +28,6 @@ BandTree::BandTree(Report *report, EvaluationScope &scope, QStringList &warnings
 }
 
 BandTree::~BandTree() = default;
-
-PreparedStyle BandTree::styleOf(ReportComponent *c)
-{
-    PreparedStyle s;
-    s.flags = 0;
-    if (c->kind() == ObjectKind::Foreign) {
-        s.frame.lines = FrameAll;
-        s.frame.color = QColor(160, 160, 160);
-        return s;
-    }
-    auto *v = static_cast<ReportView *>(c);
-    s.frame = v->frame();
-    s.fillColor = v->fillColor();
-    if (c->kind() == ObjectKind::Text) {
-        auto *t = static_cast<TextObject *>(c);
-        s.font = t->font();
-        s.textColor = t->textColor();
-        s.hAlign = t->hAlign();
-        s.vAlign = t->vAlign();
-        s.rotation = qint16(t->rotation());
-        s.gapX = float(t->gapX());
-        s.gapY = float(t->gapY());
-        s.lineSpacing = float(t->lineSpacing());
-        if (t->wordWrap()) s.flags |= PreparedStyle::WordWrap;
-        if (t->allowHtmlTags()) s.flags |= PreparedStyle::Html;
-        if (t->isClipped()) s.flags |= PreparedStyle::Clipped;
-    } else if (c->kind() == ObjectKind::Picture) {
-        auto *p = static_cast<PictureObject *>(c);
-        if (p->isStretched()) s.flags |= PreparedStyle::PictureStretch;
-        if (p->keepAspectRatio()) s.flags |= PreparedStyle::PictureKeepAspect;
-        if (p->isCentered()) s.flags |= PreparedStyle::PictureCenter;
-    } else if (c->kind() == ObjectKind::Line) {
-        if (static_cast<LineObject *>(c)->isDiagonal()) s.flags |= PreparedStyle::LineDiagonal;
-    } else if (c->kind() == ObjectKind::Shape) {
-        s.shape = static_cast<ShapeObject *>(c)->shape();
-    }
-    return s;
-}
 
 void BandTree::placeObject(CObject &co, BandNode *bn)
 {
@@ -92,7 +52,7 @@ void BandTree::compileObject(CObject &co, BandNode *bn)
     co.kind = c->kind();
     co.revision = c->revision();
     placeObject(co, bn);
-    co.style = m_out->addStyle(styleOf(c));
+    co.style = m_out->addStyle(componentStyle(c));
     PreparedSource src;
     src.kind = c->kind();
     src.name = c->name();

@@ -128,7 +128,6 @@ public:
     std::vector<BandNode *> fixedOnEveryPage;
 
 private:
-    static PreparedStyle styleOf(ReportComponent *c);
     // The band's fill and frame (bandbackground.cpp).
     void compileBackground(BandNode *bn);
     void compilePageBackground(ReportPage *p);

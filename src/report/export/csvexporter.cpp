@@ -50,12 +50,7 @@ bool CsvExporter::write(const PreparedReport &report, const QString &path)
         if (!progress(p + 1, pages))
             return false; // the file is discarded with `file`
     }
-    if (!file.commit()) {
-        setError(file.errorString());
-        return false;
-    }
-    addWrittenFile(path);
-    return true;
+    return publish(file, path);
 }
 
 } // namespace Zemv

@@ -390,12 +390,10 @@ bool HtmlExporter::write(const PreparedReport &report, const QString &path)
         setError(published.errorString());
         return false;
     }
-    if (!file.commit()) {
+    if (!publish(file, path)) {
         pictures.unpublish();
-        setError(file.errorString());
         return false;
     }
-    addWrittenFile(path);
     for (const QString &f : pictures.files())
         addWrittenFile(f);
     return true;

@@ -1,5 +1,7 @@
 #include "reportexporter.h"
 
+#include "exportfile.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -78,6 +80,16 @@ bool ReportExporter::progress(int done, int total)
         m_cancelled = true;
         return false;
     }
+    return true;
+}
+
+bool ReportExporter::publish(ExportFile &file, const QString &path)
+{
+    if (!file.commit()) {
+        setError(file.errorString());
+        return false;
+    }
+    addWrittenFile(path);
     return true;
 }
 

@@ -9,6 +9,7 @@
 
 namespace Zemv {
 
+class ExportFile;
 class PreparedReport;
 
 // One export format of prepared reports (PDF, page images, HTML, CSV, plain
@@ -76,6 +77,9 @@ protected:
     bool progress(int done, int total);
     void setError(const QString &text) { m_error = text; }
     void addWrittenFile(const QString &path) { m_written.append(path); }
+    // Commits file as the document written to path; false with the file's
+    // error set when it could not be published.
+    bool publish(ExportFile &file, const QString &path);
 
 private:
     QString m_defaultFolder;

@@ -226,12 +226,7 @@ bool RtfExporter::write(const PreparedReport &report, const QString &path)
     }
     out += "}\n";
     file.writeBytes(out);
-    if (!file.commit()) {
-        setError(file.errorString());
-        return false;
-    }
-    addWrittenFile(path);
-    return true;
+    return publish(file, path);
 }
 
 } // namespace Zemv

@@ -116,12 +116,7 @@ bool TextExporter::write(const PreparedReport &report, const QString &path)
         if (!progress(p + 1, pages))
             return false;
     }
-    if (!file.commit()) {
-        setError(file.errorString());
-        return false;
-    }
-    addWrittenFile(path);
-    return true;
+    return publish(file, path);
 }
 
 } // namespace Zemv

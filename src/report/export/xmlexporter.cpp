@@ -299,12 +299,7 @@ bool XmlExporter::write(const PreparedReport &report, const QString &path)
     }
     out += QStringLiteral("</Workbook>\n");
     file.write(out);
-    if (!file.commit()) {
-        setError(file.errorString());
-        return false;
-    }
-    addWrittenFile(path);
-    return true;
+    return publish(file, path);
 }
 
 } // namespace Zemv

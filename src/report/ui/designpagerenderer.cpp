@@ -3,7 +3,7 @@
 #include "designpagelayout.h"
 
 #include "report/band.h"
-#include "report/lineobject.h"
+#include "report/componentstyle.h"
 #include "report/pictureobject.h"
 #include "report/preparedreport.h"
 #include "report/textobject.h"
@@ -14,55 +14,15 @@ namespace Zemv {
 
 namespace {
 
-PreparedStyle styleOf(const ReportComponent *c)
+// As printed, except that a text never spills over its neighbours and an
+// element the engine does not draw shows as a grey box.
+PreparedStyle designStyle(const ReportComponent *c)
 {
-    PreparedStyle s;
-    s.flags = 0;
-    if (auto *v = dynamic_cast<const ReportView *>(c)) {
-        s.fillColor = v->fillColor();
-        s.frame = v->frame();
-    }
-    switch (c->kind()) {
-    case ObjectKind::Text: {
-        auto *t = static_cast<const TextObject *>(c);
-        s.font = t->font();
-        s.textColor = t->textColor();
-        s.hAlign = t->hAlign();
-        s.vAlign = t->vAlign();
-        s.rotation = qint16(t->rotation());
-        s.gapX = float(t->gapX());
-        s.gapY = float(t->gapY());
-        s.lineSpacing = float(t->lineSpacing());
-        if (t->wordWrap())
-            s.flags |= PreparedStyle::WordWrap;
-        if (t->allowHtmlTags())
-            s.flags |= PreparedStyle::Html;
-        s.flags |= PreparedStyle::Clipped; // in the designer a text never spills over its neighbours
-        break;
-    }
-    case ObjectKind::Picture: {
-        auto *p = static_cast<const PictureObject *>(c);
-        if (p->isStretched())
-            s.flags |= PreparedStyle::PictureStretch;
-        if (p->keepAspectRatio())
-            s.flags |= PreparedStyle::PictureKeepAspect;
-        if (p->isCentered())
-            s.flags |= PreparedStyle::PictureCenter;
-        break;
-    }
-    case ObjectKind::Line:
-        if (static_cast<const LineObject *>(c)->isDiagonal())
-            s.flags |= PreparedStyle::LineDiagonal;
-        break;
-    case ObjectKind::Shape:
-        s.shape = static_cast<const ShapeObject *>(c)->shape();
-        break;
-    default:
-        s.frame.lines = FrameAll;
-        s.frame.color = QColor(160, 160, 160);
+    PreparedStyle s = componentStyle(c);
+    if (c->kind() == ObjectKind::Text)
+        s.flags |= PreparedStyle::Clipped;
+    else if (c->kind() == ObjectKind::Foreign)
         s.fillColor = QColor(240, 240, 240);
-        break;
-    }
     return s;
 }
 
@@ -87,7 +47,7 @@ void DesignPageRenderer::build(const DesignPageLayout &layout)
             src.name = c->name();
             src.bandName = band->name();
             src.bandKind = band->bandKind();
-            const PreparedStyle style = styleOf(c);
+            const PreparedStyle style = designStyle(c);
             PreparedPage::Item item{};
             item.x = float(r.x());
             item.y = float(r.y());
