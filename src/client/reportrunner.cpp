@@ -37,36 +37,36 @@ void ReportRunner::progress(const QString &text) const
         m_progress(text);
 }
 
-namespace {
-
-// The client for a report that must exist, or why there is none.
-Result<std::unique_ptr<ReportClient>> openReport(DSN *dsn, const QString &baseFolder, const QString &reportName)
+std::unique_ptr<ReportClient> ReportRunner::openReport(const QString &reportName, const QString &hostParams)
 {
-    auto client = std::make_unique<ReportClient>(dsn, baseFolder, reportName + QStringLiteral(".rpt"));
+    auto client = std::make_unique<ReportClient>(m_dsn, m_baseFolder, reportName + QStringLiteral(".rpt"));
     const Result<QString> path = client->definitionPath();
-    if (!path)
-        return Failure(QStringLiteral("Invalid report name \"%1\": %2").arg(reportName, path.errorString()));
+    if (!path) {
+        fail(ReportNotFound, QStringLiteral("Invalid report name \"%1\": %2").arg(reportName, path.errorString()));
+        return nullptr;
+    }
     // A window opens a missing report as a new, empty one; a run without a
     // window would then search the first table of the list, which nobody asked for.
-    if (!QFileInfo(path.value()).isFile())
-        return Failure(QStringLiteral("Report \"%1\" not found (no file %2)").arg(reportName, path.value()));
-    if (const Zemv::Status loaded = client->load(); !loaded)
-        return Failure(loaded.errorString());
+    if (!QFileInfo(path.value()).isFile()) {
+        fail(ReportNotFound, QStringLiteral("Report \"%1\" not found (no file %2)").arg(reportName, path.value()));
+        return nullptr;
+    }
+    if (const Zemv::Status loaded = client->load(); !loaded) {
+        fail(ReportNotFound, loaded.errorString());
+        return nullptr;
+    }
+    client->setHostParams(hostParams);
+    client->search().setPrompter(m_prompter);
     return client;
 }
-
-} // namespace
 
 ReportRunner::Status ReportRunner::statements(const QString &reportName, const QString &hostParams, QStringList *out)
 {
     out->clear();
     m_error.clear();
-    Result<std::unique_ptr<ReportClient>> opened = openReport(m_dsn, m_baseFolder, reportName);
-    if (!opened)
-        return fail(ReportNotFound, opened.errorString());
-    std::unique_ptr<ReportClient> client = std::move(opened).value();
-    client->setHostParams(hostParams);
-    client->search().setPrompter(m_prompter);
+    const std::unique_ptr<ReportClient> client = openReport(reportName, hostParams);
+    if (!client)
+        return ReportNotFound;
     client->search().setActivate(false);
     if (const ReportSearch::Result searched = client->runSearch(); searched != ReportSearch::Done)
         return fail(searched == ReportSearch::Cancelled ? Cancelled : SearchFailed,
@@ -89,12 +89,9 @@ ReportRunner::Status ReportRunner::run(const QString &reportName, const QString 
     if (outputFile.isEmpty())
         return fail(OutputFailed, QStringLiteral("No output file was given."));
 
-    Result<std::unique_ptr<ReportClient>> opened = openReport(m_dsn, m_baseFolder, reportName);
-    if (!opened)
-        return fail(ReportNotFound, opened.errorString());
-    std::unique_ptr<ReportClient> client = std::move(opened).value();
-    client->setHostParams(hostParams);
-    client->search().setPrompter(m_prompter);
+    const std::unique_ptr<ReportClient> client = openReport(reportName, hostParams);
+    if (!client)
+        return ReportNotFound;
     if (!client->hasSelection())
         return fail(SearchFailed, QStringLiteral("The report selects no source table."));
     const QString viewName = client->definition().viewName();

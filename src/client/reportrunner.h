@@ -3,10 +3,12 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 namespace Zemv {
 
 class DSN;
+class ReportClient;
 class ReportPrompter;
 struct PdfStreamProgress;
 
@@ -58,6 +60,9 @@ public:
 
 private:
     Status fail(Status status, const QString &error);
+    // The loaded client of a report that must exist, given the host's
+    // parameters and the prompter; null after fail(ReportNotFound, why).
+    std::unique_ptr<ReportClient> openReport(const QString &reportName, const QString &hostParams);
     void progress(const QString &text) const;
 
     DSN *m_dsn;

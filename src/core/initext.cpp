@@ -1,10 +1,9 @@
 #include "initext.h"
 
-#include "staletemporaries.h"
 #include "textdecoding.h"
+#include "wholefile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -28,16 +27,8 @@ bool IniText::load(const QString &path)
 
 bool IniText::save(const QString &path) const
 {
-    StaleTemporaries::remove(path);
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        m_error = QStringLiteral("Cannot write %1: %2").arg(path, f.errorString());
-        return false;
-    }
-    StaleTemporaries::hold(f.handle());
-    f.write(text().toUtf8());
-    if (!f.commit()) {
-        m_error = QStringLiteral("Cannot write %1: %2").arg(path, f.errorString());
+    if (const Status written = writeWholeFile(path, text().toUtf8()); !written) {
+        m_error = written.errorString();
         return false;
     }
     m_error.clear();

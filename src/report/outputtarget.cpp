@@ -74,18 +74,6 @@ Status check(const QString &path)
     return {};
 }
 
-bool writeAll(QFileDevice &file, const char *data, qint64 size)
-{
-    qint64 done = 0;
-    while (done < size) {
-        const qint64 n = file.write(data + done, size - done);
-        if (n <= 0)
-            return false;
-        done += n;
-    }
-    return true;
-}
-
 void protectFile(const QString &path)
 {
     std::pair<dev_t, ino_t> id;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QFileDevice>
 #include <QString>
 #include <QStringList>
 
@@ -16,11 +15,6 @@ namespace Zemv::OutputTarget {
 // that links and other spellings of the name do not get past. An absent
 // target is fine. A refusal names the reason.
 Status check(const QString &path);
-
-// Writes all of data to an open file, carrying on after a short write so that
-// a failure reports the system's reason ("No space left on device", "File
-// too large") in the file's errorString() rather than "Unknown error".
-bool writeAll(QFileDevice &file, const char *data, qint64 size);
 
 // Files no export may replace, kept for the life of the process.
 void protectFile(const QString &path);

@@ -7,9 +7,8 @@
 #include "reportpage.h"
 
 #include <QFile>
-#include <QSaveFile>
 
-#include "core/staletemporaries.h"
+#include "core/wholefile.h"
 #include <QSet>
 
 #include <functional>
@@ -102,16 +101,8 @@ bool Report::loadFromData(const QByteArray &data)
 bool Report::save(const QString &path)
 {
     m_error.clear();
-    StaleTemporaries::remove(path);
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
-        m_error = QStringLiteral("Cannot write %1: %2").arg(path, f.errorString());
-        return false;
-    }
-    StaleTemporaries::hold(f.handle());
-    const QByteArray data = saveToData();
-    if (f.write(data) != data.size() || !f.commit()) {
-        m_error = QStringLiteral("Cannot write %1: %2").arg(path, f.errorString());
+    if (const Status written = writeWholeFile(path, saveToData()); !written) {
+        m_error = written.errorString();
         return false;
     }
     m_fileName = path;

@@ -5,6 +5,7 @@
 #include "pdfinfoupdate_p.h"
 #include "pdf/pdfpaintdevice.h"
 #include "core/staletemporaries.h"
+#include "core/wholefile.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -233,13 +234,8 @@ bool PdfPageWriter::Private::finishQt(const QList<OutlineItem> &outline)
         error = allowed.errorString();
         return false;
     }
-    StaleTemporaries::remove(path);
-    QSaveFile f(path);
-    const bool opened = f.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    if (opened)
-        StaleTemporaries::hold(f.handle());
-    if (!opened || !OutputTarget::writeAll(f, data.constData(), data.size()) || !f.commit()) {
-        error = QStringLiteral("Cannot write %1: %2").arg(path, f.errorString());
+    if (const Status written = writeWholeFile(path, data); !written) {
+        error = written.errorString();
         return false;
     }
     data.clear();

@@ -3,6 +3,7 @@
 #include "report/outputtarget.h"
 
 #include "core/staletemporaries.h"
+#include "core/wholefile.h"
 #include "core/textdecoding.h"
 
 #include <QDir>
@@ -119,7 +120,7 @@ void ExportFile::flush()
 {
     if (m_buffer.isEmpty())
         return;
-    if (m_error.isEmpty() && !OutputTarget::writeAll(m_file, m_buffer.constData(), m_buffer.size()))
+    if (m_error.isEmpty() && !writeAll(m_file, m_buffer.constData(), m_buffer.size()))
         m_error = QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(m_file.fileName()), m_file.errorString());
     m_buffer.resize(0); // keeps the allocation for the next chunk
 }

@@ -1,8 +1,9 @@
 #include "imageexporter.h"
 
 #include "stagedfiles.h"
-#include "report/outputtarget.h"
 #include "report/reportwriters.h"
+
+#include "core/wholefile.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -61,7 +62,7 @@ bool ImageExporter::write(const PreparedReport &report, const QString &path)
         }
         QFile file(temp);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
-            || !OutputTarget::writeAll(file, encoded.constData(), encoded.size()) || !file.flush()) {
+            || !writeAll(file, encoded.constData(), encoded.size()) || !file.flush()) {
             setError(QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(target), file.errorString()));
             return false;
         }
