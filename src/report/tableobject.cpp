@@ -24,7 +24,7 @@ bool TableObject::isTable(const ReportComponent *c)
     return c->kind() == ObjectKind::Foreign && c->className() == QLatin1String("TfrxTableObject");
 }
 
-QList<TextObject *> TableObject::layoutCells(ReportComponent *table, QStringList *skipped)
+QList<TableObject::CellPlace> TableObject::cellPlaces(const ReportComponent *table, QStringList *skipped)
 {
     QList<double> colX, rowY;
     QList<const ReportComponent *> rows;
@@ -42,7 +42,7 @@ QList<TextObject *> TableObject::layoutCells(ReportComponent *table, QStringList
     colX.append(x);
     rowY.append(y);
     const int nCols = int(colX.size()) - 1;
-    QList<TextObject *> cells;
+    QList<CellPlace> cells;
     QSet<quint64> covered; // (row, column) under a span
     int dropped = 0;
     for (int r = 0; r < rows.size(); ++r) {
@@ -66,16 +66,26 @@ QList<TextObject *> TableObject::layoutCells(ReportComponent *table, QStringList
             for (const ReportComponent *inner : c->children())
                 if (inner->hasGeometry() && skipped)
                     skipped->append(QStringLiteral("%1 inside cell %2 not printed").arg(inner->name(), c->name()));
-            auto *t = static_cast<TextObject *>(c);
-            const double left = table->left() + colX[here], top = table->top() + rowY[r];
-            const double w = colX[here + cs] - colX[here], h = rowY[r + rs] - rowY[r];
-            if (t->left() != left || t->top() != top || t->width() != w || t->height() != h)
-                t->setBounds(left, top, w, h);
-            cells.append(t);
+            cells.append({static_cast<TextObject *>(c),
+                          QRectF(table->left() + colX[here], table->top() + rowY[r], colX[here + cs] - colX[here],
+                                 rowY[r + rs] - rowY[r])});
         }
     }
     if (dropped && skipped)
         skipped->append(QStringLiteral("%1 cells beyond the table's %2 columns not printed").arg(dropped).arg(nCols));
+    return cells;
+}
+
+QList<TextObject *> TableObject::layoutCells(ReportComponent *table, QStringList *skipped)
+{
+    QList<TextObject *> cells;
+    for (const CellPlace &p : cellPlaces(table, skipped)) {
+        const QRectF &r = p.rect;
+        if (p.cell->left() != r.left() || p.cell->top() != r.top() || p.cell->width() != r.width()
+            || p.cell->height() != r.height())
+            p.cell->setBounds(r.left(), r.top(), r.width(), r.height());
+        cells.append(p.cell);
+    }
     return cells;
 }
 

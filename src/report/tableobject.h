@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QRectF>
 #include <QStringList>
 
 namespace Zemv {
@@ -16,10 +17,16 @@ class TableObject
 {
 public:
     static bool isTable(const ReportComponent *c);
-    // Gives each cell its place in the band (the table's position plus the
-    // widths and heights before it; a span covers the columns and rows it
-    // names) and returns the cells in row order. Cells under another cell's
-    // span are left out; what cannot be honoured is named in `skipped`.
+
+    struct CellPlace {
+        TextObject *cell;
+        QRectF rect; // in the band: the table's position plus the widths and heights before it
+    };
+    // The cells in row order with the place each covers (a span covers the
+    // columns and rows it names). Cells under another cell's span are left
+    // out; what cannot be honoured is named in `skipped`.
+    static QList<CellPlace> cellPlaces(const ReportComponent *table, QStringList *skipped = nullptr);
+    // Moves each cell to its place (as printing needs them) and returns them.
     static QList<TextObject *> layoutCells(ReportComponent *table, QStringList *skipped = nullptr);
 };
 

@@ -11,6 +11,7 @@
 #include "report/ui/designer.h"
 #include "report/ui/designercanvas.h"
 #include "report/ui/designerdocument.h"
+#include "report/ui/designpagerenderer.h"
 #include "report/ui/expressioneditor.h"
 #include "report/ui/previewwidget.h"
 #include "report/ui/previewwindow.h"
@@ -49,6 +50,7 @@ private slots:
     void execReturnsWithTheSavedFileName();
     void previewShowsTheLayoutOverItsData();
     void opensARealLayout();
+    void tableShowsItsCells();
 
 private:
     QPointF centreOf(const QString &name) const;
@@ -453,6 +455,44 @@ void TestDesigner::opensARealLayout()
     designer.canvas()->setZoom(0.5);
     ZemvUiTest::saveScreenshot(&designer, "designer-real-layout-50");
     QVERIFY(!d->isModified());
+}
+
+void TestDesigner::tableShowsItsCells()
+{
+    Report report;
+    QVERIFY(report.load(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../report/fixtures/table.fr3")));
+    Designer designer(&report);
+    designer.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&designer));
+    ZemvUiTest::saveScreenshot(&designer, "designer-table");
+
+    const DesignPageLayout &layout = designer.document()->layout();
+    DesignPageRenderer renderer;
+    renderer.build(layout);
+    const PreparedPage &page = renderer.prepared()->page(0);
+    QHash<QString, QRectF> shown; // text → where it is drawn
+    for (int i = 0; i < page.objectCount(); ++i) {
+        const PreparedPage::Item &it = page.item(i);
+        if (it.text != PreparedPage::noText)
+            shown.insert(page.poolText(it.text), QRectF(it.x, it.y, it.w, it.h));
+    }
+    // The cells at their places (spans included), the hidden cell and the
+    // table's class name nowhere, the expression as written.
+    const QPointF table = layout.objectRect(report.findComponent("Table1")).topLeft();
+    const auto placedAt = [&](const char *text, QPointF offset, QSizeF size) {
+        const QRectF want(table + offset, size), got = shown.value(text); // items hold floats
+        return std::abs(got.left() - want.left()) < 0.01 && std::abs(got.top() - want.top()) < 0.01
+               && std::abs(got.width() - want.width()) < 0.01 && std::abs(got.height() - want.height()) < 0.01;
+    };
+    QVERIFY(placedAt("Spanned heading", {0, 0}, {250, 30}));
+    QVERIFY(placedAt("Tall", {250, 30}, {120, 48}));
+    QVERIFY(placedAt("[2 * 21]", {150, 30}, {100, 24}));
+    QVERIFY(!shown.contains("hidden by the span"));
+    QVERIFY(!shown.contains("TfrxTableObject"));
+    QVERIFY(!renderer.outlineless().contains(report.findComponent("Table1")));
+    // Drawing moves nothing: the cells keep the places the file gave them.
+    QCOMPARE(report.findComponent("TableCell6")->height(), 0.0);
+    QVERIFY(!designer.document()->isModified());
 }
 
 ZEMV_TEST_MAIN(TestDesigner)

@@ -6,6 +6,7 @@
 #include "report/componentstyle.h"
 #include "report/pictureobject.h"
 #include "report/preparedreport.h"
+#include "report/tableobject.h"
 #include "report/textobject.h"
 
 #include <QPainter>
@@ -42,47 +43,56 @@ void DesignPageRenderer::build(const DesignPageLayout &layout)
             if (!c->hasGeometry())
                 continue;
             const QRectF r = layout.objectRect(c);
-            PreparedSource src;
-            src.kind = c->kind() == ObjectKind::Foreign ? ObjectKind::Text : c->kind();
-            src.name = c->name();
-            src.bandName = band->name();
-            src.bandKind = band->bandKind();
-            const PreparedStyle style = designStyle(c);
-            PreparedPage::Item item{};
-            item.x = float(r.x());
-            item.y = float(r.y());
-            item.w = float(r.width());
-            item.h = float(r.height());
-            item.style = m_report->addStyle(style);
-            item.source = m_report->addSource(src);
-            item.tag = PreparedPage::noText;
-            item.picture = PreparedPage::noPicture;
-            QString text;
-            if (c->kind() == ObjectKind::Text)
-                text = static_cast<const TextObject *>(c)->text();
-            else if (c->kind() == ObjectKind::Foreign)
-                text = c->className();
-            item.text = text.isEmpty() ? PreparedPage::noText : page->addPoolText(text);
-            if (c->kind() == ObjectKind::Picture) {
-                const QImage img = static_cast<const PictureObject *>(c)->picture();
-                if (!img.isNull())
-                    item.picture = m_report->addPicture(img);
+            bool framed = false;
+            if (TableObject::isTable(c)) {
+                // The cells at their places, as printing puts them.
+                const QPointF shift = r.topLeft() - QPointF(c->left(), c->top());
+                for (const TableObject::CellPlace &cell : TableObject::cellPlaces(c))
+                    framed = addItem(page, cell.cell, band, cell.rect.translated(shift)) || framed;
+            } else {
+                QRectF at = r;
+                if (c->kind() == ObjectKind::Line) // lines run from the start point by the stored offset
+                    at = QRectF(layout.bandRect(band).topLeft() + QPointF(c->left(), c->top()),
+                                QSizeF(c->width(), c->height()));
+                framed = addItem(page, c, band, at);
             }
-            if (c->kind() == ObjectKind::Line) {
-                // Lines run from the start point by the stored offset.
-                const QRectF band = layout.bandRect(c->band());
-                item.x = float(band.left() + c->left());
-                item.y = float(band.top() + c->top());
-                item.w = float(c->width());
-                item.h = float(c->height());
-            }
-            page->addItem(item);
-            const bool framed = style.frame.lines != 0 || style.fillColor.isValid()
-                                || c->kind() == ObjectKind::Line || c->kind() == ObjectKind::Shape;
             if (!framed)
                 m_outlineless.append(c);
         }
     }
+}
+
+bool DesignPageRenderer::addItem(PreparedPage *page, const ReportComponent *c, const Band *band, const QRectF &r)
+{
+    PreparedSource src;
+    src.kind = c->kind() == ObjectKind::Foreign ? ObjectKind::Text : c->kind();
+    src.name = c->name();
+    src.bandName = band->name();
+    src.bandKind = band->bandKind();
+    const PreparedStyle style = designStyle(c);
+    PreparedPage::Item item{};
+    item.x = float(r.x());
+    item.y = float(r.y());
+    item.w = float(r.width());
+    item.h = float(r.height());
+    item.style = m_report->addStyle(style);
+    item.source = m_report->addSource(src);
+    item.tag = PreparedPage::noText;
+    item.picture = PreparedPage::noPicture;
+    QString text;
+    if (c->kind() == ObjectKind::Text)
+        text = static_cast<const TextObject *>(c)->text();
+    else if (c->kind() == ObjectKind::Foreign)
+        text = c->className();
+    item.text = text.isEmpty() ? PreparedPage::noText : page->addPoolText(text);
+    if (c->kind() == ObjectKind::Picture) {
+        const QImage img = static_cast<const PictureObject *>(c)->picture();
+        if (!img.isNull())
+            item.picture = m_report->addPicture(img);
+    }
+    page->addItem(item);
+    return style.frame.lines != 0 || style.fillColor.isValid() || c->kind() == ObjectKind::Line
+           || c->kind() == ObjectKind::Shape;
 }
 
 void DesignPageRenderer::paint(QPainter &painter) const
