@@ -5,9 +5,7 @@
 #include "preparedreport.h"
 #include "report.h"
 
-#include <QBuffer>
 #include <QCryptographicHash>
-#include <QImageReader>
 
 namespace Zemv {
 
@@ -48,13 +46,7 @@ quint32 DataFieldPicture::picture(PreparedReport *out)
         return *hit;
     // The bytes as a picture file; else as the layout file's picture stream
     // (a class name first), as data set fields of pictures often hold.
-    QBuffer buffer;
-    buffer.setData(bytes);
-    QImageReader reader(&buffer);
-    reader.setAutoTransform(true);
-    // A picture field must not be allowed to claim gigabytes when decoded.
-    reader.setAllocationLimit(256);
-    QImage img = reader.read();
+    QImage img = PictureObject::readPictureFile(bytes);
     if (img.isNull())
         img = PictureObject::decodePropData(bytes);
     quint32 index = PreparedPage::noPicture;

@@ -4,8 +4,6 @@
 
 #include "pdf/pdfpaintdevice.h"
 
-#include <QFile>
-
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
@@ -78,18 +76,31 @@ void PictureObject::keepJpegSource(QImage *image, const QByteArray &jpeg)
     image->setText(Pdf::PaintDevice::jpegSourceKey(), QString::fromLatin1(file.toBase64()));
 }
 
+QImage PictureObject::readPictureFile(const QByteArray &bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    // Small files must not be allowed to claim gigabytes when decoded.
+    reader.setAllocationLimit(256);
+    QImage img = reader.read();
+    // A JPEG goes into a PDF as it is, unless it is stored turned or
+    // mirrored: the PDF would show it as stored, not upright.
+    if (!img.isNull() && bytes.startsWith("\xff\xd8\xff") && reader.transformation() == QImageIOHandler::TransformationNone)
+        keepJpegSource(&img, bytes);
+    return img;
+}
+
 Result<QImage> PictureObject::loadLinkedFile(const QString &path)
 {
     constexpr qint64 MaxLinkedPictureBytes = 64 * 1024 * 1024;
     const Result<QByteArray> read = readRegularFile(path, MaxLinkedPictureBytes);
     if (!read)
         return Failure(read.errorString());
-    const QByteArray &data = read.value();
-    QImage img;
-    if (!img.loadFromData(data))
+    const QImage img = readPictureFile(read.value());
+    if (img.isNull())
         return Failure(QStringLiteral("%1: not a picture that can be read").arg(path));
-    if (data.startsWith("\xff\xd8\xff"))
-        keepJpegSource(&img, data);
     return img;
 }
 

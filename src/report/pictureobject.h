@@ -44,10 +44,13 @@ public:
 
     // Decodes a .fr3 picture stream (class name prefix, TBitmap size word, ...).
     static QImage decodePropData(const QByteArray &data);
-    // A picture file (the object's file link); a JPEG keeps its file for
-    // the PDF output. Null when it cannot be read.
-    // A linked picture file: only a regular file of at most 64 MB is read (a
-    // FIFO or device named in a layout would block or never end).
+    // The bytes of a picture file (PNG, JPEG, BMP, GIF), turned upright as
+    // the file's orientation says; a JPEG stored upright keeps its file for
+    // the PDF output. Null when the bytes are no picture that can be read.
+    static QImage readPictureFile(const QByteArray &bytes);
+    // A linked picture file (the object's file link), read as above: only a
+    // regular file of at most 64 MB is read (a FIFO or device named in a
+    // layout would block or never end).
     static Result<QImage> loadLinkedFile(const QString &path);
     static QByteArray encodePng(const QImage &image);
 

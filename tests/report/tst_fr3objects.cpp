@@ -36,6 +36,28 @@ QByteArray png(const QColor &c)
     return bytes;
 }
 
+// A JPEG of one colour; with `turned` its header says to turn it a quarter
+// clockwise (EXIF orientation 6), as cameras store upright photos.
+QByteArray jpeg(const QColor &c, QSize size, bool turned)
+{
+    QImage img(size, QImage::Format_RGB32);
+    img.fill(c);
+    QByteArray bytes;
+    QBuffer buf(&bytes);
+    buf.open(QIODevice::WriteOnly);
+    img.save(&buf, "JPEG");
+    if (turned) {
+        const QByteArray tiff = QByteArray("MM\0\x2a\0\0\0\x08\0\x01", 10) // big-endian TIFF, one IFD entry
+                                + QByteArray("\x01\x12\0\x03\0\0\0\x01\0\x06\0\0", 12) // Orientation = 6
+                                + QByteArray(4, '\0');
+        const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
+        QByteArray app1("\xff\xe1", 2);
+        app1.append(char((payload.size() + 2) >> 8)).append(char((payload.size() + 2) & 0xff)).append(payload);
+        bytes.insert(2, app1); // right after the start marker
+    }
+    return bytes;
+}
+
 bool near(const QColor &a, const QColor &b, int tolerance = 6)
 {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
@@ -244,6 +266,32 @@ private slots:
         QCOMPARE(m_warnings.filter(QStringLiteral("Photo:")).size(), 1);
         // The background comes first: objects print over it.
         QCOMPARE(m_prepared.page(0).object(0).name(), QStringLiteral("Page1"));
+    }
+
+    // A JPEG field goes into the PDF as it is; one whose header turns it is
+    // drawn upright from its pixels instead.
+    void dataPicturesKeepTheirJpeg()
+    {
+        const QByteArray upright = jpeg(Qt::red, {40, 30}, false), turned = jpeg(Qt::blue, {40, 20}, true);
+        prepare(QStringLiteral("pictures.fr3"),
+                {table(QStringLiteral("Photos"), {QStringLiteral("Name"), QStringLiteral("Image")},
+                       {{QStringLiteral("Upright"), upright}, {QStringLiteral("Turned"), turned}})});
+        QList<QSize> sizes;
+        for (const QImage &img : m_prepared.pictures())
+            sizes.append(img.size());
+        QVERIFY2(sizes.contains(QSize(40, 30)) && sizes.contains(QSize(20, 40)), qPrintable(QDebug::toString(sizes)));
+        const QString pdf = m_dir + QStringLiteral("/jpeg.pdf");
+        QVERIFY(ReportWriters::writePdf(m_prepared, pdf));
+        QFile f(pdf);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray written = f.readAll();
+        QVERIFY2(written.contains(upright), "the upright JPEG is not passed through");
+        QVERIFY(!written.contains(turned.mid(2 + 4 + 6 + 26))); // the turned one's stored picture is not in it
+        QByteArray list;
+        if (ReportTest::run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}, &list) != 0)
+            QSKIP("pdfimages not installed");
+        QVERIFY2(QString::fromLatin1(list).contains(QRegularExpression(QStringLiteral("\\b40\\s+30\\s+rgb\\s+3\\s+8\\s+jpeg"))), list.constData());
+        QVERIFY2(QString::fromLatin1(list).contains(QRegularExpression(QStringLiteral("\\b20\\s+40\\s+rgb\\s+3\\s+8\\s+image"))), list.constData());
     }
 
     void tables()
