@@ -286,7 +286,10 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray written = f.readAll();
         QVERIFY2(written.contains(upright), "the upright JPEG is not passed through");
-        QVERIFY(!written.contains(turned.mid(2 + 4 + 6 + 26))); // the turned one's stored picture is not in it
+        // The turned one's stored picture: the same encoding without the header.
+        const QByteArray stored = jpeg(Qt::blue, {40, 20}, false).mid(2);
+        QVERIFY(turned.endsWith(stored));
+        QVERIFY(!written.contains(stored));
         QByteArray list;
         if (ReportTest::run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}, &list) != 0)
             QSKIP("pdfimages not installed");
