@@ -4,10 +4,10 @@
 
 #include "fuzzcommon.h"
 
-#include "report/memorydataset.h"
-#include "report/preparedreport.h"
-#include "report/report.h"
-#include "report/reportpreparer.h"
+#include "report/datasets/memorydataset.h"
+#include "report/preparation/preparedreport.h"
+#include "report/model/report.h"
+#include "report/preparation/reportpreparer.h"
 
 using namespace Zemv;
 

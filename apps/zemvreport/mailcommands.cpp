@@ -11,7 +11,7 @@
 #include "core/textdecoding.h"
 #include "mail/mailqueue.h"
 #include "mail/outbox.h"
-#include "report/preparedreport.h"
+#include "report/preparation/preparedreport.h"
 
 #include <QDir>
 #include <QFile>

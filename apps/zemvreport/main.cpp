@@ -8,7 +8,7 @@
 #include "mailcommands.h"
 #include "newviewcommand.h"
 #include "rendercommand.h"
-#include "report/fontsubstitution.h"
+#include "report/paint/fontsubstitution.h"
 
 #include <QGuiApplication>
 

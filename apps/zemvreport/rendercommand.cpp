@@ -5,9 +5,9 @@
 #include "progressline.h"
 #include "sqlitedataset.h"
 
-#include <report/report.h>
-#include <report/reportpreparer.h>
-#include <report/reportwriters.h>
+#include <report/model/report.h>
+#include <report/preparation/reportpreparer.h>
+#include <report/paint/reportwriters.h>
 #include <report/export/exportregistry.h>
 #include <report/export/streamedpdf.h>
 

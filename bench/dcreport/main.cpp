@@ -9,7 +9,7 @@
 // usage: zemv_bench_dcreport [pages] [repeats]
 
 #include "client/dcreport.h"
-#include "report/preparedreport.h"
+#include "report/preparation/preparedreport.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>

@@ -7,12 +7,12 @@
 
 #include "benchutil.h"
 
-#include <report/band.h>
-#include <report/preparedreport.h>
-#include <report/report.h>
-#include <report/reportpage.h>
-#include <report/reportpreparer.h>
-#include <report/textobject.h>
+#include <report/model/band.h>
+#include <report/preparation/preparedreport.h>
+#include <report/model/report.h>
+#include <report/model/reportpage.h>
+#include <report/preparation/reportpreparer.h>
+#include <report/model/textobject.h>
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -7,8 +7,8 @@
 // as times and as ratios to the reference. Not a test: it never fails on time.
 #include "testreports.h"
 
-#include "report/preparedreport.h"
-#include "report/reportpreparer.h"
+#include "report/preparation/preparedreport.h"
+#include "report/preparation/reportpreparer.h"
 #include "report/ui/previewwidget.h"
 
 #include <QApplication>

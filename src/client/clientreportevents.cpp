@@ -2,7 +2,7 @@
 
 #include "core/reportpaths.h"
 #include "query/sqlinfo.h"
-#include "report/pictureobject.h"
+#include "report/model/pictureobject.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/reportevents.h"
+#include "report/datasets/reportevents.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 #include "dcpagesource.h"
 
-#include "report/pictureobject.h"
-#include "report/userdataset.h"
+#include "report/model/pictureobject.h"
+#include "report/datasets/userdataset.h"
 
 #include <QLocale>
 

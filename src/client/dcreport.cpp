@@ -1,12 +1,12 @@
 #include "dcreport.h"
 
-#include "report/band.h"
-#include "report/pictureobject.h"
-#include "report/report.h"
-#include "report/reportpage.h"
-#include "report/reportpreparer.h"
-#include "report/reporttypes.h"
-#include "report/userdataset.h"
+#include "report/model/band.h"
+#include "report/model/pictureobject.h"
+#include "report/model/report.h"
+#include "report/model/reportpage.h"
+#include "report/preparation/reportpreparer.h"
+#include "report/model/reporttypes.h"
+#include "report/datasets/userdataset.h"
 
 #include <QLocale>
 

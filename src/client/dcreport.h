@@ -2,7 +2,7 @@
 
 #include "dcpagesource.h"
 
-#include "report/reportevents.h"
+#include "report/datasets/reportevents.h"
 
 #include <QSize>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "exportpath.h"
 
 #include "data/dsn.h"
-#include "report/outputtarget.h"
+#include "report/paint/outputtarget.h"
 
 #include <QDir>
 #include <QFileInfo>

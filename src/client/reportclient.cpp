@@ -8,7 +8,7 @@
 #include "core/reportpaths.h"
 #include "data/dsn.h"
 #include "data/joinedtables.h"
-#include "report/report.h"
+#include "report/model/report.h"
 
 #include <QFileInfo>
 

@@ -3,9 +3,9 @@
 #include "core/reportpaths.h"
 #include "report/export/exportregistry.h"
 #include "report/export/reportexporter.h"
-#include "report/preparedreport.h"
-#include "report/report.h"
-#include "report/reportpreparer.h"
+#include "report/preparation/preparedreport.h"
+#include "report/model/report.h"
+#include "report/preparation/reportpreparer.h"
 
 #include <QFileInfo>
 

@@ -13,7 +13,7 @@
 #include "data/dsn.h"
 #include "report/export/exportregistry.h"
 #include "report/export/reportexporter.h"
-#include "report/preparedreport.h"
+#include "report/preparation/preparedreport.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/dataset.h"
+#include "report/datasets/dataset.h"
 
 #include <QList>
 

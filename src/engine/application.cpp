@@ -1,6 +1,6 @@
 #include "application.h"
 
-#include "report/fontsubstitution.h"
+#include "report/paint/fontsubstitution.h"
 
 #include <QGuiApplication>
 

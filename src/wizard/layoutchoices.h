@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/reportpage.h"
+#include "report/model/reportpage.h"
 
 #include <QMarginsF>
 #include <QString>

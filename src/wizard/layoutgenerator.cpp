@@ -1,11 +1,11 @@
 #include "layoutgenerator.h"
 
 #include "core/reportpaths.h"
-#include "report/band.h"
-#include "report/pictureobject.h"
-#include "report/report.h"
-#include "report/reportpage.h"
-#include "report/textobject.h"
+#include "report/model/band.h"
+#include "report/model/pictureobject.h"
+#include "report/model/report.h"
+#include "report/model/reportpage.h"
+#include "report/model/textobject.h"
 
 #include <QFileInfo>
 

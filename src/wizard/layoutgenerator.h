@@ -3,8 +3,8 @@
 #include "layoutchoices.h"
 #include "layoutsources.h"
 
-#include "report/dataset.h"
-#include "report/reporttypes.h"
+#include "report/datasets/dataset.h"
+#include "report/model/reporttypes.h"
 
 #include <QString>
 #include <QStringList>

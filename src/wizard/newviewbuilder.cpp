@@ -6,7 +6,7 @@
 #include "client/reportclient.h"
 #include "client/rowsetdataset.h"
 #include "data/tablelist.h"
-#include "report/report.h"
+#include "report/model/report.h"
 
 #include <QDir>
 #include <QFileInfo>

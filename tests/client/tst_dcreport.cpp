@@ -4,10 +4,10 @@
 
 #include "client/dcreport.h"
 
-#include "report/pictureobject.h"
-#include "report/preparedreport.h"
-#include "report/report.h"
-#include "report/reportpage.h"
+#include "report/model/pictureobject.h"
+#include "report/preparation/preparedreport.h"
+#include "report/model/report.h"
+#include "report/model/reportpage.h"
 
 #include "zemvtest.h"
 

@@ -6,8 +6,8 @@
 #include "client/reportrender.h"
 
 #include "query/sqlinfo.h"
-#include "report/preparedreport.h"
-#include "report/report.h"
+#include "report/preparation/preparedreport.h"
+#include "report/model/report.h"
 #include "zemvtest.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "client/ui/reportexportflow.h"
 #include "mail/ui/mailpanel.h"
 #include "client/ui/reportwindow.h"
-#include "report/preparedreport.h"
+#include "report/preparation/preparedreport.h"
 #include "report/ui/printdialogrunner.h"
 
 #include <QDir>

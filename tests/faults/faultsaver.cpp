@@ -10,7 +10,7 @@
 #include "query/conditionlist.h"
 #include "query/filterfile.h"
 #include "report/export/exportfile.h"
-#include "report/report.h"
+#include "report/model/report.h"
 #include "setup/mailaccount.h"
 
 #include <QGuiApplication>

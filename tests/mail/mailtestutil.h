@@ -1,7 +1,7 @@
 #pragma once
 
 #include <mail/mailmessage.h>
-#include <report/preparedreport.h>
+#include <report/preparation/preparedreport.h>
 
 #include <QString>
 #include <QStringList>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <report/band.h>
-#include <report/memorydataset.h>
-#include <report/report.h>
-#include <report/reportpage.h>
-#include <report/textobject.h>
+#include <report/model/band.h>
+#include <report/datasets/memorydataset.h>
+#include <report/model/report.h>
+#include <report/model/reportpage.h>
+#include <report/model/textobject.h>
 
 #include <QStringList>
 

@@ -4,9 +4,9 @@
 #include "reporttestutil.h"
 #include "zemvtest.h"
 
-#include <report/componentproperties.h>
-#include <report/lineobject.h>
-#include <report/pictureobject.h>
+#include <report/model/componentproperties.h>
+#include <report/model/lineobject.h>
+#include <report/model/pictureobject.h>
 
 #include <QtTest>
 

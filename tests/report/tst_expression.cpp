@@ -3,8 +3,8 @@
 #include "reporttestutil.h"
 #include "zemvtest.h"
 
-#include <report/reportevents.h>
-#include <report/reportpreparer.h>
+#include <report/datasets/reportevents.h>
+#include <report/preparation/reportpreparer.h>
 
 #include <QDate>
 #include <QtTest>

@@ -4,9 +4,9 @@
 #include "reporttestutil.h"
 #include "zemvtest.h"
 
-#include <report/fontsubstitution.h>
-#include <report/reportpreparer.h>
-#include <report/reportwriters.h>
+#include <report/paint/fontsubstitution.h>
+#include <report/preparation/reportpreparer.h>
+#include <report/paint/reportwriters.h>
 
 #include <QFontInfo>
 #include <QRegularExpression>

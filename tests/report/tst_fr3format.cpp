@@ -3,8 +3,8 @@
 #include "reporttestutil.h"
 #include "zemvtest.h"
 
-#include <report/papersizes.h>
-#include <report/pictureobject.h>
+#include <report/model/papersizes.h>
+#include <report/model/pictureobject.h>
 
 #include <QtTest>
 

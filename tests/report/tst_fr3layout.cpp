@@ -8,7 +8,7 @@
 #include "reporttestutil.h"
 #include "zemvtest.h"
 
-#include <report/reportpreparer.h>
+#include <report/preparation/reportpreparer.h>
 
 #include <QProcess>
 #include <QRegularExpression>

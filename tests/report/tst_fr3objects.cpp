@@ -6,9 +6,9 @@
 #include "reporttestutil.h"
 #include "zemvtest.h"
 
-#include <report/preparedreport.h>
-#include <report/reportpreparer.h>
-#include <report/reportwriters.h>
+#include <report/preparation/preparedreport.h>
+#include <report/preparation/reportpreparer.h>
+#include <report/paint/reportwriters.h>
 
 #include <QBuffer>
 #include <QProcess>

@@ -7,9 +7,9 @@
 #include "reporttestutil.h"
 #include "zemvtest.h"
 
-#include <report/pictureobject.h>
-#include <report/preparedreport.h>
-#include <report/reportwriters.h>
+#include <report/model/pictureobject.h>
+#include <report/preparation/preparedreport.h>
+#include <report/paint/reportwriters.h>
 
 #include <QBuffer>
 #include <QImageWriter>

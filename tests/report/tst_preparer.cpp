@@ -3,10 +3,10 @@
 #include "reporttestutil.h"
 #include "zemvtest.h"
 
-#include <report/pictureobject.h>
-#include <report/reportevents.h>
-#include <report/reportpreparer.h>
-#include <report/userdataset.h>
+#include <report/model/pictureobject.h>
+#include <report/datasets/reportevents.h>
+#include <report/preparation/reportpreparer.h>
+#include <report/datasets/userdataset.h>
 
 #include <QtTest>
 

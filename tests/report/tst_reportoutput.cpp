@@ -3,8 +3,8 @@
 #include "reporttestutil.h"
 #include "zemvtest.h"
 
-#include <report/reportpreparer.h>
-#include <report/reportwriters.h>
+#include <report/preparation/reportpreparer.h>
+#include <report/paint/reportwriters.h>
 
 #include <QImageReader>
 #include <QtTest>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include <report/preparedreport.h>
-#include <report/reporttypes.h>
+#include <report/preparation/preparedreport.h>
+#include <report/model/reporttypes.h>
 
 #include <QByteArray>
 #include <QImage>

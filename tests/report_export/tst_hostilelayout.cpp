@@ -3,13 +3,13 @@
 
 #include "zemvtest.h"
 
-#include "report/band.h"
+#include "report/model/band.h"
 #include "report/export/textexporter.h"
 #include "report/export/textgrid.h"
-#include "report/preparedreport.h"
-#include "report/report.h"
-#include "report/reportpage.h"
-#include "report/reportpreparer.h"
+#include "report/preparation/preparedreport.h"
+#include "report/model/report.h"
+#include "report/model/reportpage.h"
+#include "report/preparation/reportpreparer.h"
 
 #include <QDir>
 #include <QFileInfo>

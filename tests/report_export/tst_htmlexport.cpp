@@ -5,7 +5,7 @@
 
 #include <report/export/htmlexporter.h>
 #include <report/export/pdfexporter.h>
-#include <report/reportwriters.h>
+#include <report/paint/reportwriters.h>
 
 #include <QDir>
 #include <QFileInfo>

@@ -6,8 +6,8 @@
 
 #include "report/export/exportfile.h"
 #include "report/export/stagedfiles.h"
-#include "report/outputtarget.h"
-#include "report/reportwriters.h"
+#include "report/paint/outputtarget.h"
+#include "report/paint/reportwriters.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "testreports.h"
 
-#include "report/band.h"
-#include "report/reportpage.h"
-#include "report/textobject.h"
+#include "report/model/band.h"
+#include "report/model/reportpage.h"
+#include "report/model/textobject.h"
 
 #include <QCoreApplication>
 #include <QDir>

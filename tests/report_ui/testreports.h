@@ -1,7 +1,7 @@
 #pragma once
 
-#include "report/memorydataset.h"
-#include "report/report.h"
+#include "report/datasets/memorydataset.h"
+#include "report/model/report.h"
 
 #include <memory>
 

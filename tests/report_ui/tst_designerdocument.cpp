@@ -2,11 +2,11 @@
 
 #include "testreports.h"
 
-#include "report/band.h"
-#include "report/lineobject.h"
-#include "report/pictureobject.h"
-#include "report/reportpage.h"
-#include "report/textobject.h"
+#include "report/model/band.h"
+#include "report/model/lineobject.h"
+#include "report/model/pictureobject.h"
+#include "report/model/reportpage.h"
+#include "report/model/textobject.h"
 #include "report/ui/designerdocument.h"
 
 #include <QSignalSpy>

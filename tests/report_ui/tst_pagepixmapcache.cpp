@@ -3,8 +3,8 @@
 #include "testreports.h"
 
 #include "report/ui/pagepixmapcache.h"
-#include "report/preparedreport.h"
-#include "report/reportpreparer.h"
+#include "report/preparation/preparedreport.h"
+#include "report/preparation/reportpreparer.h"
 
 #include <QtMath>
 

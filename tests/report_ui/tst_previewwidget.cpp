@@ -3,7 +3,7 @@
 #include "testreports.h"
 
 #include "core/userdialogs.h"
-#include "report/preparedreport.h"
+#include "report/preparation/preparedreport.h"
 #include "report/ui/finddialog.h"
 #include "report/ui/previewcanvas.h"
 #include "report/ui/previewoutline.h"

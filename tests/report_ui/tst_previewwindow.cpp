@@ -3,9 +3,9 @@
 #include "testreports.h"
 
 #include "core/userdialogs.h"
-#include "report/band.h"
-#include "report/preparedreport.h"
-#include "report/reportpage.h"
+#include "report/model/band.h"
+#include "report/preparation/preparedreport.h"
+#include "report/model/reportpage.h"
 #include "report/ui/previewexport.h"
 #include "report/ui/previewwidget.h"
 #include "report/ui/previewwindow.h"

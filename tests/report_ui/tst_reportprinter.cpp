@@ -2,9 +2,9 @@
 
 #include "testreports.h"
 
-#include "report/preparedreport.h"
-#include "report/reportpage.h"
-#include "report/reportpreparer.h"
+#include "report/preparation/preparedreport.h"
+#include "report/model/reportpage.h"
+#include "report/preparation/reportpreparer.h"
 #include "report/ui/printdialogrunner.h"
 #include "report/ui/printplan.h"
 #include "report/ui/previewwidget.h"

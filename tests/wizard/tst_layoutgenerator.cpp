@@ -5,14 +5,14 @@
 
 #include "zemvtest.h"
 
-#include "report/band.h"
-#include "report/memorydataset.h"
-#include "report/pictureobject.h"
-#include "report/preparedreport.h"
-#include "report/report.h"
-#include "report/reportpage.h"
-#include "report/reportpreparer.h"
-#include "report/textobject.h"
+#include "report/model/band.h"
+#include "report/datasets/memorydataset.h"
+#include "report/model/pictureobject.h"
+#include "report/preparation/preparedreport.h"
+#include "report/model/report.h"
+#include "report/model/reportpage.h"
+#include "report/preparation/reportpreparer.h"
+#include "report/model/textobject.h"
 #include "wizard/layoutgenerator.h"
 
 #include <QImage>

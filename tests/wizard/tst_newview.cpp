@@ -13,8 +13,8 @@
 #include "data/dsn.h"
 #include "data/query.h"
 #include "data/tablelist.h"
-#include "report/band.h"
-#include "report/report.h"
+#include "report/model/band.h"
+#include "report/model/report.h"
 
 #include <QDir>
 #include <QProcess>

@@ -6,7 +6,7 @@
 //
 // usage: zemv_bench_pdfspike ours|cairo DB OUT.pdf     (time it from outside)
 
-#include "report/fontsubstitution.h"
+#include "report/paint/fontsubstitution.h"
 #include "report/pdf/pdfglyphsink.h"
 #include "report/pdf/pdfpaintdevice.h"
 

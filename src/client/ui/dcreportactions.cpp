@@ -9,7 +9,7 @@
 #include "report/export/exportregistry.h"
 #include "report/export/reportexporter.h"
 #include "report/export/ui/exportprogressdialog.h"
-#include "report/preparedreport.h"
+#include "report/preparation/preparedreport.h"
 #include "report/ui/printdialogrunner.h"
 #include "report/ui/printplan.h"
 #include "report/ui/reportprinter.h"

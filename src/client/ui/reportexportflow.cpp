@@ -8,7 +8,7 @@
 #include "core/userdialogs.h"
 #include "report/export/exportregistry.h"
 #include "report/export/ui/exportprogressdialog.h"
-#include "report/preparedreport.h"
+#include "report/preparation/preparedreport.h"
 
 #include <QDir>
 #include <QFileInfo>

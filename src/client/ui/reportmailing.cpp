@@ -1,7 +1,7 @@
 #include "reportmailing.h"
 
 #include "client/reportclient.h"
-#include "report/preparedreport.h"
+#include "report/preparation/preparedreport.h"
 
 #include <QBoxLayout>
 #include <QPushButton>

@@ -15,7 +15,7 @@
 #include "core/userdialogs.h"
 #include "report/export/exportregistry.h"
 #include "report/export/reportexporter.h"
-#include "report/preparedreport.h"
+#include "report/preparation/preparedreport.h"
 
 #include <QFileInfo>
 

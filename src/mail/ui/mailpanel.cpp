@@ -5,7 +5,7 @@
 #include "core/userdialogs.h"
 #include "mail/mailmessage.h"
 #include "mail/mailqueue.h"
-#include "report/preparedreport.h"
+#include "report/preparation/preparedreport.h"
 
 #include <QApplication>
 #include <QGridLayout>

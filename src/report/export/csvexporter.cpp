@@ -3,7 +3,7 @@
 #include "cellvalue.h"
 #include "exportfile.h"
 #include "pagerows.h"
-#include "report/preparedreport.h"
+#include "report/preparation/preparedreport.h"
 
 namespace Zemv {
 

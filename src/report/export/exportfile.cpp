@@ -1,6 +1,6 @@
 #include "exportfile.h"
 
-#include "report/outputtarget.h"
+#include "report/paint/outputtarget.h"
 
 #include "core/staletemporaries.h"
 #include "core/wholefile.h"

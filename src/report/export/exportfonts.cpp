@@ -1,6 +1,6 @@
 #include "exportfonts.h"
 
-#include "report/fontsubstitution.h"
+#include "report/paint/fontsubstitution.h"
 
 #include <QImage>
 

@@ -1,8 +1,8 @@
 #include "htmlcss.h"
 
 #include "exportfonts.h"
-#include "report/fontsubstitution.h"
-#include "report/preparedreport.h"
+#include "report/paint/fontsubstitution.h"
+#include "report/preparation/preparedreport.h"
 
 #include <QColor>
 #include <QFont>

@@ -6,8 +6,8 @@
 #include "htmlcss.h"
 #include "htmlpictures.h"
 #include "pagerows.h"
-#include "report/htmltext.h"
-#include "report/preparedreport.h"
+#include "report/model/htmltext.h"
+#include "report/preparation/preparedreport.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "imageexporter.h"
 
 #include "stagedfiles.h"
-#include "report/reportwriters.h"
+#include "report/paint/reportwriters.h"
 
 #include "core/wholefile.h"
 

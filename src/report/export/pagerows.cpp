@@ -1,7 +1,7 @@
 #include "pagerows.h"
 
-#include "report/htmltext.h"
-#include "report/preparedreport.h"
+#include "report/model/htmltext.h"
+#include "report/preparation/preparedreport.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "reportexporter.h"
-#include "report/reportwriters.h"
+#include "report/paint/reportwriters.h"
 #include "streamedpdf.h"
 
 namespace Zemv {

@@ -1,8 +1,8 @@
 #include "rtfdocument.h"
 
 #include "escaping.h"
-#include "report/htmltext.h"
-#include "report/preparedreport.h"
+#include "report/model/htmltext.h"
+#include "report/preparation/preparedreport.h"
 
 #include <QBuffer>
 #include <QImageWriter>

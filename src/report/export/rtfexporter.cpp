@@ -3,8 +3,8 @@
 #include "escaping.h"
 #include "exportfile.h"
 #include "pagerows.h"
-#include "report/htmltext.h"
-#include "report/preparedreport.h"
+#include "report/model/htmltext.h"
+#include "report/preparation/preparedreport.h"
 #include "rtfdocument.h"
 
 #include <algorithm>

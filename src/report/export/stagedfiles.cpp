@@ -1,6 +1,6 @@
 #include "stagedfiles.h"
 
-#include "report/outputtarget.h"
+#include "report/paint/outputtarget.h"
 
 #include <QDir>
 #include <QFile>

@@ -6,7 +6,7 @@
 // thread while this one writes (for data sets that may be read from another
 // thread). Reports rows read and pages prepared and written as it goes.
 
-#include "report/reportwriters.h"
+#include "report/paint/reportwriters.h"
 
 #include <QString>
 #include <QStringList>

@@ -3,7 +3,7 @@
 #include "exportfile.h"
 #include "exportfonts.h"
 #include "pagerows.h"
-#include "report/preparedreport.h"
+#include "report/preparation/preparedreport.h"
 #include "textgrid.h"
 
 #include <algorithm>

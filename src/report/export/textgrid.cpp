@@ -1,6 +1,6 @@
 #include "textgrid.h"
 
-#include "report/preparedreport.h"
+#include "report/preparation/preparedreport.h"
 
 #include <cmath>
 

@@ -5,7 +5,7 @@
 #include "escaping.h"
 #include "exportfile.h"
 #include "pagerows.h"
-#include "report/preparedreport.h"
+#include "report/preparation/preparedreport.h"
 
 #include <QDateTime>
 #include <QHash>

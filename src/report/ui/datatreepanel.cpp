@@ -2,8 +2,8 @@
 
 #include "designercanvas.h"
 
-#include "report/dataset.h"
-#include "report/report.h"
+#include "report/datasets/dataset.h"
+#include "report/model/report.h"
 
 #include <QHeaderView>
 #include <QMimeData>

@@ -10,11 +10,11 @@
 #include "uiicons.h"
 
 #include "core/userdialogs.h"
-#include "report/band.h"
-#include "report/dataset.h"
-#include "report/report.h"
-#include "report/reportpage.h"
-#include "report/textobject.h"
+#include "report/model/band.h"
+#include "report/datasets/dataset.h"
+#include "report/model/report.h"
+#include "report/model/reportpage.h"
+#include "report/model/textobject.h"
 
 #include <QAction>
 #include <QActionGroup>

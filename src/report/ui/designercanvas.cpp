@@ -1,12 +1,12 @@
 #include "designercanvas.h"
 
-#include "report/componentproperties.h"
+#include "report/model/componentproperties.h"
 #include "designerdocument.h"
 
-#include "report/band.h"
-#include "report/lineobject.h"
-#include "report/reportpage.h"
-#include "report/textobject.h"
+#include "report/model/band.h"
+#include "report/model/lineobject.h"
+#include "report/model/reportpage.h"
+#include "report/model/textobject.h"
 
 #include <QApplication>
 #include <QKeyEvent>

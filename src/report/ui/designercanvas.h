@@ -2,7 +2,7 @@
 
 #include "designpagerenderer.h"
 
-#include "report/reporttypes.h"
+#include "report/model/reporttypes.h"
 
 #include <QHash>
 #include <QPointer>

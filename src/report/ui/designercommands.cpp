@@ -2,7 +2,7 @@
 
 #include "designerdocument.h"
 
-#include "report/report.h"
+#include "report/model/report.h"
 
 namespace Zemv {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/componentproperties.h"
+#include "report/model/componentproperties.h"
 
 #include <QList>
 #include <QRectF>

@@ -1,12 +1,12 @@
 #include "designerdocument.h"
 
-#include "report/band.h"
-#include "report/dataset.h"
-#include "report/lineobject.h"
-#include "report/pictureobject.h"
-#include "report/report.h"
-#include "report/reportpage.h"
-#include "report/textobject.h"
+#include "report/model/band.h"
+#include "report/datasets/dataset.h"
+#include "report/model/lineobject.h"
+#include "report/model/pictureobject.h"
+#include "report/model/report.h"
+#include "report/model/reportpage.h"
+#include "report/model/textobject.h"
 
 #include <QDir>
 #include <QFileInfo>

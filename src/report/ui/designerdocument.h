@@ -3,7 +3,7 @@
 #include "designpagelayout.h"
 #include "designercommands.h"
 
-#include "report/reporttypes.h"
+#include "report/model/reporttypes.h"
 
 #include <QByteArray>
 #include <QList>

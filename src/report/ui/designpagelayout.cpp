@@ -1,10 +1,10 @@
 #include "designpagelayout.h"
 
-#include "report/bandalignment.h"
+#include "report/preparation/bandalignment.h"
 
-#include "report/band.h"
-#include "report/reportpage.h"
-#include "report/reportview.h"
+#include "report/model/band.h"
+#include "report/model/reportpage.h"
+#include "report/model/reportview.h"
 
 #include <algorithm>
 

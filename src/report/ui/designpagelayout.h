@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/reporttypes.h"
+#include "report/model/reporttypes.h"
 
 #include <QHash>
 #include <QList>

@@ -2,12 +2,12 @@
 
 #include "designpagelayout.h"
 
-#include "report/band.h"
-#include "report/componentstyle.h"
-#include "report/pictureobject.h"
-#include "report/preparedreport.h"
-#include "report/tableobject.h"
-#include "report/textobject.h"
+#include "report/model/band.h"
+#include "report/paint/componentstyle.h"
+#include "report/model/pictureobject.h"
+#include "report/preparation/preparedreport.h"
+#include "report/model/tableobject.h"
+#include "report/model/textobject.h"
 
 #include <QPainter>
 

@@ -2,7 +2,7 @@
 
 #include "pagepixmapcache.h"
 
-#include "report/preparedreport.h"
+#include "report/preparation/preparedreport.h"
 
 #include <QPainter>
 

@@ -1,7 +1,7 @@
 #include "previewcanvas.h"
 
-#include "report/pagepainter.h"
-#include "report/preparedreport.h"
+#include "report/paint/pagepainter.h"
+#include "report/preparation/preparedreport.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -1,7 +1,7 @@
 #include "previewexport.h"
 
-#include "report/preparedreport.h"
-#include "report/reportwriters.h"
+#include "report/preparation/preparedreport.h"
+#include "report/paint/reportwriters.h"
 
 #ifdef ZEMV_HAVE_EXPORT_FILTERS
 #include "report/export/exportregistry.h"

@@ -1,6 +1,6 @@
 #include "previewoutline.h"
 
-#include "report/preparedreport.h"
+#include "report/preparation/preparedreport.h"
 
 #include <QHeaderView>
 

@@ -1,8 +1,8 @@
 #include "previewpreparation.h"
 
-#include "report/report.h"
-#include "report/reportevents.h"
-#include "report/reportpreparer.h"
+#include "report/model/report.h"
+#include "report/datasets/reportevents.h"
+#include "report/preparation/reportpreparer.h"
 
 #include <QCoreApplication>
 

@@ -10,8 +10,8 @@
 #include "reportprinter.h"
 
 #include "core/userdialogs.h"
-#include "report/preparedreport.h"
-#include "report/report.h"
+#include "report/preparation/preparedreport.h"
+#include "report/model/report.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -5,8 +5,8 @@
 #include "uiicons.h"
 
 #include "core/userdialogs.h"
-#include "report/preparedreport.h"
-#include "report/report.h"
+#include "report/preparation/preparedreport.h"
+#include "report/model/report.h"
 
 #ifdef ZEMV_HAVE_EXPORT_FILTERS
 #include "report/export/reportexporter.h"

@@ -3,8 +3,8 @@
 #include "designerdocument.h"
 
 #include "core/userdialogs.h"
-#include "report/pictureobject.h"
-#include "report/reportcomponent.h"
+#include "report/model/pictureobject.h"
+#include "report/model/reportcomponent.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

@@ -2,9 +2,9 @@
 
 #include "printplan.h"
 
-#include "report/pagepainter.h"
-#include "report/preparedreport.h"
-#include "report/reporttypes.h"
+#include "report/paint/pagepainter.h"
+#include "report/preparation/preparedreport.h"
+#include "report/model/reporttypes.h"
 
 #include <QCoreApplication>
 #include <QDir>

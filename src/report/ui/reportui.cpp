@@ -7,9 +7,9 @@
 #include "printplan.h"
 #include "reportprinter.h"
 
-#include "report/preparedreport.h"
-#include "report/report.h"
-#include "report/reportpreparer.h"
+#include "report/preparation/preparedreport.h"
+#include "report/model/report.h"
+#include "report/preparation/reportpreparer.h"
 
 #include <QCoreApplication>
 #include <QPrinter>

@@ -5,7 +5,7 @@
 #include "core/userdialogs.h"
 #include "data/dsn.h"
 #include "data/tablelist.h"
-#include "report/report.h"
+#include "report/model/report.h"
 #include "report/ui/previewwindow.h"
 #include "wizard/layoutgenerator.h"
 #include "wizard/layoutmargins.h"

@@ -3,7 +3,7 @@
 #include "outputtarget.h"
 #include "pagepainter.h"
 #include "pdfinfoupdate_p.h"
-#include "pdf/pdfpaintdevice.h"
+#include "report/pdf/pdfpaintdevice.h"
 #include "core/staletemporaries.h"
 #include "core/wholefile.h"
 

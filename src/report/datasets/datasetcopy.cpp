@@ -1,8 +1,8 @@
 #include "datasetcopy_p.h"
 
-#include "report/band.h"
-#include "report/memorydataset.h"
-#include "report/report.h"
+#include "report/model/band.h"
+#include "report/datasets/memorydataset.h"
+#include "report/model/report.h"
 
 namespace Zemv {
 

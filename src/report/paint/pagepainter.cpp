@@ -1,7 +1,7 @@
 #include "pagepainter.h"
 
 #include "textmetrics_p.h"
-#include "pdf/pdfglyphsink.h"
+#include "report/pdf/pdfglyphsink.h"
 
 #include <QFontMetricsF>
 #include <QGlyphRun>

@@ -1,7 +1,7 @@
 #include "layoutnotices_p.h"
 
-#include "report/report.h"
-#include "report/reportcomponent.h"
+#include "report/model/report.h"
+#include "report/model/reportcomponent.h"
 
 #include <QRegularExpression>
 

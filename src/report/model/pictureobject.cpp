@@ -2,7 +2,7 @@
 
 #include "regularfile.h"
 
-#include "pdf/pdfpaintdevice.h"
+#include "report/pdf/pdfpaintdevice.h"
 
 #include <QBuffer>
 #include <QFile>

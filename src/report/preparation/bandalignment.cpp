@@ -1,7 +1,7 @@
-#include "report/bandalignment.h"
+#include "report/preparation/bandalignment.h"
 
-#include "report/reportcomponent.h"
-#include "report/reportview.h"
+#include "report/model/reportcomponent.h"
+#include "report/model/reportview.h"
 
 namespace Zemv {
 

@@ -1,7 +1,7 @@
 #include "inheritedlayout_p.h"
 
 #include "fr3format_p.h"
-#include "report/report.h"
+#include "report/model/report.h"
 
 #include <QDir>
 #include <QFile>
