@@ -4,7 +4,7 @@
 // finished PDF as an incremental update: new objects, a new xref section and a
 // trailer pointing back to the old one. Internal to the engine.
 
-#include "preparedreport.h"
+#include "report/preparation/preparedreport.h"
 
 #include "core/result.h"
 

@@ -5,7 +5,7 @@
 // units, and that same layout is what gets measured and what gets drawn, on
 // every device. Internal to the engine.
 
-#include "preparedreport.h"
+#include "report/preparation/preparedreport.h"
 
 #include <QFont>
 #include <QTextLayout>

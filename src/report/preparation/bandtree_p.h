@@ -6,12 +6,12 @@
 // object compiled once (position after band alignment, style, source record,
 // text, tag and highlight expressions). Internal to the engine.
 
-#include "datasetcopy_p.h"
-#include "expression_p.h"
+#include "report/datasets/datasetcopy_p.h"
+#include "report/expression/expression_p.h"
 #include "dynamicpicture_p.h"
 #include "highlightrules_p.h"
 #include "preparedreport.h"
-#include "reporttypes.h"
+#include "report/model/reporttypes.h"
 
 #include <QRectF>
 
