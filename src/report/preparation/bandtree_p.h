@@ -6,8 +6,8 @@
 // object compiled once (position after band alignment, style, source record,
 // text, tag and highlight expressions). Internal to the engine.
 
-#include "report/datasets/datasetcopy_p.h"
-#include "report/expression/expression_p.h"
+#include "datasetcopy_p.h"
+#include "expression_p.h"
 #include "dynamicpicture_p.h"
 #include "highlightrules_p.h"
 #include "preparedreport.h"

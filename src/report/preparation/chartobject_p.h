@@ -7,7 +7,7 @@
 // out with a warning naming the chart. Internal to the engine.
 
 #include "dynamicpicture_p.h"
-#include "report/expression/expression_p.h"
+#include "expression_p.h"
 
 #include <QColor>
 #include <QHash>

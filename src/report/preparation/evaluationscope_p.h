@@ -5,7 +5,7 @@
 // those asked through the unknown-variable event, the system variables and
 // the running aggregates. Internal to the engine.
 
-#include "report/expression/expression_p.h"
+#include "expression_p.h"
 
 #include <QStringList>
 #include <QVariantList>

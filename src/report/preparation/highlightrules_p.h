@@ -5,7 +5,7 @@
 // highlights ("<Highlights>" items), each a condition and the style the
 // object prints with while it holds. Internal to the engine.
 
-#include "report/expression/expression_p.h"
+#include "expression_p.h"
 #include "preparedreport.h"
 
 #include <QStringList>
