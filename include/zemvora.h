@@ -123,6 +123,15 @@ ZEMV_API int Zemv_Init(ZemvInitInfo *info);
 ZEMV_API int Zemv_Close(void);
 ZEMV_API int Zemv_SetDrillDownCB(ZemvDrillDownCB cb);
 ZEMV_API int Zemv_SetEMailAddrLookupCB(ZemvEMailAddrLookupCB cb);
+/* Every report name (as Zemv_DeleteReport and Zemv_RunReport take them),
+ * sorted, each followed by a carriage return and a line feed, copied into
+ * buffer: at most bufferSize bytes, the rest of the buffer filled with zero
+ * bytes. Returns 0, or the engine status when it is not 0.
+ * A list of bufferSize bytes or more is cut at bufferSize bytes and is NOT
+ * zero-terminated; the text after the last CR LF is then part of a name.
+ * A host detects the cut by buffer[bufferSize - 1] != 0 (a list that fits
+ * always leaves that byte zero), and Zemv_GetLastError then says how large
+ * a buffer holds the whole list (it is empty when the list fits). */
 ZEMV_API int Zemv_GetReportNames(char *buffer, int bufferSize);
 /* Moves reportName.rpt to reportName.bak (replacing an older backup).
  * Returns the engine status when it is not 0, else 0 even when the files
@@ -199,7 +208,8 @@ ZEMV_API int Zemv_RunDCReportToFile(ZemvPageDrawCB pageDraw, const char *reportF
  * Zemv_NewReport, Zemv_RunReportToFile, Zemv_StartDCReport,
  * Zemv_RunDCReportToFile) as UTF-8, always zero-terminated and
  * cut to bufferSize - 1 bytes; the empty text after one of them succeeds
- * (for Zemv_DeleteReport: moves the files).
+ * (for Zemv_DeleteReport: moves the files; for Zemv_GetReportNames:
+ * fills the buffer without a cut).
  * Returns the full length of the text in bytes. */
 ZEMV_API int Zemv_GetLastError(char *buffer, int bufferSize);
 

@@ -6,7 +6,7 @@ set -euo pipefail
 
 pkgs=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-svg-dev
       libqt6sql6-sqlite libqt6sql6-mysql libqt6sql6-psql libqt6sql6-odbc
-      libsqlite3-dev sqlite3 libcurl4-openssl-dev
+      libsqlite3-dev sqlite3 libpq-dev libcurl4-openssl-dev
       # The PDF writer: HarfBuzz (shaping and font subsets) and zlib.
       libharfbuzz-dev zlib1g-dev
       # The faces layouts are drawn with (fonts/fonts.conf): metric twins of the

@@ -8,6 +8,7 @@
 #include <report/model/report.h>
 #include <report/preparation/reportpreparer.h>
 #include <report/paint/reportwriters.h>
+#include <report/paint/outputtarget.h>
 #include <report/export/exportregistry.h>
 #include <report/export/streamedpdf.h>
 
@@ -166,6 +167,10 @@ int runRender(const QStringList &args)
     }
 
     step("start");
+    // The layout and the database this run reads are no output for it.
+    OutputTarget::protectFile(QFileInfo(o.layout).absoluteFilePath());
+    if (!o.sqlite.isEmpty())
+        OutputTarget::protectFile(QFileInfo(o.sqlite).absoluteFilePath());
     Report report;
     if (!report.load(o.layout)) {
         printError(report.errorString());

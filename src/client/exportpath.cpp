@@ -56,6 +56,9 @@ void protectSources(const DSN *dataSource, const QString &baseFolder, const QStr
         OutputTarget::protectFolder(baseFolder, sources);
     if (!reportsFolder.isEmpty())
         OutputTarget::protectFolder(reportsFolder, sources);
+    // The message table the engine reads its texts from at start-up.
+    if (!baseFolder.isEmpty())
+        OutputTarget::protectFile(QDir(baseFolder).absoluteFilePath(QStringLiteral("ResourceTbl.txt")));
     if (dataSource && dataSource->driver() == AliasEntry::SQLite) {
         const AliasEntry &entry = dataSource->connection();
         const QString folder = entry.file.isEmpty() ? baseFolder : QFileInfo(entry.file).absolutePath();

@@ -19,7 +19,8 @@ Result<QString> resolve(const QString &exportsFolder, const QString &name);
 
 // Records, for the output-target check, the files no export may replace:
 // the data source's database file, the definitions, layouts and settings
-// files under the base folder and under the reports folder.
+// files under the base folder and under the reports folder, and the base
+// folder's message table (ResourceTbl.txt).
 void protectSources(const DSN *dataSource, const QString &baseFolder, const QString &reportsFolder);
 
 } // namespace ExportPath

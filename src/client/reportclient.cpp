@@ -1,5 +1,7 @@
 #include "reportclient.h"
 
+#include "exportpath.h"
+
 #include "core/basefolders.h"
 
 #include "sourcetables.h"
@@ -25,6 +27,10 @@ ReportClient::ReportClient(DSN *dataSource, const QString &baseFolder, const QSt
     m_render.setReportsFolder(m_reportsFolder);
     m_render.setBaseFolder(m_baseFolder);
     m_render.setSqlInfo(&m_definition.sqlInfo());
+    // Every way a report leaves the process (a run into a file, the window's
+    // export, a mail attachment, any format) starts from a client: none of
+    // them may replace the files the session itself works from.
+    ExportPath::protectSources(m_dsn, m_baseFolder, m_reportsFolder);
 }
 
 ReportClient::~ReportClient()

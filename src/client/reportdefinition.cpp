@@ -35,6 +35,10 @@ Status ReportDefinition::load(const QString &path)
     IniText ini;
     if (!ini.load(path))
         return Failure(ini.errorString());
+    // Read without its search, the report would run on every row.
+    if (!ini.hasSection(search) && ini.hasHiddenHeader(search))
+        return Failure(QStringLiteral("The report definition %1 has stray characters before its [%2] header")
+                           .arg(path, search));
     read(ini);
     return {};
 }

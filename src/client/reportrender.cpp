@@ -25,6 +25,11 @@ Result<QString> ReportRender::viewPath(const QString &viewName) const
 {
     if (viewName.isEmpty())
         return Failure(QStringLiteral("The report has no view."));
+    // The view name is one line of the report's definition file: a line
+    // break would end it there and start keys of its own.
+    if (viewName.contains(u'\n') || viewName.contains(u'\r'))
+        return Failure(QStringLiteral("The view name \"%1\" contains a line break")
+                           .arg(QString(viewName).replace(u'\n', u' ').replace(u'\r', u' ')));
     // Both forms are relative to the reports folder: Sched\Daily.fr3 and \Shared\Weekly.fr3.
     QString name = viewName;
     while (name.startsWith(QLatin1Char('\\')))

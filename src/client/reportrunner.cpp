@@ -158,7 +158,6 @@ ReportRunner::Status ReportRunner::run(const QString &reportName, const QString 
     const Result<QString> target = ExportPath::resolve(folder, outputFile);
     if (!target)
         return fail(OutputFailed, target.errorString());
-    ExportPath::protectSources(m_dsn, m_baseFolder, client->reportsFolder());
     const Result<QString> written = ReportRender::exportTo(prepared, format, target.value(), folder);
     if (!written)
         return fail(OutputFailed, ExportNaming::failedMessage(format) + QLatin1Char(' ') + written.errorString());

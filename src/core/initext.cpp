@@ -53,7 +53,12 @@ void IniText::setText(const QString &text)
 {
     clear();
     Section *current = nullptr;
-    const QStringList lines = text.split(u'\n');
+    // A byte-order mark (one, or more from editors that add one to a file
+    // that has one) is no part of the first line.
+    qsizetype start = 0;
+    while (start < text.size() && text.at(start) == QChar(0xFEFF))
+        ++start;
+    const QStringList lines = QStringView(text).mid(start).toString().split(u'\n');
     for (QString line : lines) {
         if (line.endsWith(u'\r'))
             line.chop(1);
@@ -86,6 +91,24 @@ void IniText::setText(const QString &text)
         else
             m_preamble.append(l);
     }
+}
+
+bool IniText::hasHiddenHeader(const QString &section) const
+{
+    const QString header = u'[' + section + u']';
+    // A comment (";[Search]") is no header by intent.
+    auto hides = [&header](const Line &l) {
+        const QString t = l.raw.trimmed();
+        return l.key.isEmpty() && !t.startsWith(u';') && !t.startsWith(u'#') && t.endsWith(header, Qt::CaseInsensitive);
+    };
+    for (const Line &l : m_preamble)
+        if (hides(l))
+            return true;
+    for (const Section &s : m_sections)
+        for (const Line &l : s.lines)
+            if (hides(l))
+                return true;
+    return false;
 }
 
 QString IniText::text() const

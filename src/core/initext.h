@@ -38,6 +38,10 @@ public:
     QStringList sections() const;
     QStringList keys(const QString &section) const;
     bool hasSection(const QString &section) const;
+    // Whether some line that is no header ends in "[section]": stray
+    // characters in front of the header (a damaged or hand-edited file) that
+    // hide the section and everything in it.
+    bool hasHiddenHeader(const QString &section) const;
     bool hasKey(const QString &section, const QString &key) const;
 
     QString value(const QString &section, const QString &key, const QString &defaultValue = {}) const;

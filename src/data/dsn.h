@@ -120,6 +120,7 @@ public:
 private:
     friend class Query;        // prepares on the private connection (d)
     friend class QueryBackend; // runs statements on the private connection (d)
+    friend Status checkSingleStatement(DSN *dataSource, const QString &sql); // asks the server on it
     bool failOpen(const QString &error);
     Status loadFields(TableInfo *info);
     QString spelledTableName(const QString &name);

@@ -6,6 +6,7 @@
 #include "fieldtype.h"
 #include "query_p.h"
 #include "rowset.h"
+#include "singlestatement.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -143,6 +144,10 @@ public:
             return Failure(QStringLiteral("Not connected to the database"));
         if (sql.trimmed().isEmpty())
             return Failure(QStringLiteral("The statement is empty"));
+        if (m_readOnly) {
+            if (Status single = checkSingleStatement(m_dsn, sql); !single)
+                return single;
+        }
         m_query = std::make_unique<QSqlQuery>(dsnPrivate()->database());
         m_query->setForwardOnly(true);
         m_sql = sql;

@@ -36,19 +36,83 @@ int skipQuoted(const QString &s, int i, QChar quote, bool backslash)
     return n; // unterminated: the rest is quoted text
 }
 
+// A dollar-quote tag as PostgreSQL reads it: a letter, "_" or any character
+// outside ASCII first, then those or digits (ASCII digits only: "$1" is a
+// parameter, not a quote).
+bool isTagStart(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_' || u >= 0x80;
+}
+bool isTagChar(QChar c) { return isTagStart(c) || (c.unicode() >= '0' && c.unicode() <= '9'); }
+
 // PostgreSQL dollar quoting: $tag$ ... $tag$ (tag may be empty). Returns the
 // index past the closing tag, or -1 when `i` does not open a dollar quote.
 int skipDollarQuoted(const QString &s, int i)
 {
     const int n = int(s.size());
     int j = i + 1;
-    while (j < n && isNameChar(s.at(j)) && !s.at(j).isDigit())
+    if (j < n && isTagStart(s.at(j))) {
         ++j;
+        while (j < n && isTagChar(s.at(j)))
+            ++j;
+    }
     if (j >= n || s.at(j) != QLatin1Char('$'))
         return -1;
     const QString tag = s.mid(i, j - i + 1);
-    const int end = s.indexOf(tag, j + 1);
+    const int end = int(s.indexOf(tag, j + 1));
     return end < 0 ? n : end + int(tag.size());
+}
+
+// Index past a /* comment */ starting at `i`. PostgreSQL counts the /* and
+// */ inside it (a comment ends where its nesting does); the others end it at
+// the first */. Unterminated: the rest is comment.
+int skipBlockComment(const QString &s, int i, bool nested)
+{
+    const int n = int(s.size());
+    int depth = 1;
+    i += 2;
+    while (i < n) {
+        const QChar c = s.at(i);
+        const QChar next = i + 1 < n ? s.at(i + 1) : QChar();
+        if (nested && c == QLatin1Char('/') && next == QLatin1Char('*')) {
+            ++depth;
+            i += 2;
+        } else if (c == QLatin1Char('*') && next == QLatin1Char('/')) {
+            i += 2;
+            if (--depth == 0)
+                return i;
+        } else {
+            ++i;
+        }
+    }
+    return n;
+}
+
+// Whether "--" at `i` starts a comment. MySQL and MariaDB read "--" as a
+// comment only before a blank or a control character (the end of the text
+// counts): "1 --1" is one minus minus one there.
+bool isDashComment(const QString &s, int i, bool needsBlank)
+{
+    if (!needsBlank)
+        return true;
+    if (i + 2 >= s.size())
+        return true;
+    const char16_t after = s.at(i + 2).unicode();
+    return after <= 0x20 || after == 0x7f;
+}
+
+// Index past a line comment starting at `i`: its line break included.
+// PostgreSQL ends one at a carriage return too.
+int skipLineComment(const QString &s, int i, bool carriageReturnEnds)
+{
+    const int n = int(s.size());
+    for (int j = i; j < n; ++j) {
+        const QChar c = s.at(j);
+        if (c == QLatin1Char('\n') || (carriageReturnEnds && c == QLatin1Char('\r')))
+            return j + 1;
+    }
+    return n;
 }
 
 } // namespace
@@ -60,7 +124,7 @@ SqlParamScanner::Syntax SqlParamScanner::syntaxFor(int dbType, bool backslashEsc
     case DbType::MySQL:
         return syntax | MySqlComments | Backticks;
     case DbType::PostgreSQL:
-        return syntax | PostgreSqlStrings;
+        return syntax | PostgreSqlStrings | PostgreSqlComments;
     case DbType::SQLite:
         return syntax | Backticks | Brackets;
     case DbType::Microsoft:
@@ -105,9 +169,13 @@ QString SqlParamScanner::codeOnly(const QString &sql, Syntax syntax)
             continue;
         }
         if (c.isDigit()) {
-            // a number, or a word starting with digits (MySQL names may): never a quote start
+            // a number, or a word starting with digits (MySQL names may): never
+            // a quote start. PostgreSQL ends a number before "$": "1$a$" is 1
+            // followed by a dollar quote there.
+            const bool dollarQuotes = syntax.testFlag(PostgreSqlStrings);
             int j = i + 1;
-            while (j < n && (isWordChar(sql.at(j)) || sql.at(j) == QLatin1Char('.')))
+            while (j < n && (isWordChar(sql.at(j)) || sql.at(j) == QLatin1Char('.'))
+                   && !(dollarQuotes && sql.at(j) == QLatin1Char('$')))
                 ++j;
             i = j;
             continue;
@@ -119,20 +187,18 @@ QString SqlParamScanner::codeOnly(const QString &sql, Syntax syntax)
         } else if (c == QLatin1Char('[') && syntax.testFlag(Brackets)) {
             const int close = sql.indexOf(QLatin1Char(']'), i + 1);
             end = close < 0 ? n : close + 1;
-        } else if ((c == QLatin1Char('-') && next == QLatin1Char('-'))
+        } else if ((c == QLatin1Char('-') && next == QLatin1Char('-')
+                    && isDashComment(sql, i, syntax.testFlag(MySqlComments)))
                    || (syntax.testFlag(MySqlComments) && c == QLatin1Char('#'))) {
-            const int eol = sql.indexOf(QLatin1Char('\n'), i);
-            end = eol < 0 ? n : eol + 1;
+            end = skipLineComment(sql, i, syntax.testFlag(PostgreSqlComments));
         } else if (c == QLatin1Char('/') && next == QLatin1Char('*')) {
             // MySQL runs the text of /*! ... */ and /*M! ... */: it is code there.
-            if (syntax.testFlag(MySqlComments) && i + 2 < n
-                && (sql.at(i + 2) == QLatin1Char('!') || sql.at(i + 2) == QLatin1Char('M'))) {
+            if (syntax.testFlag(MySqlComments) && executableCommentAt(sql, i) > 0) {
                 blank(i, i + 2);
                 i += 2;
                 continue;
             }
-            const int close = sql.indexOf(QLatin1String("*/"), i + 2);
-            end = close < 0 ? n : close + 2;
+            end = skipBlockComment(sql, i, syntax.testFlag(PostgreSqlComments));
         } else if (c == QLatin1Char('$') && syntax.testFlag(PostgreSqlStrings)) {
             end = skipDollarQuoted(sql, i);
         }
@@ -144,6 +210,15 @@ QString SqlParamScanner::codeOnly(const QString &sql, Syntax syntax)
         i = end;
     }
     return out;
+}
+
+int SqlParamScanner::executableCommentAt(const QString &sql, int i)
+{
+    if (QStringView(sql).mid(i, 3) == QLatin1String("/*!"))
+        return 3;
+    if (QStringView(sql).mid(i, 4) == QLatin1String("/*M!"))
+        return 4;
+    return 0;
 }
 
 QList<SqlParamScanner::Param> SqlParamScanner::scan(const QString &sql, Syntax syntax)

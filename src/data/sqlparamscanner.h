@@ -11,7 +11,7 @@ namespace Zemv {
 // (a letter or "_", then letters, digits, "_"). Not recognised as parameters:
 // anything inside '...' and "..." (doubled quotes stay inside), the quoted
 // forms of the server's own syntax (see Syntax), -- line comments,
-// /* block comments */, the PostgreSQL cast "::", and a colon directly after
+// /* block comments */ (nested on PostgreSQL), the PostgreSQL cast "::", and a colon directly after
 // a letter, digit or "_" (so 10:30 or a:b stay text).
 // Used by Query for binding, by the custom SQL window's "Get Params" and by
 // the read-only check, which relies on the same reading as the server's:
@@ -23,10 +23,14 @@ public:
     enum SyntaxFlag {
         Standard = 0,
         BackslashEscapes = 0x01, // "\" escapes inside '...' and "..." (MySQL's default)
-        MySqlComments = 0x02,    // "#" starts a line comment; /*! ... */ and /*M! ... */ are code
+        // "#" starts a line comment; "--" does only before a blank or control
+        // character; /*! ... */ and /*M! ... */ are code
+        MySqlComments = 0x02,
         Backticks = 0x04,        // `name` (MySQL, SQLite)
         Brackets = 0x08,         // [name] (SQLite, SQL Server, Access, Sybase)
         PostgreSqlStrings = 0x10, // $tag$ ... $tag$ and E'...' with backslash escapes
+        // /* comments */ nest; a carriage return ends a -- comment as a line feed does
+        PostgreSqlComments = 0x20,
     };
     Q_DECLARE_FLAGS(Syntax, SyntaxFlag)
     // The rules of a database type code (see DbType).
@@ -45,6 +49,9 @@ public:
     // The statement with quoted texts and comments blanked out (same length,
     // line breaks kept): what is left is what the server parses as code.
     static QString codeOnly(const QString &sql, Syntax syntax = Standard);
+    // The length of the opener of a MySQL executable comment (/*! or /*M!)
+    // at `i`, else 0.
+    static int executableCommentAt(const QString &sql, int i);
     // The statement with occurrence i replaced by placeholder(i's distinct-name index).
     template<typename F>
     static QString substitute(const QString &sql, const QList<Param> &params, F placeholder)

@@ -85,9 +85,14 @@ ZEMV_API int Zemv_SetEMailAddrLookupCB(ZemvEMailAddrLookupCB cb)
 ZEMV_API int Zemv_GetReportNames(char *buffer, int bufferSize)
 {
     return attempt("Zemv_GetReportNames", TZemvEngine::instance().status(), [=] {
-        const int rc = TZemvEngine::instance().getReportNames(buffer, bufferSize);
+        qsizetype length = 0;
+        const int rc = TZemvEngine::instance().getReportNames(buffer, bufferSize, &length);
         if (rc != 0)
             LastError::set(QStringLiteral("The library failed to initialise."));
+        else if (buffer && bufferSize > 0 && length >= bufferSize)
+            LastError::set(QStringLiteral("The report list of %1 bytes was cut to the buffer's %2 bytes, without a "
+                                          "terminating zero byte; a buffer of %3 bytes holds it")
+                               .arg(length).arg(bufferSize).arg(length + 1));
         return rc;
     });
 }

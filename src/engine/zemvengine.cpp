@@ -124,12 +124,14 @@ void TZemvEngine::close()
     m_dsn.reset();
 }
 
-int TZemvEngine::getReportNames(char *buffer, int bufferSize)
+int TZemvEngine::getReportNames(char *buffer, int bufferSize, qsizetype *length)
 {
     if (m_status != 0)
         return m_status;
     m_reportNames = collectReportNames(reportsFolder());
     const QByteArray text = reportNamesText(m_reportNames);
+    if (length)
+        *length = text.size();
     if (!buffer || bufferSize <= 0)
         return 0;
     const int n = int(std::min<qsizetype>(text.size(), bufferSize));

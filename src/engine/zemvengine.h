@@ -44,7 +44,8 @@ public:
 
     // Fills the host's buffer with the sorted report names (CR LF after each;
     // zero-filled when shorter, cut and unterminated when not).
-    int getReportNames(char *buffer, int bufferSize);
+    // *length: the bytes of the whole list (more than bufferSize - 1: cut).
+    int getReportNames(char *buffer, int bufferSize, qsizetype *length = nullptr);
     // Turns reportName.rpt into reportName.bak, replacing an older backup.
     // Returns the engine status when it is not 0, else 0 even when the files
     // could not be moved (a missing report, a name outside the reports

@@ -250,6 +250,11 @@ bool ConditionSql::toSql(const ConditionList &list, const QString &tableName, QS
             needConnector = false;
             continue;
         }
+        // A code no editor writes (a damaged or hand-edited definition): left
+        // out, the report would run on more rows than asked for.
+        if (c.operatorCode() < Condition::Equal || c.operatorCode() > Condition::AndItem)
+            return fail(QStringLiteral("The condition on %1 has an unknown operator (%2).")
+                            .arg(c.fieldName()).arg(c.operatorCode()));
         if (!contributes(c))
             continue;
         // The client libraries end a statement at a NUL, and no database

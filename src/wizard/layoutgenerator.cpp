@@ -15,6 +15,16 @@ namespace Zemv {
 
 namespace {
 
+// A text object's text that prints `text` as it is: a title is never an
+// expression. With an expression bracket in it, the whole text becomes one
+// quoted string in brackets (the one form that prints brackets).
+QString plainText(const QString &text)
+{
+    if (!text.contains(u'['))
+        return text;
+    return QStringLiteral("['") + QString(text).replace(u'\'', QStringLiteral("''")) + QStringLiteral("']");
+}
+
 // Line height the first generation of a session starts from; the running
 // vertical position of the bands begins there.
 constexpr int initialLineHeight = 14;
@@ -205,6 +215,9 @@ bool LayoutGenerator::build(const LayoutChoices &choices, const LayoutSources &s
     if (choices.paperCode < 1 || choices.paperCode > 39)
         return fail(QStringLiteral("Unknown paper size %1 (1 to 39).").arg(choices.paperCode));
     const QMarginsF mm = choices.marginsMm();
+    for (const double side : {mm.left(), mm.right(), mm.top(), mm.bottom()})
+        if (!std::isfinite(side))
+            return fail(QStringLiteral("Margins must be numbers."));
     if (mm.left() < 0 || mm.right() < 0 || mm.top() < 0 || mm.bottom() < 0)
         return fail(QStringLiteral("Margins cannot be negative."));
 
@@ -264,7 +277,7 @@ int LayoutGenerator::buildPageFrame(Context &cx, int y)
     titleText->setHeight(fontPixelHeight(c.fontSize + 2) + 4);
     titleText->setBandAlign(BandAlign::Width);
     titleText->setHAlign(HAlign::Center);
-    titleText->setText(c.title);
+    titleText->setText(plainText(c.title));
 
     if (c.logo) {
         title->setStretched(true);

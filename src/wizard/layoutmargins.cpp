@@ -1,5 +1,7 @@
 #include "layoutmargins.h"
 
+#include <cmath>
+
 namespace Zemv {
 
 namespace {
@@ -23,6 +25,9 @@ bool LayoutMargins::read(const QString &text, double *value) const
     double v = m_locale.toDouble(t, &ok);
     if (!ok)
         v = QLocale::c().toDouble(t, &ok);
+    // "nan" and "inf" read as numbers but measure nothing: every comparison
+    // with a limit passes them on.
+    ok = ok && std::isfinite(v);
     if (ok)
         *value = v;
     return ok;

@@ -17,6 +17,7 @@ typedef int (*SetDrillFn)(ZemvDrillDownCB);
 typedef int (*SetLookupFn)(ZemvEMailAddrLookupCB);
 typedef int (*NamesFn)(char *, int);
 typedef int (*DeleteFn)(const char *);
+typedef int (*LastErrorFn)(char *, int);
 typedef ZemvPageInfo *(*PageInfoFn)(void);
 typedef uint8_t (*SetDefaultsFn)(const ZemvDefaults *);
 typedef ZemvDefaults *(*GetDefaultsFn)(void);
@@ -26,6 +27,7 @@ static CloseFn pClose;
 static SetDrillFn pSetDrill;
 static SetLookupFn pSetLookup;
 static NamesFn pNames;
+static LastErrorFn pLastError;
 static DeleteFn pDelete;
 static PageInfoFn pPageInfo;
 static SetDefaultsFn pSetDefaults;
@@ -194,6 +196,13 @@ static void checkReportNames(const char *base)
     memset(buffer, 0x7F, sizeof buffer);
     CHECK(pNames(buffer, 4) == 0);
     CHECK(memcmp(buffer, "A\r\nb", 4) == 0 && buffer[4] == 0x7F);
+    /* the cut shows in the last byte and in the reason, which names the size that fits */
+    char reason[256];
+    CHECK(buffer[3] != 0);
+    CHECK(pLastError(reason, sizeof reason) > 0 && strstr(reason, "cut") && strstr(reason, "13 bytes"));
+    CHECK(pNames(buffer, sizeof buffer) == 0);
+    CHECK(buffer[sizeof buffer - 1] == 0);
+    CHECK(pLastError(reason, sizeof reason) == 0 && reason[0] == 0);
 }
 
 static void checkDelete(const char *base)
@@ -224,10 +233,11 @@ int main(void)
     pSetLookup = (SetLookupFn)dlsym(lib, "Zemv_SetEMailAddrLookupCB");
     pNames = (NamesFn)dlsym(lib, "Zemv_GetReportNames");
     pDelete = (DeleteFn)dlsym(lib, "Zemv_DeleteReport");
+    pLastError = (LastErrorFn)dlsym(lib, "Zemv_GetLastError");
     pPageInfo = (PageInfoFn)dlsym(lib, "Zemv_GetPageInfo");
     pSetDefaults = (SetDefaultsFn)dlsym(lib, "Zemv_SetDefaults");
     pGetDefaults = (GetDefaultsFn)dlsym(lib, "Zemv_GetDefaults");
-    CHECK(pInit && pClose && pSetDrill && pSetLookup && pNames && pDelete && pPageInfo && pSetDefaults && pGetDefaults);
+    CHECK(pInit && pClose && pSetDrill && pSetLookup && pNames && pDelete && pLastError && pPageInfo && pSetDefaults && pGetDefaults);
     if (failures)
         return 1;
     /* nothing but the Zemv_ functions leaves the library */

@@ -107,6 +107,51 @@ static int compareLong(const void *a, const void *b)
     return (x > y) - (x < y);
 }
 
+/* The whole file, or NULL when it cannot be read; *size its length. */
+static char *slurp(const char *path, long *size)
+{
+    FILE *f = fopen(path, "rb");
+    if (!f)
+        return NULL;
+    fseek(f, 0, SEEK_END);
+    *size = ftell(f);
+    fseek(f, 0, SEEK_SET);
+    char *bytes = malloc((size_t)*size + 1);
+    if (bytes && fread(bytes, 1, (size_t)*size, f) != (size_t)*size) {
+        free(bytes);
+        bytes = NULL;
+    }
+    fclose(f);
+    return bytes;
+}
+
+/* No format writes over a file the session works from: a result with the
+ * reason, and the file as it was, byte for byte. */
+static void checkProtectedTargets(const char *base)
+{
+    const char *targets[] = {"zemvdemo.db", "Reports/Sched/Daily.rpt", "Reports/Sched/Daily.fr3",
+                             "Zemvora.ini", "Aliases.ini", "ResourceTbl.txt"};
+    const char *formats[] = {"pdf", "html", "csv", "txt", "rtf", "xml"};
+    char p[700];
+    for (size_t t = 0; t < sizeof targets / sizeof *targets; ++t) {
+        pathf(p, sizeof p, "%s/%s", base, targets[t]);
+        long before = 0, after = 0;
+        char *kept = slurp(p, &before);
+        CHECK(kept != NULL);
+        for (size_t f = 0; kept && f < sizeof formats / sizeof *formats; ++f) {
+            const int rc = pToFile("Sched\\Daily", "Status=Open", formats[f], p);
+            if (rc == 0)
+                fprintf(stderr, "%s into %s was written\n", formats[f], targets[t]);
+            CHECK(rc != 0);
+            CHECK(strstr(lastError(), "Cannot write") != NULL);
+            char *now = slurp(p, &after);
+            CHECK(now != NULL && after == before && memcmp(now, kept, (size_t)before) == 0);
+            free(now);
+        }
+        free(kept);
+    }
+}
+
 static void checkDemoRuns(const char *source)
 {
     char base[512], cmd[1400], p[700];
@@ -187,6 +232,7 @@ static void checkDemoRuns(const char *source)
     CHECK(strstr(lastError(), "docx") != NULL);
     CHECK(pToFile("Sched\\Daily", "", "csv", p) == 0);
     CHECK(lastError()[0] == '\0');
+    checkProtectedTargets(base);
 
     /* a window opens, modeless: the call has returned and the window is shown */
     CHECK(pRun("Mechanics\\Roster", "") == 0);

@@ -70,6 +70,8 @@ private slots:
     void defaultViewName();
     void runModeView_data();
     void runModeView();
+    void strayCharactersBeforeSearch_data();
+    void strayCharactersBeforeSearch();
 };
 
 void TestReportDefinition::loadValues_data()
@@ -106,6 +108,14 @@ void TestReportDefinition::loadValues_data()
         << QStringLiteral("[search]\ntablenumber=1\nCONDITIONS=Status,0,0,Open,0,1,0,0~\n[VIEW]\nreportname=\\Shared\\Weekly.fr3\n")
         << 589 << false << 1 << QStringLiteral("Status,0,0,Open,0,1,0,0~") << QStringLiteral("\\Shared\\Weekly.fr3")
         << up << 589 << 612;
+    // A byte-order mark is no part of the first header: the search is kept.
+    const QString cond = QStringLiteral("Status,0,0,Open,0,1,0,0~");
+    QTest::newRow("byte-order mark before [Search]")
+        << QStringLiteral("\uFEFF[Search]\nTableNumber=1\nConditions=") + cond + u'\n' << 589 << false << 1 << cond
+        << QString() << up << 589 << 612;
+    QTest::newRow("two byte-order marks before [Search]")
+        << QStringLiteral("\uFEFF\uFEFF[Search]\nTableNumber=1\nConditions=") + cond + u'\n' << 589 << false << 1
+        << cond << QString() << up << 589 << 612;
 }
 
 void TestReportDefinition::loadValues()
@@ -471,6 +481,33 @@ void TestReportDefinition::runModeView()
                  qPrintable(client.runModeMessage()));
     else
         QVERIFY(client.runModeMessage().isEmpty());
+}
+
+// Stray characters in front of [Search] hid the section: the report ran on
+// every row. Such a file is refused, with the reason.
+void TestReportDefinition::strayCharactersBeforeSearch_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    const QByteArray rest = "\nTableNumber=1\nConditions=Status,0,0,Open,0,1,0,0~\n";
+    QTest::newRow("letters") << QByteArray("xx[Search]") + rest;
+    QTest::newRow("NUL byte") << QByteArray("\0[Search]", 9) + rest;
+    QTest::newRow("half a byte-order mark") << QByteArray("\xEF\xBB[Search]") + rest;
+    QTest::newRow("byte-order mark of UTF-16") << QByteArray("\xFF\xFE[Search]") + rest;
+    QTest::newRow("after a first section") << QByteArray("[View]\nOnTop=1\n\x01[Search]") + rest;
+}
+
+void TestReportDefinition::strayCharactersBeforeSearch()
+{
+    QFETCH(QByteArray, file);
+    const QString path = ZemvTest::makeTempFolder() + QStringLiteral("/R.rpt");
+    QVERIFY(ZemvTest::writeFile(path, file));
+    const TableList list = tables(4);
+    ReportDefinition d(list);
+    const Status loaded = d.load(path);
+    QVERIFY(!loaded);
+    QVERIFY2(loaded.errorString().contains(QLatin1String("stray characters before its [Search] header")),
+             qPrintable(loaded.errorString()));
+    QCOMPARE(ZemvTest::readFile(path), file);
 }
 
 ZEMV_TEST_MAIN(TestReportDefinition)

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QPushButton>
 
+#include <sys/stat.h>
+
 using namespace Zemv;
 using namespace ClientUiTest;
 
@@ -26,6 +28,8 @@ private slots:
     void exportFormats();
     void offeredList();
     void nothingSelected();
+    void protectedTargets_data();
+    void protectedTargets();
 
 private:
     QStringList exportedFiles() const;
@@ -159,6 +163,51 @@ void TestReportExport::nothingSelected()
     QVERIFY(QFileInfo(m_fx.base + "/Exports").isDir());
     QVERIFY(exportedFiles().isEmpty());
     QVERIFY(!form->preview());
+}
+
+// A name chosen in the save dialog that is a file the session works from, or
+// a special file: refused with the failure message, the file as it was.
+void TestReportExport::protectedTargets_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("target"); // under the base folder
+    for (const char *format : {"PDF", "HTML"})
+        for (const char *target : {"zemvtest.db", "Reports/Sched/Daily.rpt", "Reports/Sched/Daily.fr3", "Aliases.ini",
+                                   "Zemvora.ini", "ResourceTbl.txt", "ZemvMail.ini", "fifo.", "folder."})
+            QTest::newRow(qPrintable(QStringLiteral("%1 into %2").arg(QLatin1String(format), QLatin1String(target))))
+                << QString::fromLatin1(format)
+                << (QString::fromLatin1(target).endsWith(u'.') ? QString::fromLatin1(target) + QString::fromLatin1(format).toLower()
+                                                                  : QString::fromLatin1(target));
+}
+
+void TestReportExport::protectedTargets()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, target);
+    for (const char *file : {"Zemvora.ini", "ResourceTbl.txt", "ZemvMail.ini"})
+        if (!QFileInfo::exists(m_fx.base + u'/' + QLatin1String(file)))
+            QVERIFY(ZemvTest::writeFile(m_fx.base + u'/' + QLatin1String(file), "[Kept]\nKey=1\n"));
+    const QString path = m_fx.base + u'/' + target;
+    const bool isFifo = target.startsWith(QLatin1String("fifo.")), isFolder = target.startsWith(QLatin1String("folder."));
+    if (isFifo && !QFileInfo::exists(path))
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+    if (isFolder)
+        QVERIFY(QDir().mkpath(path));
+    const bool regular = !isFifo && !isFolder;
+    const QByteArray before = regular ? ZemvTest::readFile(path) : QByteArray();
+    m_client->listAnswers << QStringList{format};
+    m_dialogs.queueText(path);
+
+    auto form = m_fx.open("Sched\\Daily");
+    form->controls().exportButton->click();
+
+    QCOMPARE(m_dialogs.messages(), QStringList{format + " Export failed."});
+    if (regular)
+        QCOMPARE(ZemvTest::readFile(path), before);
+    else if (isFifo)
+        QVERIFY(QFileInfo(path).exists() && !QFileInfo(path).isFile() && !QFileInfo(path).isDir());
+    else
+        QVERIFY(QFileInfo(path).isDir());
 }
 
 ZEMV_TEST_MAIN(TestReportExport)

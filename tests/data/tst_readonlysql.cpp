@@ -57,6 +57,44 @@ void tst_ReadOnlySql::textCheck_data()
     QTest::newRow("pragma") << "pragma writable_schema = 1" << lite << false;
     QTest::newRow("empty") << " -- nothing\n" << lite << false;
     QTest::newRow("unterminated quote") << "select 'a; drop table T" << lite << true;
+    // Dollar tags as PostgreSQL reads them: digits after the first character.
+    QTest::newRow("dollar tag with a digit") << "select $a1$'$a1$; commit; delete from T; --'" << pg << false;
+    QTest::newRow("dollar tag with an underscore first") << "select $_0$'$_0$; drop table T; --'" << pg << false;
+    QTest::newRow("dollar tag hides a semicolon") << "select $a1$;drop table T$a1$" << pg << true;
+    QTest::newRow("number before a dollar quote") << "select 1$a$'$a$; drop table T; --'" << pg << false;
+    QTest::newRow("dollar tag outside ASCII") << "select $\u20ac$;drop table T$\u20ac$" << pg << true;
+    // Comments as each server reads them.
+    QTest::newRow("nested comment on PostgreSQL") << "select 1 /* /* */ '*/ ; delete from T; --'" << pg << false;
+    QTest::newRow("whole nested comment") << "select 1 /* /* */ ; drop table T */" << pg << true;
+    QTest::newRow("carriage return ends a comment on PostgreSQL") << "select 1 --x\r; delete from T" << pg << false;
+    QTest::newRow("minus minus one on MySQL") << "select 1 --1; drop table T" << my << false;
+    QTest::newRow("minus minus into outfile") << "select 1 --1 into outfile '/tmp/x'" << my << false;
+    QTest::newRow("dash comment before a blank on MySQL") << "select 1 -- ; drop table T" << my << true;
+    QTest::newRow("dash comment before a control character on MySQL") << "select 1 --\x01; drop table T" << my << true;
+    QTest::newRow("dash comment at the end on MySQL") << "select 1 --" << my << true;
+    QTest::newRow("minus minus one is a comment on SQLite") << "select 1 --1; drop table T" << lite << true;
+    QTest::newRow("MariaDB executable comment") << "select 1 /*M!100000 , 2 */" << my << false;
+    QTest::newRow("executable comment for a later version") << "select 1 /*!99999 ' */ ; drop table T; -- '" << my << false;
+    QTest::newRow("comment starting with M") << "select 1 /*Mary*/" << my << true;
+    QTest::newRow("executable comment inside a quote") << "select '/*!'" << my << true;
+    QTest::newRow("NUL character") << QStringLiteral("select 1 -- x") + QChar(0) + "; drop table T" << lite << false;
+    // Transaction control, wherever it stands.
+    QTest::newRow("commit") << "select 1 commit" << pg << false;
+    QTest::newRow("rollback") << "select 1 from T rollback" << lite << false;
+    QTest::newRow("begin") << "select 1 begin" << my << false;
+    QTest::newRow("savepoint") << "select savepoint" << pg << false;
+    QTest::newRow("release") << "select 1 release" << my << false;
+    QTest::newRow("abort") << "select 1 abort" << pg << false;
+    QTest::newRow("start transaction") << "select 1 start transaction" << my << false;
+    QTest::newRow("set transaction") << "select 1 set transaction read write" << pg << false;
+    QTest::newRow("set session transaction") << "select 1 set session transaction read write" << my << false;
+    QTest::newRow("session characteristics")
+        << "select 1 set session characteristics as transaction read write" << pg << false;
+    QTest::newRow("end") << "select 1 end" << pg << false;
+    QTest::newRow("end after a case") << "select case when 1 = 1 then 'a' end end" << lite << false;
+    QTest::newRow("case end") << "select case when A = 1 then case B when 2 then 'x' end else 'y' end from T" << pg << true;
+    QTest::newRow("Start column") << "select Start, T.Commit from Sched where Start > '2026-01-01'" << pg << true;
+    QTest::newRow("quoted transaction words") << "select \"commit\", 'rollback' from T" << pg << true;
 }
 
 void tst_ReadOnlySql::textCheck()

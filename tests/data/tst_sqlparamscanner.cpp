@@ -97,7 +97,12 @@ void TestSqlParamScanner::serverSyntax_data()
     QTest::newRow("dollars are code, MySQL") << my << "select $$ :a $$" << QStringList{"a"};
     QTest::newRow("positional dollar") << pg << "select $1, :yes" << QStringList{"yes"};
     QTest::newRow("dollars inside a name") << pg << "select S$$ = ':no', :yes, T$$" << QStringList{"yes"};
-    QTest::newRow("dollars after a number") << pg << "select 1$$ :a" << QStringList{"a"};
+    // PostgreSQL ends a number before "$": "1$$ :a" is 1 and an unterminated
+    // dollar quote there ("unterminated dollar-quoted string").
+    QTest::newRow("dollars after a number open a quote") << pg << "select 1$$ :a" << QStringList{};
+    QTest::newRow("dollar tag with a digit") << pg << "select $a1$ :no $a1$, :yes" << QStringList{"yes"};
+    QTest::newRow("nested comment") << pg << "select /* /* */ :no */ :yes" << QStringList{"yes"};
+    QTest::newRow("minus minus one, MySQL") << my << "select 1 --1 + :yes" << QStringList{"yes"};
     QTest::newRow("E string, PostgreSQL") << pg << "select E'a\\':no', :yes" << QStringList{"yes"};
     QTest::newRow("E string is a name and a string, SQLite") << lite << "select E'a\\':b', :c" << QStringList{"b"};
     QTest::newRow("backticks, MySQL") << my << "select `a:no` from T where a = :yes" << QStringList{"yes"};

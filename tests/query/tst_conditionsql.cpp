@@ -87,7 +87,7 @@ void TestConditionSql::translation_data()
 
     QTest::newRow("empty list") << 3 << "" << "";
     QTest::newRow("nothing contributes")
-        << 3 << cond("T.A", 1, "") + cond("T.B", 3, "") + cond("T.C", 9, "x") << "";
+        << 3 << cond("T.A", 1, "") + cond("T.B", 3, "") << "";
 
     QTest::newRow("empty value, text, type 3")
         << 3 << cond("T.F", 0, "") << " (LOWER(T.F) = '' OR T.F is NULL )";
@@ -289,6 +289,16 @@ void TestConditionSql::refusals_data()
     const QString nul = QStringLiteral("a") + QChar(0) + QStringLiteral("'; drop table T");
     QTest::newRow("NUL in a text value") << 7 << cond("T.A", 0, nul) << true << "contains a NUL character" << 0;
     QTest::newRow("NUL in a contain value") << 3 << cond("T.A", 1, nul) << true << "contains a NUL character" << 0;
+    // An operator no editor writes: dropped, the report ran unfiltered.
+    QTest::newRow("operator 9") << 3 << cond("T.A", 1, "") + cond("T.C", 9, "x") << true
+                                << "The condition on T.C has an unknown operator (9)." << 0;
+    QTest::newRow("operator 99") << 7 << cond("T.A", 0, "a") + cond("T.C", 99, "x") << true
+                                 << "unknown operator (99)" << 0;
+    QTest::newRow("operator 2^31 - 1") << 6 << cond("T.C", 2147483647, "x") << true
+                                       << "unknown operator (2147483647)" << 0;
+    QTest::newRow("operator -2^31") << 6 << cond("T.C", -2147483647 - 1, "x") << true
+                                    << "unknown operator (-2147483648)" << 0;
+    QTest::newRow("operator -1") << 3 << cond("T.C", -1, "") << true << "unknown operator (-1)" << 0;
     QTest::newRow("NUL in a number value") << 6 << cond("T.N", 0, nul, 3) << true << "contains a NUL character" << 0;
 }
 

@@ -225,6 +225,47 @@ private slots:
         QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
     }
 
+    // Texts that grow past memory are cut at the cap of "+" and said so;
+    // nested DupeStrings asked for 10^12 characters and aborted the run.
+    void textsCutAtTheCap_data()
+    {
+        QTest::addColumn<QString>("text");
+        const QString million = QStringLiteral("DupeString(DupeString('y',10000),100)");
+        QTest::newRow("nested DupeString") << "[Length(DupeString(DupeString(DupeString('x',10000),10000),10000))]";
+        QTest::newRow("concatenation") << "[Length(" + million + " + DupeString(" + million + ", 17))]";
+        QTest::newRow("Format repeating its value") << "[Length(Format(DupeString('%s', 10000), " + million + "))]";
+        QTest::newRow("StringReplace multiplying") << "[Length(StringReplace(DupeString('x',10000), 'x', " + million + "))]";
+        QTest::newRow("StringReplace of nothing") << "[Length(StringReplace(DupeString('x',10000), '', " + million + "))]";
+    }
+    void textsCutAtTheCap()
+    {
+        QFETCH(QString, text);
+        QStringList warnings;
+        QCOMPARE(evalText(text, &warnings), QString::number(16 * 1024 * 1024));
+        QVERIFY2(warnings.join(u'\n').contains(QLatin1String("16777216 characters was cut")),
+                 qPrintable(warnings.join(u'\n')));
+    }
+
+    // A 200 kB expression was repeated whole in every warning about it.
+    void warningsShowAnExcerpt_data()
+    {
+        QTest::addColumn<QString>("text");
+        const QString big = QString(200000, u'x');
+        QTest::newRow("unknown name") << QStringLiteral("[") + big + QStringLiteral(" +]");
+        QTest::newRow("long string token") << QStringLiteral("[1 '") + big + QStringLiteral("']");
+    }
+    void warningsShowAnExcerpt()
+    {
+        QFETCH(QString, text);
+        QStringList warnings;
+        evalText(text, &warnings);
+        QVERIFY(!warnings.isEmpty());
+        for (const QString &w : warnings)
+            QVERIFY2(w.size() < 500, qPrintable(w.left(600)));
+        const QString joined = warnings.join(u'\n');
+        QVERIFY2(joined.contains(QString(100, u'x') + QChar(0x2026)), qPrintable(joined.left(600)));
+    }
+
     void variables()
     {
         Events ev;

@@ -5,6 +5,9 @@
 
 #include <report/model/papersizes.h>
 #include <report/model/pictureobject.h>
+#include <report/model/textobject.h>
+#include <report/paint/reportwriters.h>
+#include <report/preparation/reportpreparer.h>
 
 #include <QtTest>
 
@@ -252,6 +255,62 @@ private slots:
         t1->setName(QStringLiteral("GH1"));
         QCOMPARE(r.uniqueName(t2), QStringLiteral("Memo1"));
         QCOMPARE(r.findComponent(QStringLiteral("gh1")), t1);
+    }
+
+    // A RowCount the engine does not print (above 10,000) silently gave one row.
+    void rowCountOutOfRange_data()
+    {
+        QTest::addColumn<QString>("rowCount");
+        QTest::newRow("10001") << "10001";
+        QTest::newRow("largest int") << "2147483647";
+        QTest::newRow("negative") << "-1";
+    }
+    void rowCountOutOfRange()
+    {
+        QFETCH(QString, rowCount);
+        const QByteArray xml = "<TfrxReport><TfrxReportPage Name=\"Page1\"><TfrxMasterData Name=\"M\" Top=\"1\" "
+                               "Height=\"20\" RowCount=\"" + rowCount.toUtf8() + "\"/></TfrxReportPage></TfrxReport>";
+        Report r;
+        QVERIFY2(r.loadFromData(xml), qPrintable(r.errorString()));
+        const QString warnings = r.warnings().join(u'\n');
+        QVERIFY2(warnings.contains(QLatin1String("RowCount")) && warnings.contains(rowCount), qPrintable(warnings));
+    }
+
+    // A font size past any page crashed the PDF writer's font lookup: it is
+    // drawn at the largest size kept, with a warning, and the page is painted.
+    void fontHeightOutOfRange_data()
+    {
+        QTest::addColumn<QString>("height");
+        QTest::addColumn<double>("points");
+        QTest::newRow("minus one hundred thousand") << "-100000" << 1000.0;
+        QTest::newRow("999999") << "999999" << 1000.0;
+        QTest::newRow("largest int") << "2147483647" << 1000.0;
+        QTest::newRow("smallest int") << "-2147483648" << 1000.0;
+        QTest::newRow("past an int") << "-9223372036854775807" << 1000.0;
+    }
+    void fontHeightOutOfRange()
+    {
+        QFETCH(QString, height);
+        QFETCH(double, points);
+        const QByteArray xml = "<TfrxReport><TfrxReportPage Name=\"Page1\"><TfrxMasterData Name=\"M\" Top=\"1\" "
+                               "Height=\"40\" RowCount=\"1\"><TfrxMemoView Name=\"Big\" Left=\"0\" Top=\"0\" "
+                               "Width=\"200\" Height=\"30\" Font.Height=\""
+                               + height.toUtf8() + "\" Text=\"Wide\"/></TfrxMasterData></TfrxReportPage></TfrxReport>";
+        Report r;
+        QVERIFY2(r.loadFromData(xml), qPrintable(r.errorString()));
+        auto *memo = dynamic_cast<TextObject *>(r.findComponent(QStringLiteral("Big")));
+        QVERIFY(memo);
+        QCOMPARE(memo->font().pointSizeF(), points);
+        QVERIFY2(r.warnings().join(u'\n').contains(QLatin1String("Font.Height")), qPrintable(r.warnings().join(u'\n')));
+
+        PreparedReport prepared;
+        ReportPreparer preparer(&r);
+        QVERIFY2(preparer.prepare(&prepared), qPrintable(preparer.errorString()));
+        const QString pdf = ZemvTest::makeTempFolder() + QStringLiteral("/big.pdf");
+        const Status written = ReportWriters::writePdf(prepared, pdf);
+        QVERIFY2(written, qPrintable(written.errorString()));
+        QVERIFY(QFileInfo(pdf).size() > 0);
+        QVERIFY(!ReportWriters::renderPage(prepared, 0, 24).isNull());
     }
 };
 

@@ -126,6 +126,9 @@ private slots:
     void badChoices();
     void savedLayoutReadsBack();
     void preparedPagesStayInsideMargins();
+    void titleIsPlainText_data();
+    void titleIsPlainText();
+    void marginsThatAreNoNumbers();
 };
 
 void TestLayoutGenerator::pageFrame()
@@ -657,6 +660,46 @@ void TestLayoutGenerator::preparedPagesStayInsideMargins()
             QVERIFY2(it.x >= area.left() - 0.01 && it.x + it.w <= area.right() + 0.01,
                      qPrintable(QStringLiteral("object %1 of page %2: %3..%4").arg(i).arg(p).arg(it.x).arg(it.x + it.w)));
         }
+    }
+}
+
+
+// A title is printed as typed: brackets in it are no expression.
+void TestLayoutGenerator::titleIsPlainText_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::newRow("expression") << QStringLiteral("Cost [6*7]");
+    QTest::newRow("quote and bracket") << QStringLiteral("O'Neil's [list]");
+    QTest::newRow("open bracket only") << QStringLiteral("Left [ only");
+    QTest::newRow("format tag") << QStringLiteral("Sum [1 #n%2.2f]");
+    QTest::newRow("no bracket") << QStringLiteral("Plain 6*7");
+}
+
+void TestLayoutGenerator::titleIsPlainText()
+{
+    QFETCH(QString, title);
+    Fixture f;
+    f.choices.title = title;
+    f.choices.fields = {QStringLiteral("Sched.ItemID")};
+    QVERIFY2(f.build(), qPrintable(f.generator.errorString()));
+    PreparedReport prepared;
+    ReportPreparer preparer(&f.report);
+    QVERIFY2(preparer.prepare(&prepared), qPrintable(preparer.errorString()));
+    QVERIFY2(prepared.pageTexts(0).contains(title), qPrintable(prepared.pageTexts(0).join(u'|')));
+    QCOMPARE(f.report.reportName(), title);
+}
+
+// NaN passed every range comparison and wrote LeftMargin="nan".
+void TestLayoutGenerator::marginsThatAreNoNumbers()
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const QMarginsF &m : {QMarginsF(nan, 0.5, 0.5, 0.5), QMarginsF(0.5, 0.5, inf, 0.5)}) {
+        Fixture f;
+        f.choices.margins = m;
+        QVERIFY(!f.build());
+        QVERIFY2(f.generator.errorString().contains(QLatin1String("numbers")), qPrintable(f.generator.errorString()));
+        QCOMPARE(f.report.pageCount(), 0);
     }
 }
 

@@ -221,6 +221,12 @@ void TestNewView::refusals_data()
     const QStringList daily{"new-view", "Sched\\Daily", "--view", "Refused.fr3"};
     QTest::newRow("margin not a number") << (daily + QStringList{"--margins", "0.5,x,0.5,0.5"}) << 2
                                          << "The bottom margin \"x\" is not a number.";
+    QTest::newRow("margin nan") << (daily + QStringList{"--margins", "nan,0.5,0.5,0.5"}) << 2
+                                << "The top margin \"nan\" is not a number.";
+    QTest::newRow("margin inf") << (daily + QStringList{"--margins", "0.5,0.5,inf,0.5"}) << 2
+                                << "The left margin \"inf\" is not a number.";
+    QTest::newRow("view name with a line break")
+        << QStringList{"new-view", "Sched\\Daily", "--view", "Refused.fr3\nFake=1\\x.fr3"} << 2 << "line break";
     QTest::newRow("margins beyond 4 inches") << (daily + QStringList{"--margins", "5,0.5,0.5,0.5"}) << 2
                                              << "Margins must be between 0 and 4 inches";
     QTest::newRow("margins that leave no room") << (daily + QStringList{"--margins", "0.5,0.5,4,4"}) << 2

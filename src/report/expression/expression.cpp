@@ -65,7 +65,13 @@ Value Expression::evaluateNode(const ExprNode *n, ExprEnv &env)
         case Gt: return Value::fromBool(compareValues(a, b) > 0);
         case Le: return Value::fromBool(compareValues(a, b) <= 0);
         case Ge: return Value::fromBool(compareValues(a, b) >= 0);
-        default: return arith(op, a, b);
+        default: {
+            bool cut = false;
+            const Value r = arith(op, a, b, &cut);
+            if (cut)
+                env.textCut();
+            return r;
+        }
         }
     }
     case ExprNode::Call: return callFunc(n, env);

@@ -60,7 +60,14 @@ public:
     virtual Value variable(int index) = 0;
     virtual Value system(SysVar v) = 0;
     virtual Value aggregate(int index) = 0;
+    // A text was cut at MaxTextLength characters.
+    virtual void textCut() {}
 };
+
+// A layout's text as a warning repeats it (an expression, a condition, a
+// token the parser stopped at): at most 200 characters, so that a huge
+// expression does not fill the log and the terminal once per warning.
+QString warningExcerpt(const QString &text);
 
 class Expression
 {

@@ -87,18 +87,23 @@ int compareValues(const Value &a, const Value &b)
     return x < y ? -1 : x > y ? 1 : 0;
 }
 
-Value arith(quint8 op, const Value &a, const Value &b)
+Value arith(quint8 op, const Value &a, const Value &b, bool *cut)
 {
     if (op == Add && (a.type == Value::String || b.type == Value::String)) {
         // Concatenation doubles a text per step (a variable adding itself to
         // itself): results are cut at a size no printout needs.
-        constexpr qsizetype MaxText = 16 * 1024 * 1024;
         QString s = a.toString();
-        if (s.size() >= MaxText)
-            return Value::fromString(s.left(MaxText));
+        if (s.size() >= MaxTextLength) {
+            if (cut)
+                *cut = s.size() > MaxTextLength || !b.toString().isEmpty();
+            return Value::fromString(s.left(MaxTextLength));
+        }
         b.appendTo(s);
-        if (s.size() > MaxText)
-            s.truncate(MaxText);
+        if (s.size() > MaxTextLength) {
+            s.truncate(MaxTextLength);
+            if (cut)
+                *cut = true;
+        }
         return Value::fromString(s);
     }
     if (a.isNull() && b.isNull())
@@ -145,6 +150,53 @@ Value arith(quint8 op, const Value &a, const Value &b)
 
 namespace {
 double roundHalfAway(double v) { return v < 0 ? -std::floor(-v + 0.5) : std::floor(v + 0.5); }
+
+// `text` repeated `count` times, at most MaxTextLength characters.
+QString cappedRepeat(const QString &text, qint64 count, bool *cut)
+{
+    if (count <= 0 || text.isEmpty())
+        return QString();
+    const qint64 fits = MaxTextLength / text.size();
+    if (count <= fits)
+        return text.repeated(qsizetype(count));
+    *cut = true;
+    QString out = text.repeated(qsizetype(fits));
+    out += QStringView(text).left(MaxTextLength - out.size());
+    return out;
+}
+
+// QString::replace, with the result held to MaxTextLength characters (a
+// long replacement for a frequent text multiplies).
+QString cappedReplace(const QString &text, const QString &before, const QString &after, Qt::CaseSensitivity cs,
+                      bool *cut)
+{
+    const qint64 hits = before.isEmpty() ? text.size() + 1 : text.count(before, cs);
+    if (qint64(text.size()) + hits * (qint64(after.size()) - before.size()) <= MaxTextLength) {
+        QString s = text;
+        return s.replace(before, after, cs);
+    }
+    *cut = true;
+    QString out;
+    qsizetype from = 0;
+    while (out.size() < MaxTextLength) {
+        const qsizetype at = before.isEmpty() ? (from <= text.size() ? from : -1) : text.indexOf(before, from, cs);
+        if (at < 0) {
+            out += QStringView(text).mid(from);
+            break;
+        }
+        out += QStringView(text).mid(from, at - from);
+        out += after;
+        if (before.isEmpty()) {
+            if (at < text.size())
+                out += text.at(at);
+            from = at + 1;
+        } else {
+            from = at + before.size();
+        }
+    }
+    out.truncate(MaxTextLength);
+    return out;
+}
 } // namespace
 
 Value callFunc(const ExprNode *n, ExprEnv &env)
@@ -155,7 +207,13 @@ Value callFunc(const ExprNode *n, ExprEnv &env)
     case F_IIF: return arg(0).toBool() ? arg(1) : arg(2);
     case F_FormatFloat: return Value::fromString(ValueFormat::formatFloat(arg(0).toString(), arg(1).toDouble()));
     case F_FormatDateTime: return Value::fromString(ValueFormat::formatDateTime(arg(0).toString(), arg(1).toDouble()));
-    case F_Format: return Value::fromString(ValueFormat::formatPrintf(arg(0).toString(), arg(1)));
+    case F_Format: {
+        bool cut = false;
+        const QString s = ValueFormat::formatPrintf(arg(0).toString(), arg(1), &cut);
+        if (cut)
+            env.textCut();
+        return Value::fromString(s);
+    }
     case F_IntToStr: return Value::fromString(QString::number(arg(0).toInt()));
     case F_FloatToStr: return Value::fromString(Value::fromFloat(arg(0).toDouble()).toString());
     case F_StrToInt: return Value::fromInt(arg(0).toInt());
@@ -211,9 +269,13 @@ Value callFunc(const ExprNode *n, ExprEnv &env)
         return Value::fromString(s);
     }
     case F_StringReplace: {
-        QString s = arg(0).toString();
+        const QString s = arg(0).toString();
         const bool ci = argc > 3 && arg(3).toInt() != 0;
-        return Value::fromString(s.replace(arg(1).toString(), arg(2).toString(), ci ? Qt::CaseInsensitive : Qt::CaseSensitive));
+        bool cut = false;
+        const QString r = cappedReplace(s, arg(1).toString(), arg(2).toString(), ci ? Qt::CaseInsensitive : Qt::CaseSensitive, &cut);
+        if (cut)
+            env.textCut();
+        return Value::fromString(r);
     }
     case F_Sqrt: return Value::fromFloat(std::sqrt(arg(0).toDouble()));
     case F_Power: return Value::fromFloat(std::pow(arg(0).toDouble(), arg(1).toDouble()));
@@ -238,7 +300,13 @@ Value callFunc(const ExprNode *n, ExprEnv &env)
     case F_Left: return Value::fromString(arg(0).toString().left(arg(1).toInt()));
     case F_Right: return Value::fromString(arg(0).toString().right(arg(1).toInt()));
     case F_Mid: return Value::fromString(arg(0).toString().mid(std::max<qint64>(0, arg(1).toInt() - 1), arg(2).toInt()));
-    case F_Replicate: return Value::fromString(arg(0).toString().repeated(std::clamp<qint64>(arg(1).toInt(), 0, 10000)));
+    case F_Replicate: {
+        bool cut = false;
+        const QString r = cappedRepeat(arg(0).toString(), std::clamp<qint64>(arg(1).toInt(), 0, 10000), &cut);
+        if (cut)
+            env.textCut();
+        return Value::fromString(r);
+    }
     case F_Max2: { const Value a = arg(0), b = arg(1); return compareValues(a, b) >= 0 ? a : b; }
     case F_Min2: { const Value a = arg(0), b = arg(1); return compareValues(a, b) <= 0 ? a : b; }
     case F_Rpad:

@@ -35,7 +35,8 @@ bool lookupSys(const QString &name, SysVar *v);
 // against a numeric text as numbers; null sorts first.
 int compareValues(const Value &a, const Value &b);
 // + - * / div mod on two values (text + anything concatenates; dates stay dates).
-Value arith(quint8 op, const Value &a, const Value &b);
+// *cut: a concatenation was cut at MaxTextLength.
+Value arith(quint8 op, const Value &a, const Value &b, bool *cut = nullptr);
 // Evaluates a Call node.
 Value callFunc(const ExprNode *n, ExprEnv &env);
 

@@ -397,11 +397,19 @@ QString formatDateTime(const QString &format, double days)
     return out;
 }
 
-QString formatPrintf(const QString &format, const Value &v)
+QString formatPrintf(const QString &format, const Value &v, bool *cut)
 {
     QString out;
     const int n = int(format.size());
     for (int k = 0; k < n; ++k) {
+        if (out.size() > MaxTextLength) {
+            // Every %s repeats the value: a long value in a long format would
+            // multiply.
+            out.truncate(MaxTextLength);
+            if (cut)
+                *cut = true;
+            return out;
+        }
         const QChar c = format.at(k);
         if (c != QLatin1Char('%')) {
             out += c;
@@ -449,6 +457,11 @@ QString formatPrintf(const QString &format, const Value &v)
             s = left ? s.leftJustified(width) : s.rightJustified(width);
         out += s;
         k = m;
+    }
+    if (out.size() > MaxTextLength) {
+        out.truncate(MaxTextLength);
+        if (cut)
+            *cut = true;
     }
     return out;
 }

@@ -11,6 +11,12 @@
 
 namespace Zemv {
 
+// The longest text an expression builds: past it, concatenation and every
+// function that makes a text (DupeString, padding, Format, StringReplace)
+// cut the result here, and the evaluation says so (ExprEnv::textCut). No
+// printout needs more; without a bound a nested DupeString asks for terabytes.
+constexpr qsizetype MaxTextLength = 16 * 1024 * 1024;
+
 struct Value {
     enum Type : quint8 { Null, Bool, Int, Float, String, Date, Time, DateTime };
     Type type = Null;
@@ -54,7 +60,7 @@ QDateTime dateTimeFromDays(double days);
 namespace ValueFormat {
 QString formatFloat(const QString &format, double v);          // "#,##0.00", "0.###", sections with ';'
 QString formatDateTime(const QString &format, double days);    // "dd.mm.yyyy hh:nn:ss"
-QString formatPrintf(const QString &format, const Value &v);    // "%2.2f", "%d", "%g", "%n", "%s"
+QString formatPrintf(const QString &format, const Value &v, bool *cut = nullptr);    // "%2.2f", "%d", "%g", "%n", "%s"
 // A text object's display format applied to a value.
 QString display(const Value &v, int kind, const QString &format, const QString &decimalSeparator);
 } // namespace ValueFormat

@@ -75,6 +75,14 @@ void splitNumericTag(QString *format, QString *separator)
 
 } // namespace
 
+QString warningExcerpt(const QString &text)
+{
+    constexpr qsizetype maxShown = 200;
+    if (text.size() <= maxShown)
+        return text;
+    return text.left(maxShown - 1) + QChar(0x2026);
+}
+
 TextTemplate::TextTemplate() = default;
 TextTemplate::~TextTemplate() = default;
 TextTemplate::TextTemplate(TextTemplate &&) noexcept = default;
@@ -122,7 +130,8 @@ void TextTemplate::compile(const QString &text, ExprScope &scope, const QString 
             expr.reset();
         } else if (const Status compiled = expr->compile(src, scope); !compiled) {
             if (errors)
-                errors->append(QStringLiteral("%1%2%3: %4").arg(open, src, close, compiled.errorString()));
+                errors->append(QStringLiteral("%1%2%3: %4")
+                                   .arg(open, warningExcerpt(src), close, warningExcerpt(compiled.errorString())));
             expr.reset();
         }
         if (expr) {

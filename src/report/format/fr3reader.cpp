@@ -7,6 +7,7 @@
 #include "report.h"
 #include "reportpage.h"
 #include "textobject.h"
+#include "fontheight.h"
 
 #include <QHash>
 #include <QXmlStreamReader>
@@ -364,11 +365,11 @@ private:
         }
         if (name == QLatin1String("Visible")) { bool b = parseBool(v, &ok); if (ok) c->setVisible(b); return ok; }
         if (c->kind() == ObjectKind::Band)
-            return readBand(static_cast<Band *>(c), name, v);
+            return readBand(static_cast<Band *>(c), name, v, xml);
         return readView(static_cast<ReportView *>(c), name, v, xml);
     }
 
-    bool readBand(Band *b, const QString &name, const QString &v)
+    bool readBand(Band *b, const QString &name, const QString &v, const QXmlStreamReader &xml)
     {
         bool ok = false;
         if (name == QLatin1String("DataSet")) { b->setDataSetComponent(v); return true; }
@@ -378,7 +379,12 @@ private:
         if (name == QLatin1String("Child")) { b->setChildName(v); return true; }
         if (name == QLatin1String("RowCount")) {
             const int n = v.toInt(&ok);
-            ok = ok && n >= 0 && n <= MaxRowCount;
+            if (ok && (n < 0 || n > MaxRowCount)) {
+                // Left as it is, the band would print once: say so.
+                warn(xml, QStringLiteral("attribute RowCount: %1 is out of range (0 to %2; the band prints once)")
+                              .arg(v).arg(MaxRowCount));
+                return false;
+            }
             if (ok)
                 b->setRowCount(n);
             return ok;
@@ -501,10 +507,13 @@ private:
         if (name == QLatin1String("Text")) { t->setText(v); return true; }
         if (name == QLatin1String("Font.Name")) { QFont f = t->font(); f.setFamily(v); t->setFont(f); return true; }
         if (name == QLatin1String("Font.Height")) {
-            const int h = v.toInt(&ok);
+            const qint64 h = v.toLongLong(&ok);
             if (!ok || h == 0) return false;
-            // Negative: character height in pixels at 96 dpi; the point size is its integer rounding.
-            t->setFontSize(qRound(std::abs(h) * 72.0 / 96.0));
+            bool clamped = false;
+            t->setFontSize(FontHeight::points(h, &clamped));
+            if (clamped)
+                warn(xml, QStringLiteral("attribute Font.Height: %1 is out of range (drawn at %2 points)")
+                              .arg(v).arg(t->font().pointSizeF()));
             return true;
         }
         if (name == QLatin1String("Font.Style")) {

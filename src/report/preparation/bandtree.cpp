@@ -164,7 +164,7 @@ void BandTree::compileFilter(BandNode *n)
         n->hasFilter = true;
     else
         m_warnings.append(QStringLiteral("%1: filter %2 not applied (%3); every row prints")
-                              .arg(n->band->name(), filter, compiled.errorString()));
+                              .arg(n->band->name(), warningExcerpt(filter), warningExcerpt(compiled.errorString())));
 }
 
 bool BandTree::buildPage(ReportPage *p)
@@ -321,7 +321,8 @@ bool BandTree::buildPage(ReportPage *p)
                 n->hasCondition = true;
             else
                 m_warnings.append(QStringLiteral("%1: condition %2: %3")
-                                      .arg(n->band->name(), n->band->condition(), compiled.errorString()));
+                                      .arg(n->band->name(), warningExcerpt(n->band->condition()),
+                                           warningExcerpt(compiled.errorString())));
         }
         if (!n->band->outlineText().isEmpty()) {
             // The outline text is an expression; a bare text in [..] form works too.

@@ -143,7 +143,7 @@ Value EvaluationScope::variable(int index)
         v.compiled = true;
         if (!v.text.trimmed().isEmpty()) {
             if (const Status compiled = v.expr.compile(v.text, *this); !compiled)
-                m_warnings.append(QStringLiteral("variable %1: %2").arg(v.name, compiled.errorString()));
+                m_warnings.append(QStringLiteral("variable %1: %2").arg(warningExcerpt(v.name), warningExcerpt(compiled.errorString())));
         }
     }
     v.busy = true;

@@ -83,6 +83,14 @@ public:
     Value variable(int index) override;
     Value system(SysVar v) override;
     Value aggregate(int index) override;
+    // Once per run: a printout that needs 16 M characters in one text is rare.
+    void textCut() override
+    {
+        if (m_textCutWarned)
+            return;
+        m_textCutWarned = true;
+        warn(QStringLiteral("expression: a text longer than %1 characters was cut there").arg(MaxTextLength));
+    }
 
     // Counts the current row of a data band into its aggregates.
     void accumulate(BandNode *n);
@@ -113,6 +121,7 @@ private:
     QStringList &m_warnings;
     static constexpr int MaxVariableDepth = 256;
     int m_variableDepth = 0;
+    bool m_textCutWarned = false;
     // Incremented each time a variable is asked for from outside any variable;
     // within one round nothing a variable reads can change, so each variable
     // is computed at most once there, and a chain that names its neighbour

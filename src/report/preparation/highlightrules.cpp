@@ -3,6 +3,7 @@
 #include "fillstyle.h"
 #include "fr3format_p.h"
 #include "textobject.h"
+#include "fontheight.h"
 
 #include <cmath>
 
@@ -53,9 +54,10 @@ void applyFont(const Source &s, PreparedStyle *st, const QColor &modelColor)
         st->font.setFamily(v);
     bool ok = false;
     if (s.get("Font.Height", &v)) {
-        const int h = v.toInt(&ok);
+        const qint64 h = v.toLongLong(&ok);
+        bool clamped = false;
         if (ok && h != 0)
-            st->font.setPointSizeF(qRound(std::abs(h) * 72.0 / 96.0));
+            st->font.setPointSizeF(FontHeight::points(h, &clamped));
     }
     if (s.get("Font.Style", &v)) {
         const int bits = v.toInt(&ok);
@@ -98,7 +100,7 @@ bool addRule(const Source &s, const QString &condition, const QColor &modelFont,
         return false;
     HighlightRule r;
     if (const Status compiled = r.condition.compile(condition, scope); !compiled) {
-        errs->append(QStringLiteral("highlight %1: %2").arg(condition, compiled.errorString()));
+        errs->append(QStringLiteral("highlight %1: %2").arg(warningExcerpt(condition), warningExcerpt(compiled.errorString())));
         return false;
     }
     PreparedStyle st = base;
