@@ -173,8 +173,9 @@ Status Outbox::retry(const QString &messageId)
     if (const Status written = writeWholeFile(headerPathIn(from), header.text().toUtf8()); !written)
         return written;
     if (!QDir().mkpath(folder()) || !QDir().rename(from, to)) {
-        writeWholeFile(headerPathIn(from), oldText.toUtf8());
-        return Failure(QStringLiteral("Cannot move %1 into the outbox %2").arg(from, folder()));
+        const Status restored = writeWholeFile(headerPathIn(from), oldText.toUtf8());
+        return Failure(QStringLiteral("Cannot move %1 into the outbox %2%3")
+                           .arg(from, folder(), restored ? QString() : QStringLiteral(" (%1)").arg(restored.errorString())));
     }
     return {};
 }
