@@ -8,6 +8,7 @@
 #include "mailerlog.h"
 #include "outboxdrainer.h"
 #include "setup/mailbasefolder.h"
+#include "smtpsender.h"
 #include "unitinstaller.h"
 
 #include <QCoreApplication>
@@ -25,6 +26,7 @@ std::atomic<bool> stopRequested{false};
 void onSignal(int)
 {
     stopRequested.store(true);
+    Zemv::SmtpSender::interruptFromSignal();
 }
 
 // Exit status of --once when messages stay queued for a later try (EX_TEMPFAIL).

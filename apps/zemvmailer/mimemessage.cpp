@@ -379,8 +379,10 @@ Result<QByteArray> MimeMessage::build() const
     const QByteArray boundary = "=_zemv_" + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
     out += "Content-Type: multipart/mixed; boundary=\"" + boundary + "\"\r\n\r\n";
     out += "This is a message in MIME format.\r\n";
+    // The line break before a boundary belongs to the boundary: each part's
+    // own last line break needs one more.
     for (const QByteArray &part : QByteArrayList{bodyPart} + attachmentParts)
-        out += "--" + boundary + "\r\n" + part;
+        out += "--" + boundary + "\r\n" + part + "\r\n";
     out += "--" + boundary + "--\r\n";
     return out;
 }

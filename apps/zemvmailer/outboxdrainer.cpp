@@ -270,14 +270,14 @@ OutboxDrainer::PassResult OutboxDrainer::drain(bool once, const std::atomic<bool
             continue;
         }
         m_sender->setStopFlag(stop);
-        m_sender->setContentStartHandler([this, folder, &message] {
+        m_sender->setContentEndHandler([this, folder, &message] {
             const Status marked = OutboxMessage::markSending(folder);
             if (!marked)
                 m_log->error(QStringLiteral("%1: not sent now: %2").arg(message.id(), marked.errorString()));
             return bool(marked);
         });
         const SmtpSender::Result sent = m_sender->send(message);
-        m_sender->setContentStartHandler({});
+        m_sender->setContentEndHandler({});
         // Without an answer after the whole content, the server may have the
         // message: the mark stays for the next start to see.
         if (sent.outcome != SmtpSender::Outcome::Delivered

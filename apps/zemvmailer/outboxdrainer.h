@@ -30,9 +30,11 @@ class SmtpSender;
 // Duplicates: a message is moved out of the outbox right after the server
 // accepted it; should that move fail, its Status is set so it is not sent
 // again, and failing that this process remembers it. A mark is written into
-// the folder before its content goes to the server: a folder found with the
-// mark (the sender died while the server may have taken the message) is
-// not sent again but moved to Sent with a note saying it may have arrived.
+// the folder before the last piece of its content and the final "." go to
+// the server: a folder found with the mark (the sender died while the server
+// may have taken the message) is not sent again but moved to Sent with a
+// note saying it may have arrived. A sender that dies earlier leaves no mark,
+// and the server cannot have taken an unfinished message.
 //
 // Folders that are links, or whose header is not a regular file, are never
 // read or changed: they are logged once and left for someone to remove.

@@ -36,9 +36,10 @@ class OutboxMessage
 public:
     static constexpr const char *headerFileName = "Header.zvMail";
     static constexpr const char *bodyFileName = "Body.html";
-    // Written just before the message's content goes to the server and
-    // removed when the server's answer is known: a folder that still has it
-    // when a sender starts was cut off in mid-delivery and may have arrived.
+    // Written just before the end of the message's content goes to the
+    // server and removed when the server's answer is known: a folder that
+    // still has it when a sender starts was cut off in mid-delivery and may
+    // have arrived.
     static constexpr const char *sendingMarkName = "Sending.mark";
     static constexpr qint64 maxHeaderBytes = 1024 * 1024;
 

@@ -12,7 +12,10 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <cstring>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace Zemv {
 
@@ -48,37 +51,52 @@ int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *user)
 struct Upload {
     QByteArray bytes;
     qsizetype offset = 0;
-    bool started = false;
     bool ended = false;
-    bool startRefused = false;
-    std::function<bool()> *onStart = nullptr;
+    bool endRefused = false;
+    std::function<bool()> *onEnd = nullptr;
 };
 
 size_t onRead(char *buffer, size_t size, size_t count, void *user)
 {
     auto *u = static_cast<Upload *>(user);
-    if (!u->started) {
-        u->started = true;
-        if (u->onStart && *u->onStart && !(*u->onStart)()) {
-            u->startRefused = true;
+    const qsizetype n = qMin<qsizetype>(qsizetype(size * count), u->bytes.size() - u->offset);
+    if (n <= 0)
+        return 0;
+    // The last piece: once it is out, libcurl sends the final "." and the
+    // server may take the message whatever happens to this process.
+    if (u->offset + n == u->bytes.size() && !u->ended) {
+        if (u->onEnd && *u->onEnd && !(*u->onEnd)()) {
+            u->endRefused = true;
             return CURL_READFUNC_ABORT;
         }
-    }
-    const qsizetype n = qMin<qsizetype>(qsizetype(size * count), u->bytes.size() - u->offset);
-    if (n <= 0) {
         u->ended = true;
-        return 0;
     }
     memcpy(buffer, u->bytes.constData() + u->offset, size_t(n));
     u->offset += n;
-    // libcurl may not ask again once it has the announced size: what follows
-    // the last byte is the final ".".
-    if (u->offset == u->bytes.size())
-        u->ended = true;
     return size_t(n);
 }
 
-// libcurl calls this about once a second even while it only waits.
+// The socket of the connection in use, for a signal handler to shut. One
+// sender works at a time in this process.
+std::atomic<int> activeSocket{-1};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+curl_socket_t onOpenSocket(void *, curlsocktype, struct curl_sockaddr *address)
+{
+    const int fd = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    activeSocket.store(fd);
+    return fd < 0 ? CURL_SOCKET_BAD : fd;
+}
+
+int onCloseSocket(void *, curl_socket_t fd)
+{
+    int expected = fd;
+    activeSocket.compare_exchange_strong(expected, -1);
+    return ::close(fd);
+}
+
+// libcurl calls this about once a second while it transfers or waits for most
+// replies (not for the one after the final ".": interruptFromSignal covers that).
 int onProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 {
     const auto *stop = static_cast<const std::atomic<bool> *>(user);
@@ -109,6 +127,13 @@ bool isServerProblem(CURLcode code)
 }
 
 } // namespace
+
+void SmtpSender::interruptFromSignal()
+{
+    const int fd = activeSocket.load();
+    if (fd >= 0)
+        ::shutdown(fd, SHUT_RDWR);
+}
 
 SmtpSender::SmtpSender(const MailAccount &account)
     : m_account(account)
@@ -173,7 +198,7 @@ SmtpSender::Result SmtpSender::send(const OutboxMessage &message)
     }
     Upload upload;
     upload.bytes = std::move(text).value();
-    upload.onStart = &m_contentStart;
+    upload.onEnd = &m_contentEnd;
 
     CURL *curl = m_curl;
     curl_easy_reset(curl);
@@ -222,6 +247,8 @@ SmtpSender::Result SmtpSender::send(const OutboxMessage &message)
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, m_stop);
+    curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, onOpenSocket);
+    curl_easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, onCloseSocket);
 
     const CURLcode code = curl_easy_perform(curl);
     long response = 0;
@@ -232,14 +259,23 @@ SmtpSender::Result SmtpSender::send(const OutboxMessage &message)
     if (detail.isEmpty())
         detail = QString::fromLatin1(curl_easy_strerror(code));
     // The server's own words say most about a refusal.
-    if (code != CURLE_OK && response >= 400 && !transcript.lines.isEmpty())
-        detail += QStringLiteral(" (server: %1)").arg(transcript.lines.last());
+    if (code != CURLE_OK && response >= 400 && !transcript.lines.isEmpty()) {
+        // The reply that carries the code, not the goodbye after it.
+        QString said = transcript.lines.last();
+        for (auto it = transcript.lines.crbegin(); it != transcript.lines.crend(); ++it) {
+            if (it->startsWith(QString::number(response))) {
+                said = *it;
+                break;
+            }
+        }
+        detail += QStringLiteral(" (server: %1)").arg(said);
+    }
     result.detail = detail;
     if (code == CURLE_OK)
         result.outcome = Outcome::Delivered;
-    else if (upload.startRefused)
+    else if (upload.endRefused)
         result.outcome = Outcome::Temporary;
-    else if (code == CURLE_ABORTED_BY_CALLBACK)
+    else if (code == CURLE_ABORTED_BY_CALLBACK || (m_stop && m_stop->load()))
         result.outcome = Outcome::Stopped;
     else if (code == CURLE_LOGIN_DENIED || response == 530 || response == 534 || response == 535 || response == 538)
         result.outcome = Outcome::ServerProblem;

@@ -43,8 +43,8 @@ public:
         Outcome outcome = Outcome::Temporary;
         int responseCode = 0; // last SMTP reply code, 0 when none
         QString detail; // for the log: what failed and the server's answer
-        // The whole content and its final "." went out: without an answer
-        // the server may still have taken the message.
+        // The whole content went out, the final "." with or after it:
+        // without an answer the server may still have taken the message.
         bool contentEnded = false;
     };
 
@@ -61,13 +61,20 @@ public:
     void setMaxContentBytes(qint64 bytes) { m_maxContentBytes = bytes; }
     // Checked about once a second while a delivery waits or transfers.
     void setStopFlag(const std::atomic<bool> *stop) { m_stop = stop; }
-    // Called once the server has agreed to take the message's content, before
-    // the first byte of it goes out: from then on, the message may arrive
-    // even when no answer comes back. When it returns false, the delivery is
-    // abandoned (Temporary) before any content is sent.
-    void setContentStartHandler(std::function<bool()> handler) { m_contentStart = std::move(handler); }
+    // Called just before the last piece of the message's content goes out,
+    // which the final "." follows: from then on, the message may arrive even
+    // when no answer comes back. When it returns false, the delivery is
+    // abandoned (Temporary) before the content is complete, so the server
+    // cannot take it.
+    void setContentEndHandler(std::function<bool()> handler) { m_contentEnd = std::move(handler); }
 
     Result send(const OutboxMessage &message);
+
+    // For a signal handler (async-signal-safe): shuts the connection of the
+    // delivery under way, if any, so that a wait inside libcurl that no
+    // callback reaches (the answer after the final ".") ends at once. The
+    // stop flag then tells the outcome.
+    static void interruptFromSignal();
 
 private:
     QString url() const;
@@ -77,7 +84,7 @@ private:
     int m_timeoutSeconds = 60;
     qint64 m_maxContentBytes = 25 * 1024 * 1024;
     const std::atomic<bool> *m_stop = nullptr;
-    std::function<bool()> m_contentStart;
+    std::function<bool()> m_contentEnd;
 };
 
 } // namespace Zemv
