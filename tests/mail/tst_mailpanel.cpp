@@ -277,6 +277,9 @@ void tst_MailPanel::returnMovesOnOnlyDeliberateKeysSend()
     target->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), target);
     QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    // A mnemonic clicks the button the way a mouse does, a moment later.
+    if (sends)
+        QTRY_COMPARE(queued.size(), 1);
     QCOMPARE(queued.size(), sends ? 1 : 0);
     QCOMPARE(Outbox(m_base).lines().size(), sends ? 1 : 0);
     if (!sends)
