@@ -265,6 +265,7 @@ void tst_MailLogWindow::failedMessagesCanBeRetriedOrDeleted()
     // The waiting messages first, as they always were, then the failed ones with their reasons.
     QCOMPARE(lines.size(), 4);
     QCOMPARE(lines.mid(2), (QStringList{"Failed       ZV1_1  550 no such user", "Failed       ZV1_2  too large"}));
+    shoot(&w, "maillog-failed.png");
     auto *retry = child<QPushButton>(&w, "RetryBtn");
     auto *remove = child<QPushButton>(&w, "DeleteBtn");
     auto *box = child<QPlainTextEdit>(&w, "OutboxMes");
