@@ -62,22 +62,27 @@ MailLogWindow::MailLogWindow(const QString &baseFolder, QWidget *parent)
 
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("MyPages"));
-    page(m_pages, "OutTab", QStringLiteral("Outbox"), &m_outboxText, "OutboxMes");
+    QWidget *outboxPage = page(m_pages, "OutTab", QStringLiteral("Outbox"), &m_outboxText, "OutboxMes");
     page(m_pages, "SentTab", QStringLiteral("Sent"), &m_sentText, "SentMes");
     page(m_pages, "ErrorsTab", QStringLiteral("Errors"), &m_errorsText, "ErrorsMes");
 
     m_refreshButton = button(this, "RefreshBtn", QStringLiteral("Refresh"));
     m_clearLogButton = button(this, "ClearLogBtn", QStringLiteral("Clear Log"));
     m_copyButton = button(this, "BitBtn1", QStringLiteral("Copy Log to Clipboard"));
-    m_retryButton = button(this, "RetryBtn", QStringLiteral("Retry"));
+    m_retryButton = button(outboxPage, "RetryBtn", QStringLiteral("Retry"));
     m_retryButton->setToolTip(QStringLiteral("Send the failed message on the cursor's line again"));
-    m_deleteButton = button(this, "DeleteBtn", QStringLiteral("Delete"));
+    m_deleteButton = button(outboxPage, "DeleteBtn", QStringLiteral("Delete"));
     m_deleteButton->setToolTip(QStringLiteral("Delete the failed message on the cursor's line"));
+    // Under the outbox's lines, the page they act on.
+    auto *messageButtons = new QHBoxLayout;
+    messageButtons->setContentsMargins(4, 0, 4, 4);
+    messageButtons->addWidget(m_retryButton);
+    messageButtons->addWidget(m_deleteButton);
+    messageButtons->addStretch(1);
+    static_cast<QVBoxLayout *>(outboxPage->layout())->addLayout(messageButtons);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_refreshButton);
     buttons->addWidget(m_clearLogButton);
-    buttons->addWidget(m_retryButton);
-    buttons->addWidget(m_deleteButton);
     buttons->addStretch(1);
     buttons->addWidget(m_copyButton);
 
