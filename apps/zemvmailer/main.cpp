@@ -8,6 +8,7 @@
 #include "mailerlog.h"
 #include "outboxdrainer.h"
 #include "setup/mailbasefolder.h"
+#include "smtpsender.h"
 #include "unitinstaller.h"
 
 #include <QCoreApplication>
@@ -25,6 +26,7 @@ std::atomic<bool> stopRequested{false};
 void onSignal(int)
 {
     stopRequested.store(true);
+    Zemv::SmtpSender::interruptFromSignal();
 }
 
 // Exit status of --once when messages stay queued for a later try (EX_TEMPFAIL).
@@ -33,9 +35,10 @@ constexpr int exitTryLater = 75;
 void usage()
 {
     fprintf(stderr,
-            "Usage: zemvmailer [--base DIR] [--once] [--retry-delay SECONDS] [--timeout SECONDS] [--verbose]\n"
+            "Usage: zemvmailer [--base DIR] [--once] [--retry-delay SECONDS] [--timeout SECONDS] [--max-size MB] [--verbose]\n"
             "       zemvmailer [--base DIR] /Install | /UnInstall\n"
             "Sends the messages queued in DIR/EMail/Outbox with the account in DIR/ZemvMail.ini.\n"
+            "A message larger than --max-size (25 MB unless given) moves to DIR/EMail/Failed.\n"
             "DIR defaults to ZEMV_MAIL_BASE, else the program's folder when it holds ZemvMail.ini or is\n"
             "the user's, else /var/lib/zemvora (root) or ~/.local/share/zemvora.\n");
 }
@@ -70,6 +73,8 @@ int main(int argc, char *argv[])
             options.retryDelaySeconds = value.toDouble();
         } else if (a == QLatin1String("--timeout") && next(&value) && value.toInt() > 0) {
             options.timeoutSeconds = value.toInt();
+        } else if (a == QLatin1String("--max-size") && next(&value) && value.toDouble() > 0 && value.toDouble() < 1e6) {
+            options.maxContentBytes = qint64(value.toDouble() * 1024 * 1024);
         } else if (a.compare(QLatin1String("/Install"), Qt::CaseInsensitive) == 0
                    || a == QLatin1String("--install")) {
             unitAction = QStringLiteral("install");

@@ -22,6 +22,7 @@ OutboxDrainer::OutboxDrainer(const Options &options, MailerLog *log)
     , m_sender(std::make_unique<SmtpSender>(MailAccount()))
 {
     m_sender->setTimeout(options.timeoutSeconds);
+    m_sender->setMaxContentBytes(options.maxContentBytes);
 }
 
 OutboxDrainer::~OutboxDrainer()
@@ -38,6 +39,22 @@ QString OutboxDrainer::outboxPath() const
 QString OutboxDrainer::sentPath() const
 {
     return QDir(m_options.baseFolder).filePath(QStringLiteral("EMail/Sent"));
+}
+
+QString OutboxDrainer::failedPath() const
+{
+    return QDir(m_options.baseFolder).filePath(QStringLiteral("EMail/Failed"));
+}
+
+QString OutboxDrainer::moveFolder(const QString &folder, const QString &place)
+{
+    const QString name = QFileInfo(folder).fileName();
+    QString target = QDir(place).filePath(name);
+    for (int n = 1; QFileInfo::exists(target) || QFileInfo(target).isSymLink(); ++n)
+        target = QDir(place).filePath(QStringLiteral("%1_%2").arg(name).arg(n));
+    if (!QDir().mkpath(place) || !QDir().rename(folder, target))
+        return {};
+    return target;
 }
 
 Status OutboxDrainer::lock()
@@ -62,7 +79,7 @@ bool OutboxDrainer::isWaiting(const QString &name, const QString &folder)
 {
     struct stat st {};
     const QByteArray header = QFile::encodeName(folder + QLatin1Char('/') + QLatin1String(OutboxMessage::headerFileName));
-    if (::stat(header.constData(), &st) != 0) {
+    if (::lstat(header.constData(), &st) != 0) {
         m_headers.remove(name);
         return false;
     }
@@ -93,6 +110,8 @@ Result<MailAccount> OutboxDrainer::loadAccount()
         return Failure(QStringLiteral("No mail account: %1 does not exist (set it up with zemvsetup)").arg(path));
     if (!account.load(path))
         return Failure(QStringLiteral("Cannot read the mail account: ") + account.errorString());
+    if (!account.warning().isEmpty())
+        m_log->error(account.warning());
     if (account.host().isEmpty())
         return Failure(QStringLiteral("No SMTP server is set in %1").arg(path));
     if (!account.passwordProblem().isEmpty())
@@ -115,11 +134,14 @@ void OutboxDrainer::delivered(const QString &folder, const OutboxMessage &messag
 {
     const QString name = QFileInfo(folder).fileName();
     m_retries.remove(name);
-    QString target = QDir(sentPath()).filePath(name);
-    for (int n = 1; QFileInfo::exists(target); ++n)
-        target = QDir(sentPath()).filePath(QStringLiteral("%1_%2").arg(name).arg(n));
-    if (!QDir().mkpath(sentPath()) || !QDir().rename(folder, target)) {
-        if (const Status marked = OutboxMessage::setStatus(folder, QStringLiteral("Sent"), {}); marked) {
+    // Moved with its mark: should the sender die right now, the folder is
+    // already out of the outbox and is not sent again.
+    if (const QString target = moveFolder(folder, sentPath()); !target.isEmpty()) {
+        OutboxMessage::clearSending(target);
+    } else {
+        const Status marked = OutboxMessage::setStatus(folder, QStringLiteral("Sent"), {});
+        OutboxMessage::clearSending(folder);
+        if (marked) {
             m_log->error(QStringLiteral("%1: sent, but cannot be moved to %2; its Status is now Sent").arg(message.id(), sentPath()));
         } else {
             m_done.insert(name);
@@ -148,13 +170,38 @@ void OutboxDrainer::refused(const QString &folder, const QString &id, const QStr
 {
     const QString name = QFileInfo(folder).fileName();
     m_retries.remove(name);
-    if (const Status marked = OutboxMessage::setStatus(folder, QStringLiteral("Failed"), reason); marked) {
-        m_log->error(QStringLiteral("%1: not sent: %2").arg(id, reason));
-    } else {
+    OutboxMessage::clearSending(folder);
+    const Status marked = OutboxMessage::setStatus(folder, QStringLiteral("Failed"), reason);
+    if (!marked) {
         m_done.insert(name);
         m_log->error(QStringLiteral("%1: not sent: %2 (and its Status cannot be set: %3)")
                          .arg(id, reason, marked.errorString()));
+        return;
     }
+    const QString target = moveFolder(folder, failedPath());
+    if (target.isEmpty())
+        m_log->error(QStringLiteral("%1: not sent: %2 (marked Failed; it cannot be moved to %3)").arg(id, reason, failedPath()));
+    else
+        m_log->error(QStringLiteral("%1: not sent: %2; moved to %3").arg(id, reason, target));
+}
+
+void OutboxDrainer::possiblySent(const QString &folder, const QString &name)
+{
+    m_retries.remove(name);
+    const QString note = QStringLiteral("Possibly sent: the mail sender stopped while the server was taking it; "
+                                        "not sent again");
+    const Status marked = OutboxMessage::setStatus(folder, QStringLiteral("Sent"), note);
+    QString target = moveFolder(folder, sentPath());
+    if (target.isEmpty()) {
+        target = folder;
+        if (!marked)
+            m_done.insert(name);
+    }
+    OutboxMessage::clearSending(target);
+    m_log->error(QStringLiteral("%1: possibly sent already (the mail sender stopped during its delivery); "
+                                "not sent again, see %2")
+                     .arg(name, target));
+    m_log->sent(QStringLiteral("Possibly sent %1 (the mail sender stopped during its delivery)").arg(name));
 }
 
 OutboxDrainer::PassResult OutboxDrainer::drain(bool once, const std::atomic<bool> *stop)
@@ -186,8 +233,20 @@ OutboxDrainer::PassResult OutboxDrainer::drain(bool once, const std::atomic<bool
             continue;
         }
         const QString folder = outbox.filePath(name);
+        if (const QString unusable = OutboxMessage::unusableReason(folder); !unusable.isEmpty()) {
+            m_done.insert(name);
+            m_log->error(QStringLiteral("%1: not sent: %2; it is left as it is").arg(name, unusable));
+            ++result.failed;
+            continue;
+        }
         if (!isWaiting(name, folder))
             continue;
+        // Only this process sends from this outbox (the lock): a mark is left
+        // over from a sender that died during a delivery.
+        if (OutboxMessage::isMarkedSending(folder)) {
+            possiblySent(folder, name);
+            continue;
+        }
         if (!accountLoaded) {
             const Result<MailAccount> loaded = loadAccount();
             if (!loaded) {
@@ -200,15 +259,30 @@ OutboxDrainer::PassResult OutboxDrainer::drain(bool once, const std::atomic<bool
             accountLoaded = true;
         }
         OutboxMessage message;
-        // A message without a sender goes out as the account's user when that is an address.
-        const QString fallbackSender =
-            OutboxMessage::isValidAddress(account.username()) ? account.username() : QString();
+        // A message without a sender goes out as the account's sender, else
+        // as its user when that is an address.
+        const QString fallbackSender = OutboxMessage::isValidAddress(account.sender()) ? account.sender()
+                                       : OutboxMessage::isValidAddress(account.username()) ? account.username()
+                                                                                          : QString();
         if (!message.load(folder, fallbackSender)) {
             refused(folder, name, message.errorString());
             ++result.failed;
             continue;
         }
+        m_sender->setStopFlag(stop);
+        m_sender->setContentEndHandler([this, folder, &message] {
+            const Status marked = OutboxMessage::markSending(folder);
+            if (!marked)
+                m_log->error(QStringLiteral("%1: not sent now: %2").arg(message.id(), marked.errorString()));
+            return bool(marked);
+        });
         const SmtpSender::Result sent = m_sender->send(message);
+        m_sender->setContentEndHandler({});
+        // Without an answer after the whole content, the server may have the
+        // message: the mark stays for the next start to see.
+        if (sent.outcome != SmtpSender::Outcome::Delivered
+            && !(sent.outcome == SmtpSender::Outcome::Stopped && sent.contentEnded))
+            OutboxMessage::clearSending(folder);
         switch (sent.outcome) {
         case SmtpSender::Outcome::Delivered:
             m_serverFailures = 0;
@@ -220,9 +294,24 @@ OutboxDrainer::PassResult OutboxDrainer::drain(bool once, const std::atomic<bool
             refused(folder, message.id(), sent.detail);
             ++result.failed;
             break;
+        case SmtpSender::Outcome::Stopped:
+            ++result.deferred;
+            if (sent.contentEnded)
+                m_log->error(QStringLiteral("%1: the mail sender was stopped while waiting for the server's answer; "
+                                            "the message may have arrived and is not sent again")
+                                 .arg(message.id()));
+            else
+                m_log->error(QStringLiteral("%1: not sent: the mail sender was stopped during its delivery").arg(message.id()));
+            return result;
         case SmtpSender::Outcome::Temporary: {
             Retry &r = m_retries[name];
             ++r.failures;
+            if (r.failures >= m_options.maxAttempts) {
+                refused(folder, message.id(),
+                        QStringLiteral("given up after %1 attempts; the last: %2").arg(r.failures).arg(sent.detail));
+                ++result.failed;
+                break;
+            }
             const double delay = delayFor(r.failures);
             r.next = Clock::now() + std::chrono::milliseconds(qint64(delay * 1000));
             ++result.deferred;

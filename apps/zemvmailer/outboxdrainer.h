@@ -19,15 +19,25 @@ class SmtpSender;
 
 // Drains <base>/EMail/Outbox: every folder whose header says Send is
 // delivered and moved to <base>/EMail/Sent (a line in the sent log); a
-// message the server refuses for good gets the Status "Failed" and stays
-// (the log window shows it as not complete); a temporary failure is retried
-// with growing delays; when the server cannot be used at all (unreachable,
-// TLS or login refused) the whole queue waits, with growing delays too.
+// message given up on (refused for good by the server, a bad address, over
+// the size limit, too many failed attempts) gets the Status "Failed" with the
+// reason in its header's Error key and moves to <base>/EMail/Failed, where
+// the outbox listing shows it and from where it can be sent again; a
+// temporary failure is retried with growing delays; when the server cannot
+// be used at all (unreachable, TLS or login refused) the whole queue waits,
+// with growing delays too.
 //
 // Duplicates: a message is moved out of the outbox right after the server
 // accepted it; should that move fail, its Status is set so it is not sent
-// again, and failing that this process remembers it. Only a crash between the
-// server's acceptance and the move can send a message twice.
+// again, and failing that this process remembers it. A mark is written into
+// the folder before the last piece of its content and the final "." go to
+// the server: a folder found with the mark (the sender died while the server
+// may have taken the message) is not sent again but moved to Sent with a
+// note saying it may have arrived. A sender that dies earlier leaves no mark,
+// and the server cannot have taken an unfinished message.
+//
+// Folders that are links, or whose header is not a regular file, are never
+// read or changed: they are logged once and left for someone to remove.
 class OutboxDrainer
 {
 public:
@@ -36,6 +46,9 @@ public:
         double retryDelaySeconds = 30; // first delay; doubled per failure
         double maxRetryDelaySeconds = 3600;
         int timeoutSeconds = 60;
+        qint64 maxContentBytes = 25 * 1024 * 1024;
+        // Temporary failures of one message before it is given up on.
+        int maxAttempts = 10;
     };
     struct PassResult {
         int delivered = 0;
@@ -49,6 +62,7 @@ public:
 
     QString outboxPath() const;
     QString sentPath() const;
+    QString failedPath() const;
 
     // Only one sender may drain a base folder: takes an exclusive lock held
     // for the object's life (released by the system if the process dies).
@@ -74,6 +88,10 @@ private:
     double delayFor(int failures) const;
     void delivered(const QString &folder, const class OutboxMessage &message);
     void refused(const QString &folder, const QString &id, const QString &reason);
+    void possiblySent(const QString &folder, const QString &name);
+    // Moves a handled folder under place (Sent, Failed), beside any earlier
+    // folder of that name; the new path, or empty when it could not move.
+    QString moveFolder(const QString &folder, const QString &place);
     void waitServer(const QString &problem);
 
     Options m_options;

@@ -1,10 +1,21 @@
 #include "outboxmessage.h"
 
 #include "core/initext.h"
+#include "core/regularfile.h"
+#include "core/textdecoding.h"
+#include "setup/mailaddress.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Zemv {
 
@@ -17,6 +28,41 @@ const QString attachmentsSection = QStringLiteral("Attachments");
 QString headerPath(const QString &folder)
 {
     return QDir(folder).filePath(QString::fromLatin1(OutboxMessage::headerFileName));
+}
+
+QString markPath(const QString &folder)
+{
+    return QDir(folder).filePath(QString::fromLatin1(OutboxMessage::sendingMarkName));
+}
+
+// The header, read only when it is a regular file of the folder itself.
+Status readHeader(const QString &folder, IniText *header)
+{
+    const Result<QByteArray> bytes = readRegularFile(headerPath(folder), OutboxMessage::maxHeaderBytes, FileLinks::Refuse);
+    if (!bytes)
+        return Failure(QStringLiteral("Cannot read the header: ") + bytes.errorString());
+    header->setText(decodeText(bytes.value()));
+    return {};
+}
+
+// A name for files: the view's last part without its extension, without
+// characters that mean something in a path or a header parameter.
+QString attachmentBaseName(const QString &text)
+{
+    QString name = text;
+    name.replace(u'\\', u'/');
+    name = name.section(u'/', -1);
+    if (name.endsWith(QLatin1String(".fr3"), Qt::CaseInsensitive))
+        name.chop(4);
+    QString clean;
+    for (const QChar c : name) {
+        if (c.unicode() >= 0x20 && c != QChar(0x7f) && !QStringLiteral("\"*:<>?|/").contains(c))
+            clean += c;
+    }
+    clean = clean.trimmed().left(100);
+    while (clean.startsWith(u'.'))
+        clean.remove(0, 1);
+    return clean;
 }
 
 // Splits at commas and semicolons that are not inside quotes or angle brackets.
@@ -48,9 +94,7 @@ QStringList splitItems(const QString &text)
 
 bool OutboxMessage::isValidAddress(const QString &address)
 {
-    static const QRegularExpression pattern(QStringLiteral(R"(^[!#-'*+\-/-9=?A-Z^-~.]+@[A-Za-z0-9\-]+(\.[A-Za-z0-9\-]+)*$)"));
-    return address.size() <= 254 && pattern.match(address).hasMatch() && !address.startsWith(u'.')
-           && !address.contains(QLatin1String("..")) && !address.contains(QLatin1String(".@"));
+    return isValidMailAddress(address);
 }
 
 Result<QList<Mailbox>> OutboxMessage::parseAddressList(const QString &text)
@@ -83,10 +127,20 @@ Result<QList<Mailbox>> OutboxMessage::parseAddressList(const QString &text)
     return out;
 }
 
+QString OutboxMessage::unusableReason(const QString &folder)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(folder).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return QStringLiteral("The message folder is a symbolic link or no folder");
+    if (::lstat(QFile::encodeName(headerPath(folder)).constData(), &st) == 0 && !S_ISREG(st.st_mode))
+        return QStringLiteral("The header %1 is a symbolic link or no regular file").arg(QString::fromLatin1(headerFileName));
+    return {};
+}
+
 bool OutboxMessage::isReadyToSend(const QString &folder)
 {
     IniText header;
-    if (!header.load(headerPath(folder)))
+    if (!unusableReason(folder).isEmpty() || !readHeader(folder, &header))
         return false;
     return header.value(messageSection, QStringLiteral("Status")).trimmed().toUpper() == QLatin1String("SEND");
 }
@@ -94,30 +148,39 @@ bool OutboxMessage::isReadyToSend(const QString &folder)
 bool OutboxMessage::load(const QString &folder, const QString &fallbackSender)
 {
     m_folder = QDir(folder).absolutePath();
+    // The folder's name, never the header's text: the id goes into file
+    // names and the Message-ID.
     m_id = QFileInfo(m_folder).fileName();
     m_attachments.clear();
     IniText header;
     const QString path = headerPath(m_folder);
+    if (const QString reason = unusableReason(m_folder); !reason.isEmpty()) {
+        m_error = reason;
+        return false;
+    }
     if (!QFileInfo::exists(path)) {
         m_error = QStringLiteral("The message has no header (%1)").arg(QString::fromLatin1(headerFileName));
         return false;
     }
-    if (!header.load(path)) {
-        m_error = header.errorString();
+    if (const Status read = readHeader(m_folder, &header); !read) {
+        m_error = read.errorString();
         return false;
     }
     if (!header.hasSection(addressSection) || !header.hasSection(messageSection)) {
         m_error = QStringLiteral("The header has no [Address] or no [Message] section");
         return false;
     }
-    const QString id = header.value(messageSection, QStringLiteral("ID")).trimmed();
-    if (!id.isEmpty())
-        m_id = id;
+    m_attachmentBaseName = attachmentBaseName(header.value(messageSection, QStringLiteral("AttachmentName")));
     m_subject = header.value(messageSection, QStringLiteral("Subject"));
 
     QString fromText = header.value(addressSection, QStringLiteral("From"));
     if (fromText.trimmed().isEmpty())
         fromText = fallbackSender;
+    if (fromText.trimmed().isEmpty()) {
+        m_error = QStringLiteral("The message names no sender and the mail account has none "
+                                 "(set it with zemvsetup --set-account --from ADDR)");
+        return false;
+    }
     const Result<QList<Mailbox>> from = parseAddressList(fromText);
     if (!from || from.value().size() != 1) {
         m_error = QStringLiteral("The sender \"%1\" is not one e-mail address").arg(fromText);
@@ -145,14 +208,16 @@ bool OutboxMessage::load(const QString &folder, const QString &fallbackSender)
         m_error = QStringLiteral("The message has no recipient");
         return false;
     }
-    if (!QFileInfo(bodyPath()).isFile()) {
-        m_error = QStringLiteral("The message body %1 is missing").arg(QString::fromLatin1(bodyFileName));
+    if (const Result<qint64> body = regularFileSize(bodyPath(), FileLinks::Refuse); !body) {
+        m_error = QFileInfo::exists(bodyPath())
+                      ? QStringLiteral("The message body cannot be read: ") + body.errorString()
+                      : QStringLiteral("The message body %1 is missing").arg(QString::fromLatin1(bodyFileName));
         return false;
     }
     for (const QString &listed : header.keys(attachmentsSection)) {
         QString file;
         if (!resolveAttachment(listed, &file)) {
-            m_error = QStringLiteral("The attachment %1 is missing").arg(listed);
+            m_error = QStringLiteral("The attachment %1 is missing or not a regular file").arg(listed);
             return false;
         }
         m_attachments << file;
@@ -183,12 +248,48 @@ bool OutboxMessage::resolveAttachment(const QString &listed, QString *path)
             return false;
         candidate = dir.filePath(*it);
     }
-    const QFileInfo info(candidate);
-    // A link out of the folder would mail whatever it points at.
-    if (!info.canonicalFilePath().startsWith(QFileInfo(m_folder).canonicalFilePath() + u'/'))
+    // A link would mail whatever it points at; a FIFO or device would hang.
+    if (!regularFileSize(candidate, FileLinks::Refuse))
         return false;
-    *path = info.absoluteFilePath();
+    *path = QFileInfo(candidate).absoluteFilePath();
     return true;
+}
+
+QString OutboxMessage::attachmentName(const QString &path) const
+{
+    const QString name = QFileInfo(path).fileName();
+    if (m_attachmentBaseName.isEmpty())
+        return name;
+    for (const char *reportFile : {"Rept.pdf", "Rept.html"}) {
+        if (name.compare(QLatin1String(reportFile), Qt::CaseInsensitive) == 0)
+            return m_attachmentBaseName + u'.' + QFileInfo(name).suffix().toLower();
+    }
+    return name;
+}
+
+Status OutboxMessage::markSending(const QString &folder)
+{
+    const QByteArray path = QFile::encodeName(markPath(folder));
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return Failure(QStringLiteral("Cannot write %1: %2").arg(QFile::decodeName(path), QString::fromLocal8Bit(strerror(errno))));
+    const QByteArray stamp = QDateTime::currentDateTimeUtc().toString(Qt::ISODate).toLatin1() + '\n';
+    const bool written = ::write(fd, stamp.constData(), size_t(stamp.size())) == ssize_t(stamp.size());
+    ::close(fd);
+    if (!written)
+        return Failure(QStringLiteral("Cannot write %1").arg(QFile::decodeName(path)));
+    return {};
+}
+
+void OutboxMessage::clearSending(const QString &folder)
+{
+    ::unlink(QFile::encodeName(markPath(folder)).constData());
+}
+
+bool OutboxMessage::isMarkedSending(const QString &folder)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(markPath(folder)).constData(), &st) == 0;
 }
 
 QStringList OutboxMessage::envelopeRecipients() const
@@ -212,8 +313,8 @@ Status OutboxMessage::setStatus(const QString &folder, const QString &value, con
 {
     IniText header;
     const QString path = headerPath(folder);
-    if (!header.load(path))
-        return Failure(header.errorString());
+    if (const Status read = readHeader(folder, &header); !read)
+        return read;
     header.setValue(messageSection, QStringLiteral("Status"), value);
     QString oneLine = reason;
     oneLine.replace(QRegularExpression(QStringLiteral("[\\r\\n]+")), QStringLiteral(" "));

@@ -22,15 +22,34 @@ struct Mailbox {
 // "Send" in any letter case; the header is written last, so a folder whose
 // header says Send is complete, and anything that contradicts that (a missing
 // body, a missing attachment, no recipient) is reported, never sent.
+//
+// The outbox is a folder others may write to: the folder, its header and every
+// file sent from it must be what they seem. A folder or header that is a
+// symbolic link, a FIFO, a device or a socket is refused without being
+// opened for reading, and no file is read past a bound.
+//
+// The id is the folder's name (the header's ID only says the same); the
+// optional [Message] AttachmentName names the attachments in the message
+// (Daily.pdf for the report file Rept.pdf).
 class OutboxMessage
 {
 public:
     static constexpr const char *headerFileName = "Header.zvMail";
     static constexpr const char *bodyFileName = "Body.html";
+    // Written just before the end of the message's content goes to the
+    // server and removed when the server's answer is known: a folder that
+    // still has it when a sender starts was cut off in mid-delivery and may
+    // have arrived.
+    static constexpr const char *sendingMarkName = "Sending.mark";
+    static constexpr qint64 maxHeaderBytes = 1024 * 1024;
 
     // Whether the folder's header says Send (any letter case); a missing or
     // unreadable header is not ready.
     static bool isReadyToSend(const QString &folder);
+    // Why a folder of the outbox cannot be taken as a message at all (a
+    // link, a header that is no regular file), without reading it; empty
+    // when it can.
+    static QString unusableReason(const QString &folder);
 
     // Reads the header and checks the folder: false with errorString() when
     // the message cannot be sent as it stands. fallbackSender is used when
@@ -51,10 +70,17 @@ public:
     QString bodyPath() const;
     // Absolute paths of the attachments, in the header's order.
     QStringList attachments() const { return m_attachments; }
+    // The name an attachment goes out under: the report files named after
+    // the header's AttachmentName (Rept.pdf as Daily.pdf), others as they are.
+    QString attachmentName(const QString &path) const;
 
     // Marks the folder as not waiting any more: Status = value, and the
     // reason in the key Error (kept for whoever looks at the folder later).
     static Status setStatus(const QString &folder, const QString &value, const QString &reason);
+
+    static Status markSending(const QString &folder);
+    static void clearSending(const QString &folder);
+    static bool isMarkedSending(const QString &folder);
 
     // Splits an address text as users type it: addresses separated by commas,
     // semicolons or blanks, each either bare or "Name <address>". A failure
@@ -73,6 +99,7 @@ private:
     QList<Mailbox> m_cc;
     QList<Mailbox> m_bcc;
     QStringList m_attachments;
+    QString m_attachmentBaseName;
     QString m_error;
 };
 

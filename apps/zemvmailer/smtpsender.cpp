@@ -1,5 +1,6 @@
 #include "smtpsender.h"
 
+#include "mimemessage.h"
 #include "outboxmessage.h"
 
 #include <QCryptographicHash>
@@ -10,6 +11,11 @@
 #include <QUrl>
 
 #include <curl/curl.h>
+
+#include <atomic>
+#include <cstring>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace Zemv {
 
@@ -40,49 +46,61 @@ int onDebug(CURL *, curl_infotype type, char *data, size_t size, void *user)
     return 0;
 }
 
-bool isAscii(const QString &text)
-{
-    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7f; });
-}
+// The message text handed to libcurl piece by piece; libcurl dot-stuffs it
+// and sends the final "." after the last piece.
+struct Upload {
+    QByteArray bytes;
+    qsizetype offset = 0;
+    bool ended = false;
+    bool endRefused = false;
+    std::function<bool()> *onEnd = nullptr;
+};
 
-QString oneLine(QString text)
+size_t onRead(char *buffer, size_t size, size_t count, void *user)
 {
-    for (QChar &c : text) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            c = u' ';
+    auto *u = static_cast<Upload *>(user);
+    const qsizetype n = qMin<qsizetype>(qsizetype(size * count), u->bytes.size() - u->offset);
+    if (n <= 0)
+        return 0;
+    // The last piece: once it is out, libcurl sends the final "." and the
+    // server may take the message whatever happens to this process.
+    if (u->offset + n == u->bytes.size() && !u->ended) {
+        if (u->onEnd && *u->onEnd && !(*u->onEnd)()) {
+            u->endRefused = true;
+            return CURL_READFUNC_ABORT;
+        }
+        u->ended = true;
     }
-    return text;
+    memcpy(buffer, u->bytes.constData() + u->offset, size_t(n));
+    u->offset += n;
+    return size_t(n);
 }
 
-QByteArray normaliseLineEnds(const QByteArray &bytes)
+// The socket of the connection in use, for a signal handler to shut. One
+// sender works at a time in this process.
+std::atomic<int> activeSocket{-1};
+static_assert(std::atomic<int>::is_always_lock_free);
+
+curl_socket_t onOpenSocket(void *, curlsocktype, struct curl_sockaddr *address)
 {
-    QByteArray out;
-    out.reserve(bytes.size() + bytes.size() / 32);
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes[i];
-        if (c == '\n' && (i == 0 || bytes[i - 1] != '\r'))
-            out += '\r';
-        out += c;
-    }
-    return out;
+    const int fd = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+    activeSocket.store(fd);
+    return fd < 0 ? CURL_SOCKET_BAD : fd;
 }
 
-const char *mimeTypeOf(const QString &path)
+int onCloseSocket(void *, curl_socket_t fd)
 {
-    const QString ext = QFileInfo(path).suffix().toLower();
-    if (ext == QLatin1String("pdf"))
-        return "application/pdf";
-    if (ext == QLatin1String("html") || ext == QLatin1String("htm"))
-        return "text/html";
-    if (ext == QLatin1String("jpg") || ext == QLatin1String("jpeg"))
-        return "image/jpeg";
-    if (ext == QLatin1String("png"))
-        return "image/png";
-    if (ext == QLatin1String("csv"))
-        return "text/csv";
-    if (ext == QLatin1String("txt"))
-        return "text/plain";
-    return "application/octet-stream";
+    int expected = fd;
+    activeSocket.compare_exchange_strong(expected, -1);
+    return ::close(fd);
+}
+
+// libcurl calls this about once a second while it transfers or waits for most
+// replies (not for the one after the final ".": interruptFromSignal covers that).
+int onProgress(void *user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    const auto *stop = static_cast<const std::atomic<bool> *>(user);
+    return stop && stop->load() ? 1 : 0;
 }
 
 bool isServerProblem(CURLcode code)
@@ -109,6 +127,13 @@ bool isServerProblem(CURLcode code)
 }
 
 } // namespace
+
+void SmtpSender::interruptFromSignal()
+{
+    const int fd = activeSocket.load();
+    if (fd >= 0)
+        ::shutdown(fd, SHUT_RDWR);
+}
 
 SmtpSender::SmtpSender(const MailAccount &account)
     : m_account(account)
@@ -148,49 +173,6 @@ QString SmtpSender::url() const
         .arg(QString::fromLatin1(QUrl::toPercentEncoding(QSysInfo::machineHostName())));
 }
 
-QByteArray SmtpSender::encodeHeaderWord(const QString &text)
-{
-    const QString clean = oneLine(text);
-    if (isAscii(clean))
-        return clean.toLatin1();
-    // Encoded words stay under the line limit by splitting whole characters.
-    QByteArray out;
-    QString chunk;
-    const auto flush = [&] {
-        if (chunk.isEmpty())
-            return;
-        if (!out.isEmpty())
-            out += "\r\n ";
-        out += "=?UTF-8?B?" + chunk.toUtf8().toBase64() + "?=";
-        chunk.clear();
-    };
-    for (qsizetype i = 0; i < clean.size(); ++i) {
-        chunk += clean[i];
-        if (clean[i].isHighSurrogate() && i + 1 < clean.size())
-            chunk += clean[++i];
-        if (chunk.toUtf8().size() >= 42)
-            flush();
-    }
-    flush();
-    return out;
-}
-
-QByteArray SmtpSender::formatMailbox(const QString &name, const QString &address)
-{
-    if (name.isEmpty())
-        return address.toLatin1();
-    QByteArray shown;
-    const QString clean = oneLine(name);
-    if (isAscii(clean)) {
-        QString quoted = clean;
-        quoted.replace(u'\\', QLatin1String("\\\\")).replace(u'"', QLatin1String("\\\""));
-        shown = '"' + quoted.toLatin1() + '"';
-    } else {
-        shown = encodeHeaderWord(clean);
-    }
-    return shown + " <" + address.toLatin1() + '>';
-}
-
 SmtpSender::Result SmtpSender::send(const OutboxMessage &message)
 {
     Result result;
@@ -205,16 +187,18 @@ SmtpSender::Result SmtpSender::send(const OutboxMessage &message)
         return result;
     }
 
-    QFile bodyFile(message.bodyPath());
-    if (!bodyFile.open(QIODevice::ReadOnly)) {
-        result.outcome = Outcome::Temporary;
-        result.detail = QStringLiteral("Cannot read %1: %2").arg(message.bodyPath(), bodyFile.errorString());
+    MimeMessage mime(message);
+    mime.setMaxContentBytes(m_maxContentBytes);
+    Zemv::Result<QByteArray> text = mime.build();
+    if (!text) {
+        // The message cannot go as it stands: too large, or a file that is not one.
+        result.outcome = Outcome::Permanent;
+        result.detail = text.errorString();
         return result;
     }
-    const QByteArray rawBody = bodyFile.readAll();
-    // The body is 8-bit text: UTF-8 from this system, Windows-1252 from older writers.
-    const bool utf8 = QString::fromUtf8(rawBody).toUtf8() == rawBody;
-    const QByteArray body = normaliseLineEnds(rawBody);
+    Upload upload;
+    upload.bytes = std::move(text).value();
+    upload.onEnd = &m_contentEnd;
 
     CURL *curl = m_curl;
     curl_easy_reset(curl);
@@ -253,82 +237,58 @@ SmtpSender::Result SmtpSender::send(const OutboxMessage &message)
         recipients = curl_slist_append(recipients, ('<' + r.toLatin1() + '>').constData());
     curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, recipients);
 
-    const auto mailboxes = [](const QList<Mailbox> &list) {
-        QByteArrayList parts;
-        for (const Mailbox &m : list)
-            parts << formatMailbox(m.name, m.address);
-        return parts.join(", ");
-    };
-    const QByteArray folderHash =
-        QCryptographicHash::hash(QFile::encodeName(message.folder()), QCryptographicHash::Sha1).toHex().left(12);
-    QByteArrayList headerLines;
-    headerLines << "From: " + formatMailbox(message.fromName(), message.fromAddress());
-    // Without To or CC the message shows that its recipients were hidden.
-    if (!message.to().isEmpty())
-        headerLines << "To: " + mailboxes(message.to());
-    else if (message.cc().isEmpty())
-        headerLines << QByteArray("To: undisclosed-recipients:;");
-    if (!message.cc().isEmpty())
-        headerLines << "Cc: " + mailboxes(message.cc());
-    headerLines << "Subject: " + encodeHeaderWord(message.subject());
-    headerLines << "Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1();
-    // Stable across retries, so a server or reader can spot a repeated delivery.
-    headerLines << "Message-ID: <" + message.id().toLatin1() + '.' + folderHash + "@zemvora.invalid>";
-    headerLines << QByteArray("MIME-Version: 1.0");
-    curl_slist *headers = nullptr;
-    for (const QByteArray &h : headerLines)
-        headers = curl_slist_append(headers, h.constData());
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(curl, CURLOPT_READFUNCTION, onRead);
+    curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
+    curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(upload.bytes.size()));
+    // Each reply of the server, the one after the final "." included, comes
+    // within the timeout or the server counts as gone.
+    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(m_timeoutSeconds));
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, m_stop);
+    curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, onOpenSocket);
+    curl_easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, onCloseSocket);
 
-    curl_mime *mime = curl_mime_init(curl);
-    curl_mimepart *part = curl_mime_addpart(mime);
-    curl_mime_data(part, body.constData(), size_t(body.size()));
-    curl_mime_type(part, utf8 ? "text/html; charset=utf-8" : "text/html; charset=windows-1252");
-    curl_mime_encoder(part, "quoted-printable");
-    bool attachError = false;
-    for (const QString &path : message.attachments()) {
-        part = curl_mime_addpart(mime);
-        if (curl_mime_filedata(part, QFile::encodeName(path).constData()) != CURLE_OK)
-            attachError = true;
-        curl_mime_type(part, mimeTypeOf(path));
-        curl_mime_encoder(part, "base64");
+    const CURLcode code = curl_easy_perform(curl);
+    long response = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response);
+    result.responseCode = int(response);
+    result.contentEnded = upload.ended;
+    QString detail = QString::fromLocal8Bit(errorBuffer).trimmed();
+    if (detail.isEmpty())
+        detail = QString::fromLatin1(curl_easy_strerror(code));
+    // The server's own words say most about a refusal.
+    if (code != CURLE_OK && response >= 400 && !transcript.lines.isEmpty()) {
+        // The reply that carries the code, not the goodbye after it.
+        QString said = transcript.lines.last();
+        for (auto it = transcript.lines.crbegin(); it != transcript.lines.crend(); ++it) {
+            if (it->startsWith(QString::number(response))) {
+                said = *it;
+                break;
+            }
+        }
+        detail += QStringLiteral(" (server: %1)").arg(said);
     }
-    curl_easy_setopt(curl, CURLOPT_MIMEPOST, mime);
-
-    CURLcode code = CURLE_OK;
-    if (attachError) {
+    result.detail = detail;
+    if (code == CURLE_OK)
+        result.outcome = Outcome::Delivered;
+    else if (upload.endRefused)
         result.outcome = Outcome::Temporary;
-        result.detail = QStringLiteral("An attachment could not be opened");
-    } else {
-        code = curl_easy_perform(curl);
-        long response = 0;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response);
-        result.responseCode = int(response);
-        QString detail = QString::fromLocal8Bit(errorBuffer).trimmed();
-        if (detail.isEmpty())
-            detail = QString::fromLatin1(curl_easy_strerror(code));
-        // The server's own words say most about a refusal.
-        if (code != CURLE_OK && response >= 400 && !transcript.lines.isEmpty())
-            detail += QStringLiteral(" (server: %1)").arg(transcript.lines.last());
-        result.detail = detail;
-        if (code == CURLE_OK)
-            result.outcome = Outcome::Delivered;
-        else if (code == CURLE_LOGIN_DENIED || response == 530 || response == 534 || response == 535 || response == 538)
-            result.outcome = Outcome::ServerProblem;
-        else if (response >= 500 && response < 600)
-            result.outcome = Outcome::Permanent;
-        else if (response >= 400 && response < 500)
-            result.outcome = Outcome::Temporary;
-        else if (isServerProblem(code))
-            result.outcome = Outcome::ServerProblem;
-        else
-            result.outcome = Outcome::Temporary;
-    }
-    curl_easy_setopt(curl, CURLOPT_MIMEPOST, nullptr);
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+    else if (code == CURLE_ABORTED_BY_CALLBACK || (m_stop && m_stop->load()))
+        result.outcome = Outcome::Stopped;
+    else if (code == CURLE_LOGIN_DENIED || response == 530 || response == 534 || response == 535 || response == 538)
+        result.outcome = Outcome::ServerProblem;
+    else if (response >= 500 && response < 600)
+        result.outcome = Outcome::Permanent;
+    else if (response >= 400 && response < 500)
+        result.outcome = Outcome::Temporary;
+    else if (isServerProblem(code))
+        result.outcome = Outcome::ServerProblem;
+    else
+        result.outcome = Outcome::Temporary;
     curl_easy_setopt(curl, CURLOPT_MAIL_RCPT, nullptr);
-    curl_mime_free(mime);
-    curl_slist_free_all(headers);
+    curl_easy_setopt(curl, CURLOPT_READDATA, nullptr);
     curl_slist_free_all(recipients);
     if (code != CURLE_OK && result.outcome != Outcome::Permanent) {
         // After a broken exchange the next message starts on a fresh connection.

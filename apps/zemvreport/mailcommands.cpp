@@ -36,7 +36,11 @@ void mailUsage()
                  "      --attach defaults to pdf; --subject to \"ZemvReport: \" and the view name;\n"
                  "      --body-file - reads the body from standard input.\n"
                  "  outbox                        the outbox lines (\"Ready        \" or \"Not Complete \"\n"
-                 "                                and the message id); needs only --base DIR\n"
+                 "                                and the message id), then the messages the mail sender\n"
+                 "                                gave up on (\"Failed       \", the id and the reason);\n"
+                 "                                needs only --base DIR\n"
+                 "  outbox --retry ID             send a failed message again on the sender's next pass\n"
+                 "  outbox --remove ID            delete a waiting or failed message\n"
                  "A report that cannot be searched or prepared queues nothing (exit codes as for run);\n"
                  "an attachment that fails to render is left out, with a warning and a note in the body.\n");
 }
@@ -55,7 +59,7 @@ struct MailOptions {
 // is found after them.
 const QStringList valueOptions{"--base",  "--alias", "--kind", "--user", "--password-file", "-p", "--param",
                                "-a",      "--answer", "-o",    "--format", "--to", "--cc", "--bcc",
-                               "--from",  "--subject", "--body-file", "--attach"};
+                               "--from",  "--subject", "--body-file", "--attach", "--retry", "--remove"};
 
 Status parseAttach(const QString &text, MailOptions *o)
 {
@@ -211,13 +215,23 @@ int mailCommandPosition(const QStringList &args)
 int runOutbox(const QStringList &args)
 {
     QString base;
+    QString retryId;
+    QString removeId;
     for (int i = 0; i < args.size(); ++i) {
         if (args.at(i) == QLatin1String("--base") && i + 1 < args.size()) {
             base = args.at(++i);
+        } else if (args.at(i) == QLatin1String("--retry") && i + 1 < args.size()) {
+            retryId = args.at(++i);
+        } else if (args.at(i) == QLatin1String("--remove") && i + 1 < args.size()) {
+            removeId = args.at(++i);
         } else {
-            printError(QStringLiteral("outbox takes only --base DIR, not %1").arg(args.at(i)));
+            printError(QStringLiteral("outbox takes --base DIR and --retry ID or --remove ID, not %1").arg(args.at(i)));
             return Usage;
         }
+    }
+    if (!retryId.isEmpty() && !removeId.isEmpty()) {
+        printError(QStringLiteral("outbox takes --retry or --remove, not both"));
+        return Usage;
     }
     if (base.isEmpty()) {
         printError(QStringLiteral("outbox needs --base DIR"));
@@ -227,7 +241,16 @@ int runOutbox(const QStringList &args)
         printError(QStringLiteral("the base folder %1 does not exist").arg(base));
         return StartupError;
     }
-    for (const QString &line : Outbox(QDir::cleanPath(QFileInfo(base).absoluteFilePath())).lines())
+    Outbox outbox(QDir::cleanPath(QFileInfo(base).absoluteFilePath()));
+    if (!retryId.isEmpty() || !removeId.isEmpty()) {
+        const Status done = retryId.isEmpty() ? outbox.remove(removeId) : outbox.retry(retryId);
+        if (!done) {
+            printError(done.errorString());
+            return OutputError;
+        }
+        return Ok;
+    }
+    for (const QString &line : outbox.lines() + outbox.failedLines())
         std::fprintf(stdout, "%s\n", line.toUtf8().constData());
     return Ok;
 }
@@ -289,6 +312,7 @@ int runMail(const QStringList &args)
     }
     if (!mail.subjectGiven)
         message.subject = ReportDefinition::mailSubject(client->definition().viewName());
+    message.attachmentName = MailMessage::attachmentNameFor(client->definition().viewName());
 
     MailQueue queue(baseFolder);
     const MailQueue::Status status = queue.queue(message, attach ? &prepared : nullptr);

@@ -1,7 +1,9 @@
 #include "setupcommands.h"
 
+#include "core/regularfile.h"
 #include "core/result.h"
 #include "setup/mailaccount.h"
+#include "setup/mailaddress.h"
 #include "setup/passwordscrambler.h"
 #include "setup/servicemanager.h"
 #include "setup/servicestatusrules.h"
@@ -67,6 +69,15 @@ SetupCommand parseSetupCommand(const QStringList &arguments)
             if (!value(&c.caFile))
                 break;
             c.caFileGiven = true;
+        } else if (a == QLatin1String("--from")) {
+            if (!value(&c.from))
+                break;
+            c.from = c.from.trimmed();
+            if (!c.from.isEmpty() && !isValidMailAddress(c.from)) {
+                c.error = QStringLiteral("--from needs one e-mail address, not \"%1\"").arg(c.from);
+                break;
+            }
+            c.fromGiven = true;
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             c.kind = SetupCommand::Help;
             return c;
@@ -95,7 +106,7 @@ void printSetupUsage(FILE *out)
     fprintf(out,
             "Usage: zemvsetup [--base DIR]                       the window\n"
             "       zemvsetup --base DIR --set-account --host H [--port N] [--security starttls|tls|none]\n"
-            "                 [--user U --password-file F] [--ca-file F]\n"
+            "                 [--user U --password-file F] [--ca-file F] [--from ADDR]\n"
             "       zemvsetup --base DIR --status\n"
             "The account is kept in DIR/ZemvMail.ini. The password file's first line is the password\n"
             "(\"-\" reads standard input).\n");
@@ -103,19 +114,26 @@ void printSetupUsage(FILE *out)
 
 namespace {
 
+// A password file is small: anything longer is not one, and a device or a FIFO
+// named by mistake must not hang the program.
+constexpr qint64 maxPasswordFileBytes = 64 * 1024;
+
 Zemv::Result<QString> readPassword(const QString &path)
 {
-    QFile f;
-    bool opened = false;
-    if (path == QLatin1String("-"))
-        opened = f.open(stdin, QIODevice::ReadOnly);
-    else {
-        f.setFileName(path);
-        opened = f.open(QIODevice::ReadOnly);
+    QByteArray line;
+    if (path == QLatin1String("-")) {
+        QFile f;
+        if (!f.open(stdin, QIODevice::ReadOnly))
+            return Zemv::Failure(QStringLiteral("Cannot read the password from standard input: %1").arg(f.errorString()));
+        line = f.readLine(maxPasswordFileBytes);
+    } else {
+        const Zemv::Result<QByteArray> bytes = readRegularFile(path, maxPasswordFileBytes);
+        if (!bytes)
+            return Zemv::Failure(QStringLiteral("Cannot read the password file ") + bytes.errorString());
+        line = bytes.value();
+        if (const qsizetype end = line.indexOf('\n'); end >= 0)
+            line.truncate(end + 1);
     }
-    if (!opened)
-        return Zemv::Failure(QStringLiteral("Cannot read the password file %1: %2").arg(path, f.errorString()));
-    QByteArray line = f.readLine();
     while (line.endsWith('\n') || line.endsWith('\r'))
         line.chop(1);
     return QString::fromUtf8(line);
@@ -136,6 +154,8 @@ int runSetAccount(const SetupCommand &c, FILE *out, FILE *err)
         fprintf(err, "zemvsetup: %s\n", qPrintable(account.errorString()));
         return 1;
     }
+    if (!account.warning().isEmpty())
+        fprintf(err, "zemvsetup: warning: %s\n", qPrintable(account.warning()));
     QString password;
     if (!c.passwordFile.isEmpty()) {
         const Zemv::Result<QString> read = readPassword(c.passwordFile);
@@ -154,6 +174,8 @@ int runSetAccount(const SetupCommand &c, FILE *out, FILE *err)
     account.setSecurity(security);
     if (c.caFileGiven)
         account.setCaFile(c.caFile.isEmpty() ? QString() : QFileInfo(c.caFile).absoluteFilePath());
+    if (c.fromGiven)
+        account.setSender(c.from);
     if (!account.save(path)) {
         fprintf(err, "zemvsetup: %s\n", qPrintable(account.errorString()));
         return 1;
@@ -175,12 +197,15 @@ int runStatus(const SetupCommand &c, ServiceManager *manager, FILE *out, FILE *e
         fprintf(err, "zemvsetup: %s\n", qPrintable(account.errorString()));
         return 1;
     } else {
+        if (!account.warning().isEmpty())
+            fprintf(err, "zemvsetup: warning: %s\n", qPrintable(account.warning()));
         fprintf(out, "Account: %s port %d (%s), user %s, password %s\n", qPrintable(account.host()),
                 account.effectivePort(), qPrintable(MailAccount::securityName(account.security())),
                 account.username().isEmpty() ? "(none)" : qPrintable(account.username()),
                 !account.passwordProblem().isEmpty() ? "unreadable" : (account.password().isEmpty() ? "not set" : "set"));
         if (!account.passwordProblem().isEmpty())
             fprintf(out, "  %s\n", qPrintable(account.passwordProblem()));
+        fprintf(out, "Sender: %s\n", account.sender().isEmpty() ? "(none)" : qPrintable(account.sender()));
     }
     if (!manager->isAvailable()) {
         fprintf(out, "Service: %s\n", qPrintable(manager->unavailableText()));

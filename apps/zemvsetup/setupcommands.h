@@ -10,7 +10,7 @@ class ServiceManager;
 
 // zemvsetup without a window, for servers without a display:
 //   --base DIR --set-account --host H [--port N] [--security starttls|tls|none]
-//              [--user U --password-file F] [--ca-file F]
+//              [--user U --password-file F] [--ca-file F] [--from ADDR]
 //   --base DIR --status
 struct SetupCommand {
     enum Kind { Window, SetAccount, Status, Help, Invalid };
@@ -23,6 +23,8 @@ struct SetupCommand {
     QString passwordFile;
     QString caFile;
     bool caFileGiven = false;
+    QString from; // the account's sender; given empty, it is removed
+    bool fromGiven = false;
     QString error;
 };
 

@@ -63,4 +63,16 @@ QString MailMessage::bodyText(const QStringList &bodyLines, const QString &pdfEr
     return body;
 }
 
+QString MailMessage::attachmentNameFor(const QString &viewName)
+{
+    QString name = viewName;
+    name.replace(u'\\', u'/');
+    name = name.section(u'/', -1);
+    if (name.endsWith(QLatin1String(".fr3"), Qt::CaseInsensitive))
+        name.chop(4);
+    // A header line holds it: control characters would end that line.
+    name.removeIf([](QChar c) { return c.unicode() < 0x20 || c.unicode() == 0x7f; });
+    return name.trimmed();
+}
+
 } // namespace Zemv

@@ -73,6 +73,9 @@ QString MailQueue::headerText(const MailMessage &message, const QString &message
     header.setValue(msg, QStringLiteral("FromName"), message.sender);
     header.setValue(msg, QStringLiteral("Status"), QStringLiteral("Send"));
     header.setValue(msg, QStringLiteral("ID"), messageId);
+    // Added for the mail sender; readers that do not know it ignore it.
+    if (!message.attachmentName.isEmpty() && !attachments.isEmpty())
+        header.setValue(msg, QStringLiteral("AttachmentName"), message.attachmentName);
     for (const QString &path : attachments)
         header.setValue(QStringLiteral("Attachments"), path, QString());
     return header.text();

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/result.h"
+
 namespace Zemv {
 
 // The mail folders under a base folder and what the mail log window lists:
@@ -14,6 +16,14 @@ namespace Zemv {
 // folder without one (a crash while queueing, a sender still writing it) is
 // "Not Complete": it is listed, and nothing sends or deletes it; the user
 // removes it when it is no longer wanted.
+//
+// A message the mail sender gave up on waits in base + "\EMail\Failed"
+// with the reason in its header ([Message] Error); it is listed after the
+// outbox and can be sent again (moved back with Status Send) or deleted.
+//
+// Headers are read only when they are regular files of at most
+// maxHeaderBytes, so a FIFO or a huge file put into the outbox by someone
+// else cannot stall or flood the listing.
 class Outbox
 {
 public:
@@ -30,6 +40,8 @@ public:
     QString mailFolder() const;
     // base + "\EMail\Outbox".
     QString folder() const;
+    // base + "\EMail\Failed".
+    QString failedFolder() const;
     QString messageFolder(const QString &messageId) const;
     // base + "\ZemvMailerSent.log" and base + "\ZemvMailer.log".
     QString sentLogPath() const;
@@ -38,12 +50,29 @@ public:
     // "Ready        " or "Not Complete ", thirteen characters each.
     static QString readyStatus() { return QStringLiteral("Ready        "); }
     static QString notCompleteStatus() { return QStringLiteral("Not Complete "); }
+    static QString failedStatus() { return QStringLiteral("Failed       "); }
+    static constexpr qint64 maxHeaderBytes = 1024 * 1024;
+
+    struct FailedMessage {
+        QString id;
+        QString reason;
+    };
 
     static bool isReadyToSend(const QString &messageFolder);
     // One line per folder directly inside the outbox, in the order the file
     // system lists them: the status, then the folder's name. A missing
     // outbox lists nothing; plain files are skipped.
     QStringList lines() const;
+    // The messages given up on, sorted by id, each with its reason.
+    QList<FailedMessage> failedMessages() const;
+    // "Failed       ", the id, two blanks and the reason, one per failed message.
+    QStringList failedLines() const;
+
+    // Puts a failed message back into the outbox to be sent on the sender's
+    // next pass: its Status becomes Send and its Error goes.
+    Status retry(const QString &messageId);
+    // Deletes a message, waiting or failed, with everything in its folder.
+    Status remove(const QString &messageId);
 
     // Whether an id is taken anywhere under the mail folder (the outbox, or
     // where the sender keeps what it has handled), so it is never used twice.

@@ -3,7 +3,14 @@
 #include "passwordscrambler.h"
 #include "privatefile.h"
 
+#include "core/regularfile.h"
+#include "core/textdecoding.h"
+
 #include <QDir>
+#include <QFile>
+
+#include <cerrno>
+#include <sys/stat.h>
 
 namespace Zemv {
 
@@ -21,11 +28,37 @@ MailAccount::MailAccount(const QString &scrambleKey)
 {
 }
 
+Status MailAccount::readIni(const QString &path, IniText *ini, QString *warning)
+{
+    ini->clear();
+    const QByteArray local = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(local.constData(), &st) != 0) {
+        if (errno == ENOENT)
+            return {};
+        return Failure(QStringLiteral("Cannot read the mail account %1: %2").arg(path, QString::fromLocal8Bit(strerror(errno))));
+    }
+    const Result<QByteArray> bytes = readRegularFile(path, maxFileBytes);
+    if (!bytes)
+        return Failure(QStringLiteral("Cannot read the mail account: ") + bytes.errorString());
+    // The password is only scrambled: a file others can read gives it away.
+    if (S_ISREG(st.st_mode) && (st.st_mode & 077) != 0 && warning) {
+        if (::chmod(local.constData(), st.st_mode & 0700) == 0)
+            *warning = QStringLiteral("%1 was readable by others; it is now private (mode 0600)").arg(path);
+        else
+            *warning = QStringLiteral("%1 is readable by others and cannot be made private: %2")
+                           .arg(path, QString::fromLocal8Bit(strerror(errno)));
+    }
+    ini->setText(decodeText(bytes.value()));
+    return {};
+}
+
 bool MailAccount::load(const QString &path)
 {
     IniText ini;
-    if (!ini.load(path)) {
-        m_error = ini.errorString();
+    m_warning.clear();
+    if (const Status read = readIni(path, &ini, &m_warning); !read) {
+        m_error = read.errorString();
         return false;
     }
     readFrom(ini);
@@ -47,13 +80,14 @@ void MailAccount::readFrom(const IniText &ini)
     if (!parseSecurity(ini.value(section, QStringLiteral("Security")), &m_security))
         m_security = Security::StartTls;
     m_caFile = ini.value(section, QStringLiteral("CAFile")).trimmed();
+    m_sender = ini.value(section, QStringLiteral("From")).trimmed();
 }
 
 bool MailAccount::save(const QString &path)
 {
     IniText ini;
-    if (!ini.load(path)) {
-        m_error = ini.errorString();
+    if (const Status read = readIni(path, &ini, nullptr); !read) {
+        m_error = read.errorString();
         return false;
     }
     ini.setValue(section, QStringLiteral("Host"), m_host);
@@ -71,6 +105,10 @@ bool MailAccount::save(const QString &path)
         ini.setValue(section, QStringLiteral("CAFile"), m_caFile);
     else
         ini.removeKey(section, QStringLiteral("CAFile"));
+    if (!m_sender.isEmpty())
+        ini.setValue(section, QStringLiteral("From"), m_sender);
+    else
+        ini.removeKey(section, QStringLiteral("From"));
     if (const Status written = writePrivateFile(path, ini.text().toUtf8()); !written) {
         m_error = written.errorString();
         return false;

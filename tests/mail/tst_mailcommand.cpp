@@ -11,6 +11,7 @@
 #include <mail/outbox.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -114,6 +115,9 @@ void tst_MailCommand::mailsReport()
     QCOMPARE(header.value("Message", "Subject"), subject);
     QCOMPARE(header.value("Address", "From"), header.value("Message", "FromName"));
     QCOMPARE(header.value("Message", "ID"), id);
+    // The attachments go out named after the view.
+    const QString view = subject.startsWith("ZemvReport: ") ? subject.section(u'\\', -1) : QStringLiteral("Daily");
+    QCOMPARE(header.value("Message", "AttachmentName"), files.size() > 2 ? view : QString());
     if (files.contains("Rept.pdf")) {
         const QByteArray pdf = ZemvTest::readFile(folder + "/Rept.pdf");
         QVERIFY(pdf.size() > 1000);
@@ -137,6 +141,23 @@ void tst_MailCommand::outboxLines()
     QStringList lines = r.out.split('\n', Qt::SkipEmptyParts);
     lines.sort();
     QCOMPARE(lines, (QStringList{"Not Complete ZV1_070305143020_7", "Ready        " + ready}));
+
+    // A message the mail sender gave up on follows the outbox's lines, with its reason.
+    QVERIFY(ZemvTest::writeFile(m_base + "/EMail/Failed/ZV1_070305143030_9/Header.zvMail",
+                                "[Message]\nStatus=Failed\nError=550 5.1.1 no such user\n"));
+    r = zemvreport({"--base", m_base, "outbox"});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out.split('\n', Qt::SkipEmptyParts).last(),
+             QStringLiteral("Failed       ZV1_070305143030_9  550 5.1.1 no such user"));
+    r = zemvreport({"--base", m_base, "outbox", "--retry", "ZV1_070305143030_9"});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY(Outbox::isReadyToSend(m_base + "/EMail/Outbox/ZV1_070305143030_9"));
+    r = zemvreport({"--base", m_base, "outbox", "--remove", "ZV1_070305143020_7"});
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QVERIFY(!QFileInfo::exists(m_base + "/EMail/Outbox/ZV1_070305143020_7"));
+    r = zemvreport({"--base", m_base, "outbox", "--remove", "ZV1_070305143020_7"});
+    QVERIFY(r.code != 0);
+    QVERIFY2(r.err.contains("No message ZV1_070305143020_7"), qPrintable(r.err));
 
     QCOMPARE(zemvreport({"outbox"}).code, 2);
     QCOMPARE(zemvreport({"outbox", "--base", m_tmp + "/nowhere"}).code, 9);

@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -53,6 +55,7 @@ private slots:
     void clearLogThatCannotBeDeleted();
     void copyLog();
     void hugeAndForeignLogs();
+    void failedMessagesCanBeRetriedOrDeleted();
 
 private:
     QString m_base;
@@ -248,6 +251,51 @@ void tst_MailLogWindow::hugeAndForeignLogs()
     QVERIFY(text.startsWith("[The log is 10.0 MB long;"));
     QVERIFY(text.endsWith(QStringLiteral("sent ZV1_261216175959_%1 to crew@example.com\nM\u00fcller \u20ac").arg(n - 1)));
     shoot(&w, "maillog-huge.png");
+}
+
+void tst_MailLogWindow::failedMessagesCanBeRetriedOrDeleted()
+{
+    const QString failed = m_base + "/EMail/Failed/";
+    QVERIFY(ZemvTest::writeFile(failed + "ZV1_1/Header.zvMail", "[Message]\nStatus=Failed\nError=550 no such user\n"));
+    QVERIFY(ZemvTest::writeFile(failed + "ZV1_2/Header.zvMail", "[Message]\nStatus=Failed\nError=too large\n"));
+    MailLogWindow w(m_base);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QStringList lines = w.pageText(MailLogWindow::OutboxPage).split('\n');
+    // The waiting messages first, as they always were, then the failed ones with their reasons.
+    QCOMPARE(lines.size(), 4);
+    QCOMPARE(lines.mid(2), (QStringList{"Failed       ZV1_1  550 no such user", "Failed       ZV1_2  too large"}));
+    shoot(&w, "maillog-failed.png");
+    auto *retry = child<QPushButton>(&w, "RetryBtn");
+    auto *remove = child<QPushButton>(&w, "DeleteBtn");
+    auto *box = child<QPlainTextEdit>(&w, "OutboxMes");
+    QVERIFY(retry && remove);
+    const auto putCursorOnLine = [box](int line) {
+        QTextCursor cursor(box->document()->findBlockByNumber(line));
+        box->setTextCursor(cursor);
+    };
+    putCursorOnLine(0);
+    QVERIFY(!retry->isEnabled() && !remove->isEnabled());
+
+    putCursorOnLine(2);
+    QVERIFY(retry->isEnabled() && remove->isEnabled());
+    QTest::mouseClick(retry, Qt::LeftButton);
+    QVERIFY(Outbox::isReadyToSend(m_base + "/EMail/Outbox/ZV1_1"));
+    QVERIFY(!QFileInfo::exists(failed + "ZV1_1"));
+    QVERIFY(w.pageText(MailLogWindow::OutboxPage).contains("Ready        ZV1_1"));
+
+    // Delete asks first; No keeps the message.
+    const int zv2 = int(w.pageText(MailLogWindow::OutboxPage).split('\n').indexOf("Failed       ZV1_2  too large"));
+    putCursorOnLine(zv2);
+    m_dialogs.queueAnswer(UserDialogs::No);
+    QTest::mouseClick(remove, Qt::LeftButton);
+    QVERIFY(QFileInfo::exists(failed + "ZV1_2/Header.zvMail"));
+    putCursorOnLine(zv2);
+    m_dialogs.queueAnswer(UserDialogs::Yes);
+    QTest::mouseClick(remove, Qt::LeftButton);
+    QVERIFY(!QFileInfo::exists(failed + "ZV1_2"));
+    QVERIFY(!w.pageText(MailLogWindow::OutboxPage).contains("ZV1_2"));
+    QVERIFY(m_dialogs.records().last().text.contains("ZV1_2"));
 }
 
 ZEMV_TEST_MAIN(tst_MailLogWindow)

@@ -61,6 +61,9 @@ private slots:
     void addressButtons();
     void withoutLookup();
     void sendQueues();
+    void returnMovesOnOnlyDeliberateKeysSend_data();
+    void returnMovesOnOnlyDeliberateKeysSend();
+    void fromShowsTheSenderThatWillBeUsed();
     void sendRefuses_data();
     void sendRefuses();
     void reportThatFailsToPrepare();
@@ -97,7 +100,9 @@ void tst_MailPanel::controls()
         QVERIFY2(button, b.first);
         QCOMPARE(button->text(), b.second);
     }
-    QVERIFY(child<QPushButton>(&panel, "BitBtn2")->isDefault());
+    // Send is never the default button: Return must not send a half-typed message.
+    QVERIFY(!child<QPushButton>(&panel, "BitBtn2")->isDefault());
+    QVERIFY(!child<QPushButton>(&panel, "BitBtn2")->autoDefault());
     for (const char *box : {"ToAdd", "CCAdd", "BccAdd", "SubjectBox"})
         QVERIFY2(child<QLineEdit>(&panel, box), box);
     QVERIFY(child<QLabel>(&panel, "FromTxt"));
@@ -228,14 +233,88 @@ void tst_MailPanel::sendQueues()
     QCOMPARE(header.value("Message", "Subject"), QStringLiteral("ZemvReport: Sched\\Daily.fr3"));
     QCOMPARE(header.keys("Attachments"), (QStringList{folder + "/Rept.html", folder + "/Rept.pdf"}));
 
-    // Return in a one-line box sends too (Send is the default button); with
-    // no attachment marked the report is not prepared at all.
+    // Ctrl+Return sends from any box; with no attachment marked the report
+    // is not prepared at all.
     child<QListWidget>(&panel, "EMailAttachFormat")->item(0)->setCheckState(Qt::Unchecked);
     child<QListWidget>(&panel, "EMailAttachFormat")->item(1)->setCheckState(Qt::Unchecked);
-    QTest::keyClick(child<QLineEdit>(&panel, "SubjectBox"), Qt::Key_Return);
+    QTest::keyClick(child<QLineEdit>(&panel, "SubjectBox"), Qt::Key_Return, Qt::ControlModifier);
     QCOMPARE(queued.size(), 2);
     QCOMPARE(prepared, 1);
     QCOMPARE(Outbox(m_base).lines().size(), 2);
+}
+
+void tst_MailPanel::returnMovesOnOnlyDeliberateKeysSend_data()
+{
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("sends");
+    QTest::addColumn<QString>("next"); // the box that has the focus after a key that does not send
+    QTest::newRow("Return in Subject moves to the body") << "SubjectBox" << int(Qt::Key_Return) << 0 << false << "BodyBox";
+    QTest::newRow("Enter in To moves to CC") << "ToAdd" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << false << "CCAdd";
+    QTest::newRow("Return in BCC moves to Subject") << "BccAdd" << int(Qt::Key_Return) << 0 << false << "SubjectBox";
+    QTest::newRow("Ctrl+Return in Subject sends") << "SubjectBox" << int(Qt::Key_Return) << int(Qt::ControlModifier) << true << "";
+    QTest::newRow("Ctrl+Return in the body sends") << "BodyBox" << int(Qt::Key_Return) << int(Qt::ControlModifier) << true << "";
+    QTest::newRow("Alt+S sends") << "CCAdd" << int(Qt::Key_S) << int(Qt::AltModifier) << true << "";
+}
+
+void tst_MailPanel::returnMovesOnOnlyDeliberateKeysSend()
+{
+    QFETCH(QString, box);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, sends);
+    QFETCH(QString, next);
+    MailPanel panel;
+    m_host.attach(panel);
+    panel.setBaseFolder(m_base);
+    QSignalSpy queued(&panel, &MailPanel::queued);
+    panel.show();
+    QVERIFY(QTest::qWaitForWindowActive(&panel));
+    panel.openFresh();
+    child<QListWidget>(&panel, "EMailAttachFormat")->item(1)->setCheckState(Qt::Unchecked);
+    QWidget *target = child<QWidget>(&panel, box.toLatin1().constData());
+    target->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+    QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    // A mnemonic clicks the button the way a mouse does, a moment later.
+    if (sends)
+        QTRY_COMPARE(queued.size(), 1);
+    QCOMPARE(queued.size(), sends ? 1 : 0);
+    QCOMPARE(Outbox(m_base).lines().size(), sends ? 1 : 0);
+    if (!sends)
+        QCOMPARE(QApplication::focusWidget(), child<QWidget>(&panel, next.toLatin1().constData()));
+}
+
+void tst_MailPanel::fromShowsTheSenderThatWillBeUsed()
+{
+    // The account zemvsetup keeps beside the outbox names the sender.
+    QVERIFY(ZemvTest::writeFile(m_base + "/ZemvMail.ini", "[MailAccount]\nHost=smtp.example.com\nFrom=office@example.com\n"));
+    MailPanel panel;
+    m_host.attach(panel);
+    panel.setBaseFolder(m_base);
+    panel.setViewNameSource([] { return QStringLiteral("Sched\\Daily.fr3"); });
+    QSignalSpy queued(&panel, &MailPanel::queued);
+    panel.setReportSource([&](PreparedReport *out) -> Result<MailPanel::ReportResult> {
+        MailTest::buildReport(out);
+        return MailPanel::ReportResult::Prepared;
+    });
+    panel.show();
+    // The host's sender comes first.
+    panel.openFresh();
+    QCOMPARE(panel.shownSender(), QStringLiteral("Dispatch <dispatch@example.com>"));
+    // Without one, the account's is shown, and the header leaves it to the mail sender.
+    m_host.block.from.clear();
+    panel.openFresh();
+    QCOMPARE(child<QLabel>(&panel, "FromTxt")->text(), QStringLiteral("office@example.com"));
+    QCOMPARE(panel.sender(), QString());
+    QTest::mouseClick(child<QPushButton>(&panel, "BitBtn2"), Qt::LeftButton);
+    QCOMPARE(queued.size(), 1);
+    IniText header;
+    QVERIFY(header.load(Outbox(m_base).messageFolder(queued.at(0).at(0).toString()) + "/Header.zvMail"));
+    QCOMPARE(header.value("Address", "From"), QString());
+    // The attachments are named after the view in the message.
+    QCOMPARE(header.value("Message", "AttachmentName"), QStringLiteral("Daily"));
 }
 
 void tst_MailPanel::sendRefuses_data()

@@ -11,6 +11,9 @@
 
 #include <QDir>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace Zemv;
 
 class tst_Outbox : public QObject
@@ -28,6 +31,11 @@ private slots:
     void readLog();
     void hugeLogShowsItsEnd();
     void removeLog();
+    void hostileHeadersAreNotReady_data();
+    void hostileHeadersAreNotReady();
+    void failedMessagesAreListedAfterTheOutbox();
+    void retryAndRemove_data();
+    void retryAndRemove();
 };
 
 void tst_Outbox::readyToSend_data()
@@ -195,6 +203,106 @@ void tst_Outbox::removeLog()
     QVERIFY(QDir().mkpath(path + "/x"));
     QVERIFY(!log.remove());
     QVERIFY(log.errorString().contains("Cannot delete"));
+}
+
+void tst_Outbox::hostileHeadersAreNotReady_data()
+{
+    QTest::addColumn<QString>("hostile");
+    QTest::newRow("FIFO header") << "fifo";
+    QTest::newRow("symlinked header") << "link-header";
+    QTest::newRow("symlinked message folder") << "link-folder";
+    QTest::newRow("header of 2 MB") << "huge";
+}
+
+void tst_Outbox::hostileHeadersAreNotReady()
+{
+    QFETCH(QString, hostile);
+    const QString base = ZemvTest::makeTempFolder();
+    const QString folder = base + "/EMail/Outbox/ZV1_1";
+    const QString elsewhere = ZemvTest::makeTempFolder();
+    QVERIFY(ZemvTest::writeFile(elsewhere + "/Header.zvMail", "[Message]\nStatus=Send\n"));
+    QVERIFY(QDir().mkpath(base + "/EMail/Outbox"));
+    if (hostile == "link-folder") {
+        QVERIFY(QFile::link(elsewhere, folder));
+    } else {
+        QVERIFY(QDir().mkpath(folder));
+        const QByteArray header = QFile::encodeName(folder + "/Header.zvMail");
+        if (hostile == "fifo")
+            QCOMPARE(::mkfifo(header.constData(), 0644), 0);
+        else if (hostile == "link-header")
+            QVERIFY(QFile::link(elsewhere + "/Header.zvMail", folder + "/Header.zvMail"));
+        else
+            QVERIFY(ZemvTest::writeFile(folder + "/Header.zvMail", "[Message]\nStatus=Send\n" + QByteArray(2 << 20, ';')));
+    }
+    // A hang guard: a blocking open of the FIFO ends the test here.
+    ::alarm(30);
+    const QStringList lines = Outbox(base).lines();
+    ::alarm(0);
+    QCOMPARE(lines, QStringList{Outbox::notCompleteStatus() + "ZV1_1"});
+}
+
+void tst_Outbox::failedMessagesAreListedAfterTheOutbox()
+{
+    const QString base = ZemvTest::makeTempFolder();
+    QVERIFY(QDir().mkpath(base + "/EMail/Outbox/ZV1_3"));
+    QVERIFY(ZemvTest::writeFile(base + "/EMail/Outbox/ZV1_3/Header.zvMail", "[Message]\nStatus=Send\n"));
+    QVERIFY(QDir().mkpath(base + "/EMail/Failed/ZV1_2"));
+    QVERIFY(ZemvTest::writeFile(base + "/EMail/Failed/ZV1_2/Header.zvMail",
+                                "[Message]\nStatus=Failed\nError=550 5.1.1 <x@y.org>: Recipient address rejected\n"));
+    QVERIFY(QDir().mkpath(base + "/EMail/Failed/ZV1_1"));
+    const Outbox outbox(base);
+    // The outbox's own lines stay as they are.
+    QCOMPARE(outbox.lines(), QStringList{Outbox::readyStatus() + "ZV1_3"});
+    QCOMPARE(outbox.failedLines(),
+             QStringList({"Failed       ZV1_1  " + outbox.failedMessages().first().reason,
+                          "Failed       ZV1_2  550 5.1.1 <x@y.org>: Recipient address rejected"}));
+    QVERIFY2(outbox.failedMessages().first().reason.contains("Header.zvMail"),
+             qPrintable(outbox.failedMessages().first().reason));
+}
+
+void tst_Outbox::retryAndRemove_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<bool>("ok");
+    QTest::newRow("retry a failed message") << "retry" << "ZV1_2" << true;
+    QTest::newRow("retry one that waits already") << "retry" << "ZV1_3" << false;
+    QTest::newRow("retry an unknown id") << "retry" << "ZV1_9" << false;
+    QTest::newRow("retry a path") << "retry" << "../Failed/ZV1_2" << false;
+    QTest::newRow("remove a failed message") << "remove" << "ZV1_2" << true;
+    QTest::newRow("remove a waiting message") << "remove" << "ZV1_3" << true;
+    QTest::newRow("remove a path") << "remove" << ".." << false;
+}
+
+void tst_Outbox::retryAndRemove()
+{
+    QFETCH(QString, action);
+    QFETCH(QString, id);
+    QFETCH(bool, ok);
+    const QString base = ZemvTest::makeTempFolder();
+    QVERIFY(QDir().mkpath(base + "/EMail/Outbox/ZV1_3"));
+    QVERIFY(ZemvTest::writeFile(base + "/EMail/Outbox/ZV1_3/Header.zvMail", "[Message]\nStatus=Send\n"));
+    QVERIFY(QDir().mkpath(base + "/EMail/Failed/ZV1_2"));
+    QVERIFY(ZemvTest::writeFile(base + "/EMail/Failed/ZV1_2/Header.zvMail",
+                                "[Address]\nTo=a@x.org\n[Message]\nStatus=Failed\nError=550 rejected\nID=ZV1_2\n"));
+    QVERIFY(ZemvTest::writeFile(base + "/EMail/Failed/ZV1_2/Rept.pdf", "%PDF"));
+    Outbox outbox(base);
+    const Status done = action == "retry" ? outbox.retry(id) : outbox.remove(id);
+    QCOMPARE(bool(done), ok);
+    if (!ok) {
+        QVERIFY(!done.errorString().isEmpty());
+        QVERIFY(QFileInfo::exists(base + "/EMail/Failed/ZV1_2/Rept.pdf"));
+        QVERIFY(QFileInfo::exists(base + "/EMail/Outbox/ZV1_3/Header.zvMail"));
+        return;
+    }
+    QVERIFY(!QFileInfo::exists(base + "/EMail/" + (action == "retry" || id == "ZV1_2" ? "Failed/" : "Outbox/") + id));
+    if (action == "retry") {
+        const QByteArray header = ZemvTest::readFile(base + "/EMail/Outbox/ZV1_2/Header.zvMail");
+        QVERIFY(header.contains("Status=Send") && !header.contains("Error="));
+        QVERIFY(header.contains("To=a@x.org"));
+        QVERIFY(Outbox::isReadyToSend(base + "/EMail/Outbox/ZV1_2"));
+        QVERIFY(QFileInfo::exists(base + "/EMail/Outbox/ZV1_2/Rept.pdf"));
+    }
 }
 
 ZEMV_TEST_MAIN(tst_Outbox)

@@ -2,7 +2,8 @@
 """A loopback SMTP server for the mail sender's tests (aiosmtpd).
 
 STARTTLS with the given certificate (required before AUTH and mail), AUTH with
-one user, and scripted misbehaviour. Every accepted message is stored as one
+one user, and scripted misbehaviour (refused recipients, temporary refusals, dying or
+staying silent after the message's final "."). Every accepted message is stored as one
 JSON file in the spool folder: envelope, headers, decoded subject, body text,
 attachments (base64) and the raw message (base64).
 """
@@ -47,6 +48,9 @@ class Handler:
         if self.args.die_in_data == "before":
             os._exit(3)
         self.store(envelope)
+        if self.args.stall_after_data:
+            # Took the message but stays silent after the final ".".
+            await asyncio.sleep(self.args.stall_after_data)
         if self.args.die_in_data == "after":
             os._exit(3)  # accepted and stored, but the client never hears it
         return "250 2.0.0 Accepted"
@@ -55,6 +59,7 @@ class Handler:
         raw = envelope.original_content or envelope.content
         msg = email.message_from_bytes(raw, policy=email.policy.default)
         body = None
+        body_type = None
         attachments = {}
         for part in msg.walk():
             if part.is_multipart():
@@ -64,12 +69,14 @@ class Handler:
                 attachments[name] = base64.b64encode(part.get_payload(decode=True)).decode()
             elif body is None:
                 body = part.get_content()
+                body_type = part.get_content_type()
         record = {
             "mail_from": envelope.mail_from,
             "rcpt_tos": envelope.rcpt_tos,
             "headers": [[k, str(v)] for k, v in msg.items()],
             "subject": str(msg["Subject"] or ""),
             "body": body,
+            "body_type": body_type,
             "attachments": attachments,
             "raw": base64.b64encode(raw).decode(),
         }
@@ -94,6 +101,7 @@ def main():
     p.add_argument("--reject-rcpt", action="append", default=[])
     p.add_argument("--tempfail-data", type=int, default=0)
     p.add_argument("--die-in-data", choices=["before", "after"])
+    p.add_argument("--stall-after-data", type=float, default=0)
     args = p.parse_args()
     args.reject_rcpt = [a.lower() for a in args.reject_rcpt]
 

@@ -11,11 +11,14 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
 
 #include <csignal>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -36,7 +39,13 @@ private slots:
     void initTestCase();
     void cleanup();
     void deliversWithEnvelopeHeadersAndAttachments();
-    void refusedRecipientMarksTheMessageFailed();
+    void refusedMessageWaitsInFailedUntilRetried();
+    void reportArrivesAsTheUserSawIt();
+    void hostileFoldersNeverStallTheSender_data();
+    void hostileFoldersNeverStallTheSender();
+    void stoppedAfterTheFinalDotIsNotSentAgain_data();
+    void stoppedAfterTheFinalDotIsNotSentAgain();
+    void timeoutAppliesAfterTheFinalDot();
     void temporaryRefusalIsDeliveredOnce();
     void serviceRetriesWithGrowingDelays();
     void serverKilledMidMessage_data();
@@ -53,10 +62,13 @@ private slots:
 private:
     bool startServer(const QStringList &extra = {}, int port = 0);
     void stopServer();
-    QString makeBase(const QString &password = QStringLiteral("secret"), bool trustCertificate = true);
+    QString makeBase(const QString &password = QStringLiteral("secret"), bool trustCertificate = true,
+                     const QString &sender = {});
     QString queue(const QString &base, const QString &id, const QString &to, const QString &cc, const QString &bcc,
                   const QString &subject, const QList<Attachment> &attachments = {});
-    int runOnce(const QString &base);
+    int runOnce(const QString &base, int timeoutSeconds = 10);
+    // zemvreport's output for its command line; empty when zemvreport is not built.
+    QString zemvreport(const QStringList &args, int *exitCode = nullptr);
     QList<QJsonObject> received() const;
     static QString outbox(const QString &base) { return base + "/EMail/Outbox"; }
     static QString sent(const QString &base) { return base + "/EMail/Sent"; }
@@ -124,7 +136,7 @@ void TestMailerDelivery::stopServer()
     m_server.reset();
 }
 
-QString TestMailerDelivery::makeBase(const QString &password, bool trustCertificate)
+QString TestMailerDelivery::makeBase(const QString &password, bool trustCertificate, const QString &sender)
 {
     const QString base = ZemvTest::makeTempFolder();
     const QString passwordFile = base + "/.password";
@@ -133,6 +145,8 @@ QString TestMailerDelivery::makeBase(const QString &password, bool trustCertific
                      "--security", "starttls", "--user", "mailer", "--password-file", passwordFile};
     if (trustCertificate)
         args << "--ca-file" << m_tlsDir + "/cert.pem";
+    if (!sender.isEmpty())
+        args << "--from" << sender;
     QProcess setup;
     setup.start(QStringLiteral(ZEMV_SETUP), args);
     setup.waitForFinished();
@@ -163,14 +177,41 @@ QString TestMailerDelivery::queue(const QString &base, const QString &id, const 
     return folder;
 }
 
-int TestMailerDelivery::runOnce(const QString &base)
+int TestMailerDelivery::runOnce(const QString &base, int timeoutSeconds)
 {
     QProcess mailer;
     mailer.setProcessChannelMode(QProcess::ForwardedChannels);
-    mailer.start(QStringLiteral(ZEMV_MAILER), {"--base", base, "--once", "--timeout", "10"});
-    if (!mailer.waitForFinished(60000))
+    mailer.start(QStringLiteral(ZEMV_MAILER), {"--base", base, "--once", "--timeout", QString::number(timeoutSeconds)});
+    // A guard against a hang, far above any normal pass.
+    if (!mailer.waitForFinished(60000)) {
+        mailer.kill();
+        mailer.waitForFinished();
         return -1;
+    }
     return mailer.exitStatus() == QProcess::NormalExit ? mailer.exitCode() : -2;
+}
+
+QString TestMailerDelivery::zemvreport(const QStringList &args, int *exitCode)
+{
+#ifdef ZEMV_REPORT_BIN
+    QProcess report;
+    report.start(QStringLiteral(ZEMV_REPORT_BIN), args);
+    if (!report.waitForFinished(30000)) {
+        report.kill();
+        report.waitForFinished();
+        if (exitCode)
+            *exitCode = -1;
+        return QStringLiteral("(zemvreport hung)");
+    }
+    if (exitCode)
+        *exitCode = report.exitCode();
+    return QString::fromUtf8(report.readAllStandardOutput() + report.readAllStandardError());
+#else
+    Q_UNUSED(args);
+    if (exitCode)
+        *exitCode = 0;
+    return {};
+#endif
 }
 
 QList<QJsonObject> TestMailerDelivery::received() const
@@ -234,25 +275,205 @@ void TestMailerDelivery::deliversWithEnvelopeHeadersAndAttachments()
     QCOMPARE(received().size(), 1);
 }
 
-void TestMailerDelivery::refusedRecipientMarksTheMessageFailed()
+void TestMailerDelivery::refusedMessageWaitsInFailedUntilRetried()
 {
     QVERIFY(startServer({"--reject-rcpt", "nobody@example.org"}));
     const QString base = makeBase();
     const QString folder = queue(base, "ZV1_1", "ann@example.org, nobody@example.org", "", "", "Refused");
     const QString good = queue(base, "ZV1_2", "ann@example.org", "", "", "Fine");
     QCOMPARE(runOnce(base), 0);
-    // The refused one stays, marked so that it is not sent again; the next one went.
-    QVERIFY(QFileInfo::exists(folder + "/Header.zvMail"));
-    const QByteArray header = ZemvTest::readFile(folder + "/Header.zvMail");
-    QVERIFY2(header.contains("Status=Failed"), header.constData());
-    QVERIFY(header.contains("550"));
+    // The refused one waits among the failed messages with its reason; the next one went.
+    const QString failed = base + "/EMail/Failed/ZV1_1";
+    QVERIFY(!QFileInfo::exists(folder));
+    const QByteArray header = ZemvTest::readFile(failed + "/Header.zvMail");
+    QVERIFY2(header.contains("Status=Failed") && header.contains("550"), header.constData());
     QVERIFY(!QFileInfo::exists(good));
     QCOMPARE(received().size(), 1);
     QCOMPARE(received().first()["subject"].toString(), QStringLiteral("Fine"));
     const QByteArray log = ZemvTest::readFile(base + "/ZemvMailer.log");
-    QVERIFY2(log.contains("ZV1_1: not sent") && log.contains("550"), log.constData());
+    QVERIFY2(log.contains("ZV1_1: not sent") && log.contains("550") && log.contains("EMail/Failed"), log.constData());
     QCOMPARE(runOnce(base), 0);
     QCOMPARE(received().size(), 1);
+
+#ifdef ZEMV_REPORT_BIN
+    int code = 0;
+    const QString listed = zemvreport({"--base", base, "outbox"}, &code);
+    QCOMPARE(code, 0);
+    QVERIFY2(listed.contains(QRegularExpression("^Failed       ZV1_1  .*550", QRegularExpression::MultilineOption)),
+             qPrintable(listed));
+    zemvreport({"--base", base, "outbox", "--retry", "ZV1_1"}, &code);
+    QCOMPARE(code, 0);
+#else
+    // The command line is not built: the retry by hand, as it does it.
+    ZemvTest::writeFile(failed + "/Header.zvMail", QByteArray(header).replace("Status=Failed", "Status=Send"));
+    QVERIFY(QDir().rename(failed, folder));
+#endif
+    QVERIFY(ZemvTest::readFile(folder + "/Header.zvMail").contains("Status=Send"));
+    QVERIFY(!QFileInfo::exists(failed));
+    QVERIFY(startServer({}, m_port)); // the recipient is known now
+    QCOMPARE(runOnce(base), 0);
+    QCOMPARE(received().size(), 2);
+    QVERIFY(QFileInfo::exists(sent(base) + "/ZV1_1"));
+}
+
+void TestMailerDelivery::reportArrivesAsTheUserSawIt()
+{
+    QVERIFY(startServer());
+    const QString base = makeBase("secret", true, "dispatch@example.com");
+    // The report window of a host without a sender: no From, the view's name for the attachments.
+    const QString folder = outbox(base) + "/ZV1_261217080000_7";
+    QVERIFY(QDir().mkpath(folder));
+    QByteArray jpeg(3000, '\0');
+    for (qsizetype i = 0; i < jpeg.size(); ++i)
+        jpeg[i] = char(QRandomGenerator::global()->bounded(256));
+    ZemvTest::writeFile(folder + "/Rept_1.jpg", jpeg);
+    ZemvTest::writeFile(folder + "/Rept.html", "<html><body><p>Crew</p><img src=\"Rept_1.jpg\" alt=\"\"></body></html>");
+    ZemvTest::writeFile(folder + "/Rept.pdf", "%PDF-1.7 small");
+    ZemvTest::writeFile(folder + "/Body.html", "Your Report is attached.\nHello\r\nBye\r\n");
+    QString subject;
+    while (subject.size() < 1100)
+        subject += QStringLiteral("Schedule for the crew ");
+    ZemvTest::writeFile(folder + "/Header.zvMail",
+                        "[Address]\nTo=crew@example.org\nFrom=\nCC=\nBCC=\n\n[Message]\nSubject=" + subject.toUtf8()
+                            + "\nFromName=\nStatus=Send\nID=ZV1_261217080000_7\nAttachmentName=Daily\n\n[Attachments]\n"
+                            + (folder + "/Rept.html=\n" + folder + "/Rept.pdf=\n").toUtf8());
+    QCOMPARE(runOnce(base), 0);
+    const QList<QJsonObject> got = received();
+    QCOMPARE(got.size(), 1);
+    const QJsonObject m = got.first();
+    QCOMPARE(m["mail_from"].toString(), QStringLiteral("dispatch@example.com"));
+    QCOMPARE(m["subject"].toString(), subject);
+    QCOMPARE(m["body_type"].toString(), QStringLiteral("text/plain"));
+    QString body = m["body"].toString();
+    body.replace("\r\n", "\n");
+    QCOMPARE(body, QStringLiteral("Your Report is attached.\nHello\nBye\n"));
+    const QJsonObject attachments = m["attachments"].toObject();
+    QCOMPARE(attachments.keys(), QStringList({"Daily.html", "Daily.pdf"}));
+    const QByteArray html = QByteArray::fromBase64(attachments["Daily.html"].toString().toLatin1());
+    QVERIFY2(html.contains("<img src=\"data:image/jpeg;base64," + jpeg.toBase64() + "\""), html.left(200).constData());
+    // The folder keeps its own file names.
+    QVERIFY(QFileInfo::exists(sent(base) + "/ZV1_261217080000_7/Rept.pdf"));
+    const QByteArray raw = QByteArray::fromBase64(m["raw"].toString().toLatin1());
+    for (const QByteArray &line : raw.split('\n'))
+        QVERIFY2(line.size() <= 999, line.left(80).constData());
+    QVERIFY(raw.contains("From: dispatch@example.com"));
+}
+
+void TestMailerDelivery::hostileFoldersNeverStallTheSender_data()
+{
+    QTest::addColumn<QString>("hostile");
+    QTest::addColumn<QString>("ends"); // where the hostile folder ends up
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("FIFO header") << "fifo-header" << "outbox" << "no regular file";
+    QTest::newRow("FIFO body") << "fifo-body" << "failed" << "not a regular file";
+    QTest::newRow("FIFO attachment") << "fifo-attachment" << "failed" << "The attachment";
+    QTest::newRow("symlinked message folder") << "link-folder" << "outbox" << "symbolic link";
+    QTest::newRow("symlinked header") << "link-header" << "outbox" << "symbolic link";
+    QTest::newRow("3 GB attachment") << "huge-attachment" << "failed" << "larger than the limit of 25.0 MB";
+}
+
+void TestMailerDelivery::hostileFoldersNeverStallTheSender()
+{
+    QFETCH(QString, hostile);
+    QFETCH(QString, ends);
+    QFETCH(QString, logged);
+    QVERIFY(startServer());
+    const QString base = makeBase();
+    const QString elsewhere = ZemvTest::makeTempFolder() + "/ZV1_1";
+    QString folder = queue(base, "ZV1_1", "ann@example.org", "", "", "Hostile", {{"Rept.pdf", "%PDF"}});
+    const QByteArray fifo = QFile::encodeName(folder + (hostile == "fifo-header"   ? "/Header.zvMail"
+                                                        : hostile == "fifo-body" ? "/Body.html"
+                                                                                 : "/Rept.pdf"));
+    if (hostile.startsWith("fifo")) {
+        QVERIFY(QFile::remove(QFile::decodeName(fifo)));
+        QCOMPARE(::mkfifo(fifo.constData(), 0644), 0);
+    } else if (hostile == "link-folder") {
+        QVERIFY(QDir().rename(folder, elsewhere));
+        QVERIFY(QFile::link(elsewhere, folder));
+    } else if (hostile == "link-header") {
+        QVERIFY(QDir().mkpath(elsewhere));
+        QVERIFY(QFile::rename(folder + "/Header.zvMail", elsewhere + "/Header.zvMail"));
+        QVERIFY(QFile::link(elsewhere + "/Header.zvMail", folder + "/Header.zvMail"));
+    } else if (hostile == "huge-attachment") {
+        // Sparse: three gigabytes on paper, nothing on the disk.
+        QCOMPARE(::truncate(QFile::encodeName(folder + "/Rept.pdf").constData(), 3LL << 30), 0);
+    }
+    queue(base, "ZV1_2", "bob@example.org", "", "", "Fine");
+
+    QCOMPARE(runOnce(base), 0);
+    QCOMPARE(received().size(), 1);
+    QCOMPARE(received().first()["subject"].toString(), QStringLiteral("Fine"));
+    const QString log = QString::fromUtf8(ZemvTest::readFile(base + "/ZemvMailer.log"));
+    QVERIFY2(log.contains("ZV1_1: not sent") && log.contains(logged), qPrintable(log));
+    if (ends == "failed") {
+        QVERIFY(!QFileInfo::exists(folder));
+        QVERIFY(ZemvTest::readFile(base + "/EMail/Failed/ZV1_1/Header.zvMail").contains("Status=Failed"));
+    } else {
+        QVERIFY(QFileInfo(folder).isSymLink() || QFileInfo(folder).isDir());
+    }
+    // What a link points at is never changed.
+    if (hostile.startsWith("link"))
+        QVERIFY(ZemvTest::readFile(elsewhere + "/Header.zvMail").contains("Status=Send"));
+    // The listing does not hang on it either.
+    int code = 0;
+    const QString listed = zemvreport({"--base", base, "outbox"}, &code);
+    QCOMPARE(code, 0);
+    QVERIFY2(!listed.contains("hung"), qPrintable(listed));
+    // Nor does a second pass send it.
+    QCOMPARE(runOnce(base), 0);
+    QCOMPARE(received().size(), 1);
+}
+
+void TestMailerDelivery::stoppedAfterTheFinalDotIsNotSentAgain_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::newRow("stopped (SIGTERM)") << int(SIGTERM);
+    QTest::newRow("killed (SIGKILL)") << int(SIGKILL);
+}
+
+void TestMailerDelivery::stoppedAfterTheFinalDotIsNotSentAgain()
+{
+    QFETCH(int, signal);
+    // The server takes the message and then never answers.
+    QVERIFY(startServer({"--stall-after-data", "3600"}));
+    const QString base = makeBase();
+    const QString folder = queue(base, "ZV1_1", "ann@example.org", "", "", "Once only", {{"Rept.pdf", "%PDF"}});
+    QProcess mailer;
+    mailer.start(QStringLiteral(ZEMV_MAILER), {"--base", base, "--timeout", "120"});
+    QVERIFY(mailer.waitForStarted());
+    QTRY_COMPARE_WITH_TIMEOUT(received().size(), 1, 20000);
+    ::kill(pid_t(mailer.processId()), signal);
+    // A stop request is honoured while the server keeps silent (a hang guard, not a timing).
+    QVERIFY(mailer.waitForFinished(5000));
+    if (signal == SIGTERM) {
+        QCOMPARE(mailer.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(mailer.exitCode(), 0);
+    }
+    QVERIFY(QFileInfo::exists(folder + "/Sending.mark"));
+
+    // Started again (and again), it does not send the message a second time.
+    QVERIFY(startServer({}, m_port));
+    QCOMPARE(runOnce(base), 0);
+    QCOMPARE(runOnce(base), 0);
+    QCOMPARE(received().size(), 1);
+    QVERIFY(!QFileInfo::exists(folder));
+    const QByteArray header = ZemvTest::readFile(sent(base) + "/ZV1_1/Header.zvMail");
+    QVERIFY2(header.contains("Possibly sent"), header.constData());
+    QVERIFY(!QFileInfo::exists(sent(base) + "/ZV1_1/Sending.mark"));
+    QVERIFY(ZemvTest::readFile(base + "/ZemvMailer.log").contains("ZV1_1: possibly sent already"));
+}
+
+void TestMailerDelivery::timeoutAppliesAfterTheFinalDot()
+{
+    QVERIFY(startServer({"--stall-after-data", "3600"}));
+    const QString base = makeBase();
+    const QString folder = queue(base, "ZV1_1", "ann@example.org", "", "", "Silent server");
+    // runOnce's guard is a minute; the server's own reply timeout would be two.
+    QCOMPARE(runOnce(base, 2), 75);
+    QVERIFY(QFileInfo::exists(folder + "/Header.zvMail"));
+    QVERIFY(!QFileInfo::exists(folder + "/Sending.mark"));
+    const QString log = QString::fromUtf8(ZemvTest::readFile(base + "/ZemvMailer.log"));
+    QVERIFY2(log.contains("ZV1_1: not sent yet") && log.contains("time", Qt::CaseInsensitive), qPrintable(log));
 }
 
 void TestMailerDelivery::temporaryRefusalIsDeliveredOnce()
@@ -379,7 +600,8 @@ void TestMailerDelivery::incompleteFoldersAreNeverSent()
     QCOMPARE(runOnce(base), 0);
     QCOMPARE(received().size(), 0);
     QVERIFY(QFileInfo::exists(outbox(base) + "/ZV1_1/Body.html"));
-    QVERIFY(ZemvTest::readFile(broken + "/Header.zvMail").contains("Status=Failed"));
+    QVERIFY(!QFileInfo::exists(broken));
+    QVERIFY(ZemvTest::readFile(base + "/EMail/Failed/ZV1_2/Header.zvMail").contains("Status=Failed"));
     QVERIFY(ZemvTest::readFile(base + "/ZemvMailer.log").contains("ZV1_2: not sent: The attachment"));
     QVERIFY(QFileInfo::exists(done));
 }
@@ -511,11 +733,15 @@ void TestMailerDelivery::reportQueuedByZemvreportArrives()
     // The attachments arrive byte for byte as the report wrote them.
     const QString delivered = sent(base) + "/" + id;
     QVERIFY(!QFileInfo::exists(outbox(base) + "/" + id));
+    // Named after the view in the message, as Rept.* in the folder; the PDF
+    // byte for byte, the HTML with its pictures inside.
     const QJsonObject attachments = m["attachments"].toObject();
-    QCOMPARE(attachments.keys(), QStringList({"Rept.html", "Rept.pdf"}));
-    for (const QString &name : attachments.keys())
-        QVERIFY2(QByteArray::fromBase64(attachments[name].toString().toLatin1())
-                     == ZemvTest::readFile(delivered + "/" + name), qPrintable(name));
+    QCOMPARE(attachments.keys(), QStringList({"Daily.html", "Daily.pdf"}));
+    QVERIFY(QByteArray::fromBase64(attachments["Daily.pdf"].toString().toLatin1())
+            == ZemvTest::readFile(delivered + "/Rept.pdf"));
+    const QByteArray html = QByteArray::fromBase64(attachments["Daily.html"].toString().toLatin1());
+    QVERIFY(html.startsWith(ZemvTest::readFile(delivered + "/Rept.html").left(40)));
+    QVERIFY(!html.contains("src=\"Rept_"));
     QVERIFY(ZemvTest::readFile(base + "/ZemvMailerSent.log").contains("Sent " + id.toUtf8()));
 #endif
 }

@@ -1,8 +1,9 @@
+#include "mimemessage.h"
 #include "outboxmessage.h"
-#include "smtpsender.h"
 #include "zemvtest.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace Zemv;
@@ -47,6 +48,12 @@ private slots:
     void failedStatusIsWritten();
     void headerWords_data();
     void headerWords();
+    void longSubjectsAreFolded_data();
+    void longSubjectsAreFolded();
+    void messageIdComesFromTheFolderName_data();
+    void messageIdComesFromTheFolderName();
+    void plainBodiesAreNotHtml_data();
+    void plainBodiesAreNotHtml();
 };
 
 void TestOutboxMessage::addressLists_data()
@@ -205,7 +212,89 @@ void TestOutboxMessage::headerWords()
 {
     QFETCH(QString, text);
     QFETCH(QByteArray, encoded);
-    QCOMPARE(SmtpSender::encodeHeaderWord(text), encoded);
+    QCOMPARE(MimeMessage::encodeHeaderWord(text), encoded);
+}
+
+void TestOutboxMessage::longSubjectsAreFolded_data()
+{
+    QTest::addColumn<QString>("subject");
+    QTest::addColumn<bool>("encoded");
+    QString words;
+    while (words.size() < 1200)
+        words += QStringLiteral("Schedule for the crew ");
+    QTest::newRow("short subject") << "Daily" << false;
+    QTest::newRow("1200 characters of words fold at blanks") << words.trimmed() << false;
+    QTest::newRow("one word of 1200 characters") << QString(1200, u'x') << true;
+    QTest::newRow("1200 characters, not ASCII") << QString(1200, QChar(0x20AC)) << true;
+}
+
+void TestOutboxMessage::longSubjectsAreFolded()
+{
+    QFETCH(QString, subject);
+    QFETCH(bool, encoded);
+    const QByteArray header = MimeMessage::foldedHeader("Subject", subject);
+    QString unfolded;
+    const QList<QByteArray> lines = header.split('\n');
+    for (const QByteArray &raw : lines) {
+        const QByteArray line = raw.endsWith('\r') ? raw.chopped(1) : raw;
+        QVERIFY2(line.size() <= 78, line.left(80).constData());
+        QVERIFY(line.startsWith("Subject:") || line.startsWith(' '));
+        if (!encoded) {
+            unfolded += QString::fromLatin1(line);
+            continue;
+        }
+        static const QRegularExpression word(QStringLiteral("=\\?UTF-8\\?B\\?([^?]*)\\?="));
+        for (auto it = word.globalMatch(QString::fromLatin1(line)); it.hasNext();)
+            unfolded += QString::fromUtf8(QByteArray::fromBase64(it.next().captured(1).toLatin1()));
+    }
+    QCOMPARE(encoded ? unfolded : unfolded.mid(QStringLiteral("Subject: ").size()), subject);
+}
+
+void TestOutboxMessage::messageIdComesFromTheFolderName_data()
+{
+    QTest::addColumn<QString>("folderName");
+    QTest::addColumn<QByteArray>("headerId");
+    QTest::addColumn<QString>("localPart"); // before the folder hash
+    QTest::newRow("the usual id") << "ZV1_070305143012_41" << QByteArray("ZV1_070305143012_41") << "ZV1_070305143012_41.";
+    QTest::newRow("a hostile ID in the header") << "ZV1_1" << QByteArray("<../../../../smtp/escaped\">") << "ZV1_1.";
+    QTest::newRow("a folder name that is no plain name") << "ZV1 <x>@y" << QByteArray("ZV1 <x>@y") << "";
+}
+
+void TestOutboxMessage::messageIdComesFromTheFolderName()
+{
+    QFETCH(QString, folderName);
+    QFETCH(QByteArray, headerId);
+    QFETCH(QString, localPart);
+    const QString folder = writeMessage(ZemvTest::makeTempFolder(), folderName,
+                                        header("a@x.org").replace("ID=ZV1_070305143012_41", "ID=" + headerId));
+    OutboxMessage message;
+    QVERIFY2(message.load(folder), qPrintable(message.errorString()));
+    QCOMPARE(message.id(), folderName);
+    const QByteArray id = MimeMessage::messageIdFor(message);
+    QVERIFY2(QRegularExpression(QStringLiteral("^<%1[0-9a-f]{12}@zemvora\\.invalid>$")
+                                    .arg(QRegularExpression::escape(localPart)))
+                 .match(QString::fromLatin1(id))
+                 .hasMatch(),
+             id.constData());
+}
+
+void TestOutboxMessage::plainBodiesAreNotHtml_data()
+{
+    QTest::addColumn<QString>("body");
+    QTest::addColumn<bool>("html");
+    QTest::newRow("the usual body") << "Your Report is attached.\nHello\r\nBye\r\n" << false;
+    QTest::newRow("notes of failed attachments")
+        << "Your Report is attached.\n<br>Error generating PDF attachment: disk full" << false;
+    QTest::newRow("comparisons in the text") << "Your Report is attached.\nQty < 5 and Cost > 10\r\n" << false;
+    QTest::newRow("an HTML page") << "<html><body>Report</body></html>" << true;
+    QTest::newRow("HTML paragraphs") << "<P>Dear crew,</P><p>the schedule</p>" << true;
+}
+
+void TestOutboxMessage::plainBodiesAreNotHtml()
+{
+    QFETCH(QString, body);
+    QFETCH(bool, html);
+    QCOMPARE(MimeMessage::isHtmlBody(body), html);
 }
 
 ZEMV_TEST_MAIN(TestOutboxMessage)

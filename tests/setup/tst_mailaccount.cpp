@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using Zemv::MailAccount;
 
@@ -40,6 +41,9 @@ private slots:
     void ownerKept();
     void failedSaveKeepsOldFile();
     void killDuringSavesLeavesOldOrNew();
+    void hostileFilesAreRefused_data();
+    void hostileFilesAreRefused();
+    void readableByOthersIsMadePrivate();
 };
 
 void TestMailAccount::missingFileReadsEmpty()
@@ -62,9 +66,11 @@ void TestMailAccount::roundTrip()
     a.setPassword("pa=ss;word with blanks");
     a.setPort(2525);
     a.setSecurity(MailAccount::Security::Tls);
+    a.setSender("dispatch@example.com");
     QVERIFY2(a.save(path), qPrintable(a.errorString()));
     const QByteArray text = ZemvTest::readFile(path);
     QVERIFY(text.contains("Host=smtp.example.com"));
+    QVERIFY(text.contains("From=dispatch@example.com"));
     QVERIFY(!text.contains("pa=ss"));
     QVERIFY(text.contains("Password=" + Zemv::PasswordScrambler().scramble("pa=ss;word with blanks").toLatin1()));
     MailAccount b;
@@ -74,6 +80,10 @@ void TestMailAccount::roundTrip()
     QCOMPARE(b.password(), a.password());
     QCOMPARE(b.effectivePort(), 2525);
     QCOMPARE(b.security(), MailAccount::Security::Tls);
+    QCOMPARE(b.sender(), QStringLiteral("dispatch@example.com"));
+    b.setSender(QString());
+    QVERIFY(b.save(path));
+    QVERIFY(!ZemvTest::readFile(path).contains("From="));
 }
 
 void TestMailAccount::foreignContentKept()
@@ -268,6 +278,53 @@ void TestMailAccount::killDuringSavesLeavesOldOrNew()
     MailAccount last;
     QVERIFY(last.load(path));
     QCOMPARE(last.host(), QStringLiteral("b.example")); // save 999 is odd
+}
+
+void TestMailAccount::hostileFilesAreRefused_data()
+{
+    QTest::addColumn<QString>("hostile");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("FIFO") << "fifo" << "not a regular file";
+    QTest::newRow("folder") << "folder" << "not a regular file";
+    QTest::newRow("300 MB file") << "huge" << "larger than";
+}
+
+void TestMailAccount::hostileFilesAreRefused()
+{
+    QFETCH(QString, hostile);
+    QFETCH(QString, error);
+    const QString path = MailAccount::pathIn(ZemvTest::makeTempFolder());
+    const QByteArray local = QFile::encodeName(path);
+    if (hostile == "fifo")
+        QCOMPARE(::mkfifo(local.constData(), 0600), 0);
+    else if (hostile == "folder")
+        QVERIFY(QDir().mkpath(path));
+    else
+        QVERIFY(ZemvTest::writeFile(path, "[MailAccount]\nHost=h\n") && ::truncate(local.constData(), 300LL << 20) == 0);
+    // A hang guard: a blocking open ends the test here.
+    ::alarm(30);
+    MailAccount account;
+    const bool loaded = account.load(path);
+    account.setHost("new.example");
+    const bool saved = account.save(path);
+    ::alarm(0);
+    QVERIFY(!loaded);
+    QVERIFY2(account.errorString().contains(error), qPrintable(account.errorString()));
+    QVERIFY(!saved);
+}
+
+void TestMailAccount::readableByOthersIsMadePrivate()
+{
+    const QString path = MailAccount::pathIn(ZemvTest::makeTempFolder());
+    QVERIFY(ZemvTest::writeFile(path, "[MailAccount]\nHost=smtp.example.com\nPassword=B9DCA3A7DC\n"));
+    QCOMPARE(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+    MailAccount account;
+    QVERIFY(account.load(path));
+    QCOMPARE(account.host(), QStringLiteral("smtp.example.com"));
+    QVERIFY2(account.warning().contains("readable by others"), qPrintable(account.warning()));
+    QCOMPARE(modeOf(path), mode_t(0600));
+    QVERIFY(account.load(path));
+    QCOMPARE(account.warning(), QString());
 }
 
 ZEMV_TEST_MAIN(TestMailAccount)

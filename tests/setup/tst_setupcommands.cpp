@@ -5,8 +5,11 @@
 
 #include <QTest>
 
+#include <QFileInfo>
+
 #include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Zemv;
 
@@ -40,6 +43,8 @@ private slots:
     void parse_data();
     void parse();
     void setAccount();
+    void hostileFilesDoNotHang_data();
+    void hostileFilesDoNotHang();
     void status_data();
     void status();
 };
@@ -65,6 +70,10 @@ void TestSetupCommands::parse_data()
     QTest::newRow("unknown") << QStringList{"--password", "x"} << int(SetupCommand::Invalid) << "Unknown argument";
     QTest::newRow("both") << QStringList{"--status", "--set-account", "--host", "h"} << int(SetupCommand::Invalid)
                           << "cannot be combined";
+    QTest::newRow("sender") << QStringList{"--set-account", "--host", "h", "--from", "dispatch@example.com"}
+                            << int(SetupCommand::SetAccount) << "";
+    QTest::newRow("sender that is no address") << QStringList{"--set-account", "--host", "h", "--from", "Dispatch"}
+                                               << int(SetupCommand::Invalid) << "--from";
 }
 
 void TestSetupCommands::parse()
@@ -83,7 +92,8 @@ void TestSetupCommands::setAccount()
     QVERIFY(ZemvTest::writeFile(base + "/pw", "p@ss word\r\nsecond line\n"));
     QVERIFY(ZemvTest::writeFile(MailAccount::pathIn(base), "[Other]\nKeep=1\n"));
     SetupCommand c = parseSetupCommand({"--base", base, "--set-account", "--host", " smtp.example.com ", "--port",
-                                        "2525", "--security", "tls", "--user", "me", "--password-file", base + "/pw"});
+                                        "2525", "--security", "tls", "--user", "me", "--password-file", base + "/pw",
+                                        "--from", "dispatch@example.com"});
     QString out, err;
     QCOMPARE(capture([&](FILE *o, FILE *e) { return runSetAccount(c, o, e); }, &out, &err), 0);
     QVERIFY(!out.contains("p@ss"));
@@ -94,6 +104,7 @@ void TestSetupCommands::setAccount()
     QCOMPARE(a.password(), QStringLiteral("p@ss word"));
     QCOMPARE(a.effectivePort(), 2525);
     QCOMPARE(a.security(), MailAccount::Security::Tls);
+    QCOMPARE(a.sender(), QStringLiteral("dispatch@example.com"));
     QVERIFY(ZemvTest::readFile(MailAccount::pathIn(base)).contains("[Other]\nKeep=1"));
 
     c = parseSetupCommand({"--base", base, "--set-account", "--host", "h", "--user", "me", "--password-file",
@@ -102,6 +113,41 @@ void TestSetupCommands::setAccount()
     QVERIFY(err.contains("password file"));
     QVERIFY(a.load(MailAccount::pathIn(base)));
     QCOMPARE(a.host(), QStringLiteral("smtp.example.com")); // untouched
+}
+
+void TestSetupCommands::hostileFilesDoNotHang_data()
+{
+    QTest::addColumn<QString>("hostile");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("account file is a FIFO") << "fifo-account" << "not a regular file";
+    QTest::newRow("password file is a character device") << "device-password" << "not a regular file";
+    QTest::newRow("password file of 2 GB") << "huge-password" << "larger than";
+}
+
+void TestSetupCommands::hostileFilesDoNotHang()
+{
+    QFETCH(QString, hostile);
+    QFETCH(QString, error);
+    const QString base = ZemvTest::makeTempFolder();
+    QString passwordFile = base + "/pw";
+    QVERIFY(ZemvTest::writeFile(passwordFile, "secret\n"));
+    if (hostile == "fifo-account")
+        QCOMPARE(::mkfifo(QFile::encodeName(MailAccount::pathIn(base)).constData(), 0600), 0);
+    else if (hostile == "device-password")
+        passwordFile = "/dev/zero";
+    else
+        QCOMPARE(::truncate(QFile::encodeName(passwordFile).constData(), 2LL << 30), 0); // sparse
+    const SetupCommand c =
+        parseSetupCommand({"--base", base, "--set-account", "--host", "h", "--user", "me", "--password-file", passwordFile});
+    QString out, err;
+    // A hang guard: a blocking open or an unbounded read ends the test here.
+    ::alarm(30);
+    const int rc = capture([&](FILE *o, FILE *e) { return runSetAccount(c, o, e); }, &out, &err);
+    ::alarm(0);
+    QCOMPARE(rc, 1);
+    QVERIFY2(err.contains(error), qPrintable(err));
+    if (hostile != "fifo-account")
+        QVERIFY(!QFileInfo::exists(MailAccount::pathIn(base)));
 }
 
 void TestSetupCommands::status_data()

@@ -104,7 +104,7 @@ void TestSetupWindow::controlsAndCaptions()
         QVERIFY2(b, name);
         QCOMPARE(b->text(), QString::fromLatin1(caption));
     }
-    for (const char *box : {"ServerNameBox", "UserNameBox", "PasswordBox"})
+    for (const char *box : {"ServerNameBox", "UserNameBox", "PasswordBox", "FromBox"})
         QVERIFY2(w.findChild<QLineEdit *>(box), box);
     QCOMPARE(w.findChild<QLineEdit *>("PasswordBox")->echoMode(), QLineEdit::Password);
     auto *timer = w.findChild<QTimer *>("Timer1");
@@ -126,9 +126,11 @@ void TestSetupWindow::showsSavedAccount()
     a.setPassword("s3cret!");
     a.setPort(465);
     a.setSecurity(MailAccount::Security::Tls);
+    a.setSender("dispatch@example.com");
     QVERIFY(a.save(MailAccount::pathIn(m_base)));
     SetupWindow w(&m_manager, m_base, m_base);
     w.show();
+    QCOMPARE(w.findChild<QLineEdit *>("FromBox")->text(), QStringLiteral("dispatch@example.com"));
     QCOMPARE(w.findChild<QLineEdit *>("ServerNameBox")->text(), QStringLiteral("smtp.example.com"));
     QCOMPARE(w.findChild<QLineEdit *>("UserNameBox")->text(), QStringLiteral("reports"));
     QCOMPARE(w.findChild<QLineEdit *>("PasswordBox")->text(), QStringLiteral("s3cret!"));
@@ -141,12 +143,23 @@ void TestSetupWindow::showsSavedAccount()
 void TestSetupWindow::saveSettingsWritesAccount()
 {
     QVERIFY(ZemvTest::writeFile(MailAccount::pathIn(m_base), "[Mine]\nKeep=1\n[MailAccount]\nCAFile=/etc/ca.pem\n"));
+    QVERIFY(QFile::setPermissions(MailAccount::pathIn(m_base), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
     SetupWindow w(&m_manager, m_base, m_base);
     w.show();
     type(w, "ServerNameBox", "mail.example.org");
     QVERIFY(w.isModified());
     type(w, "UserNameBox", "me");
     type(w, "PasswordBox", "pw");
+    // The file was readable by others: said once when it was read.
+    QCOMPARE(m_dialogs.messages().size(), 1);
+    QVERIFY2(m_dialogs.lastMessage().contains("readable by others"), qPrintable(m_dialogs.lastMessage()));
+    // A sender that is no address is refused and nothing is written.
+    type(w, "FromBox", "Dispatch office");
+    click(w, "SaveSettingsBtn");
+    QVERIFY(w.isModified());
+    QVERIFY2(m_dialogs.lastMessage().contains("not one e-mail address"), qPrintable(m_dialogs.lastMessage()));
+    QVERIFY(!ZemvTest::readFile(MailAccount::pathIn(m_base)).contains("mail.example.org"));
+    type(w, "FromBox", "dispatch@example.org");
     click(w, "SaveSettingsBtn");
     QVERIFY(!w.isModified());
     MailAccount a;
@@ -155,6 +168,7 @@ void TestSetupWindow::saveSettingsWritesAccount()
     QCOMPARE(a.username(), QStringLiteral("me"));
     QCOMPARE(a.password(), QStringLiteral("pw"));
     QCOMPARE(a.caFile(), QStringLiteral("/etc/ca.pem"));
+    QCOMPARE(a.sender(), QStringLiteral("dispatch@example.org"));
     QVERIFY(ZemvTest::readFile(MailAccount::pathIn(m_base)).contains("[Mine]\nKeep=1"));
 }
 

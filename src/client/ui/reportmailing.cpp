@@ -18,6 +18,7 @@ ReportMailing::ReportMailing(ReportClient &client, QWidget *window, QPushButton 
 {
     m_panel->setBaseFolder(client.baseFolder());
     m_panel->setReportSource([this](PreparedReport *out) { return prepare(out); });
+    m_panel->setViewNameSource([this] { return m_client.definition().viewName(); });
     m_panel->hide();
     // Between the definition panel and the preview's tool bar, above the report.
     if (auto *box = qobject_cast<QBoxLayout *>(window->layout())) {

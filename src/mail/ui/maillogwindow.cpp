@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTextBlock>
 #include <QVBoxLayout>
 
 namespace Zemv {
@@ -61,13 +62,24 @@ MailLogWindow::MailLogWindow(const QString &baseFolder, QWidget *parent)
 
     m_pages = new QTabWidget(this);
     m_pages->setObjectName(QStringLiteral("MyPages"));
-    page(m_pages, "OutTab", QStringLiteral("Outbox"), &m_outboxText, "OutboxMes");
+    QWidget *outboxPage = page(m_pages, "OutTab", QStringLiteral("Outbox"), &m_outboxText, "OutboxMes");
     page(m_pages, "SentTab", QStringLiteral("Sent"), &m_sentText, "SentMes");
     page(m_pages, "ErrorsTab", QStringLiteral("Errors"), &m_errorsText, "ErrorsMes");
 
     m_refreshButton = button(this, "RefreshBtn", QStringLiteral("Refresh"));
     m_clearLogButton = button(this, "ClearLogBtn", QStringLiteral("Clear Log"));
     m_copyButton = button(this, "BitBtn1", QStringLiteral("Copy Log to Clipboard"));
+    m_retryButton = button(outboxPage, "RetryBtn", QStringLiteral("Retry"));
+    m_retryButton->setToolTip(QStringLiteral("Send the failed message on the cursor's line again"));
+    m_deleteButton = button(outboxPage, "DeleteBtn", QStringLiteral("Delete"));
+    m_deleteButton->setToolTip(QStringLiteral("Delete the failed message on the cursor's line"));
+    // Under the outbox's lines, the page they act on.
+    auto *messageButtons = new QHBoxLayout;
+    messageButtons->setContentsMargins(4, 0, 4, 4);
+    messageButtons->addWidget(m_retryButton);
+    messageButtons->addWidget(m_deleteButton);
+    messageButtons->addStretch(1);
+    static_cast<QVBoxLayout *>(outboxPage->layout())->addLayout(messageButtons);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(m_refreshButton);
     buttons->addWidget(m_clearLogButton);
@@ -84,7 +96,11 @@ MailLogWindow::MailLogWindow(const QString &baseFolder, QWidget *parent)
     connect(m_refreshButton, &QPushButton::clicked, this, &MailLogWindow::refresh);
     connect(m_clearLogButton, &QPushButton::clicked, this, &MailLogWindow::clearLog);
     connect(m_copyButton, &QPushButton::clicked, this, &MailLogWindow::copyLog);
+    connect(m_retryButton, &QPushButton::clicked, this, &MailLogWindow::retryMessage);
+    connect(m_deleteButton, &QPushButton::clicked, this, &MailLogWindow::deleteMessage);
+    connect(m_outboxText, &QPlainTextEdit::cursorPositionChanged, this, &MailLogWindow::updateMessageButtons);
     connect(m_pages, &QTabWidget::currentChanged, this, &MailLogWindow::refresh);
+    updateMessageButtons();
 }
 
 void MailLogWindow::setBaseFolder(const QString &baseFolder)
@@ -138,10 +154,57 @@ void MailLogWindow::refresh()
     const Page page = Page(index);
     m_clearLogButton->setEnabled(page != OutboxPage);
     if (page == OutboxPage) {
-        m_outboxText->setPlainText(m_outbox.lines().join(QLatin1Char('\n')));
+        const QStringList waiting = m_outbox.lines();
+        m_firstFailedLine = int(waiting.size());
+        m_outboxText->setPlainText((waiting + m_outbox.failedLines()).join(QLatin1Char('\n')));
+        updateMessageButtons();
         return;
     }
+    updateMessageButtons();
     showLog(page);
+}
+
+QString MailLogWindow::selectedFailedMessage() const
+{
+    if (currentPage() != OutboxPage)
+        return {};
+    const QTextBlock block = m_outboxText->textCursor().block();
+    if (block.blockNumber() < m_firstFailedLine)
+        return {};
+    const QString line = block.text();
+    if (!line.startsWith(Outbox::failedStatus()))
+        return {};
+    return line.mid(Outbox::failedStatus().size()).section(QStringLiteral("  "), 0, 0);
+}
+
+void MailLogWindow::updateMessageButtons()
+{
+    const bool failed = !selectedFailedMessage().isEmpty();
+    m_retryButton->setEnabled(failed);
+    m_deleteButton->setEnabled(failed);
+}
+
+void MailLogWindow::retryMessage()
+{
+    const QString id = selectedFailedMessage();
+    if (id.isEmpty())
+        return;
+    if (const Status done = m_outbox.retry(id); !done)
+        UserDialogs::instance()->message(done.errorString(), UserDialogs::Error, this);
+    refresh();
+}
+
+void MailLogWindow::deleteMessage()
+{
+    const QString id = selectedFailedMessage();
+    if (id.isEmpty())
+        return;
+    if (UserDialogs::instance()->ask(QStringLiteral("Delete the message %1 for good?").arg(id), UserDialogs::YesNo, this)
+        != UserDialogs::Yes)
+        return;
+    if (const Status done = m_outbox.remove(id); !done)
+        UserDialogs::instance()->message(done.errorString(), UserDialogs::Error, this);
+    refresh();
 }
 
 void MailLogWindow::showLog(Page page)

@@ -6,6 +6,7 @@
 #include "mail/mailmessage.h"
 #include "mail/mailqueue.h"
 #include "report/preparation/preparedreport.h"
+#include "setup/mailaccount.h"
 
 #include <QApplication>
 #include <QGridLayout>
@@ -14,6 +15,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStyle>
 
 #include <iterator>
@@ -35,6 +37,17 @@ QListWidgetItem *checkEntry(QListWidget *list, const QString &text)
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
     item->setCheckState(Qt::Unchecked);
     return item;
+}
+
+// The account's sender; the password is not needed for it, so no key either.
+QString accountSender(const QString &baseFolder)
+{
+    if (baseFolder.isEmpty())
+        return {};
+    MailAccount account;
+    if (!account.load(MailAccount::pathIn(baseFolder)))
+        return {};
+    return account.sender();
 }
 
 } // namespace
@@ -75,7 +88,9 @@ MailPanel::MailPanel(QWidget *parent) : QWidget(parent)
     m_attach->setToolTip(QStringLiteral("Attach the report in these formats"));
 
     m_send = named(new QPushButton(QStringLiteral("&Send"), this), "BitBtn2");
-    m_send->setDefault(true);
+    // Never the default button: Return in a half-typed message must not send it.
+    m_send->setAutoDefault(false);
+    m_send->setToolTip(QStringLiteral("Queue the message (Alt+S or Ctrl+Enter)"));
     m_logs = named(new QPushButton(QStringLiteral("Logs"), this), "BitBtn3");
 
     for (QPushButton *b : {m_toButton, m_ccButton, m_bccButton}) {
@@ -120,9 +135,15 @@ MailPanel::MailPanel(QWidget *parent) : QWidget(parent)
     connect(m_bccButton, &QPushButton::clicked, this, &MailPanel::lookUpBCC);
     connect(m_send, &QPushButton::clicked, this, &MailPanel::send);
     connect(m_logs, &QPushButton::clicked, this, &MailPanel::showLogs);
-    // Send is the panel's default button: Return in a one-line box sends.
+    // Return in a one-line box goes on to the next box, as Tab does; sending
+    // is a deliberate act: the button, Alt+S or Ctrl+Enter.
     for (QLineEdit *box : {m_to, m_cc, m_bcc, m_subject})
-        connect(box, &QLineEdit::returnPressed, this, &MailPanel::send);
+        connect(box, &QLineEdit::returnPressed, this, [this] { focusNextPrevChild(true); });
+    for (const QKeySequence &keys : {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+        auto *shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, &MailPanel::send);
+    }
 }
 
 QString MailPanel::to() const { return m_to->text(); }
@@ -130,6 +151,7 @@ QString MailPanel::cc() const { return m_cc->text(); }
 QString MailPanel::bcc() const { return m_bcc->text(); }
 QString MailPanel::subject() const { return m_subject->text(); }
 QString MailPanel::body() const { return m_body->toPlainText(); }
+QString MailPanel::shownSender() const { return m_from->text(); }
 bool MailPanel::isHtmlMarked() const { return m_html->checkState() == Qt::Checked; }
 bool MailPanel::isPdfMarked() const { return m_pdf->checkState() == Qt::Checked; }
 
@@ -137,7 +159,13 @@ void MailPanel::refill()
 {
     const MailDefaults d = m_defaults ? m_defaults() : MailDefaults{};
     m_sender = d.from;
-    m_from->setText(d.from);
+    // Without a sender of the host's, the mail sender uses the account's:
+    // the label says so, the header stays empty.
+    const QString shown = d.from.trimmed().isEmpty() ? accountSender(m_baseFolder) : d.from;
+    m_from->setText(shown);
+    m_from->setToolTip(d.from.trimmed().isEmpty() && !shown.isEmpty()
+                           ? QStringLiteral("The sender of the mail account (zemvsetup)")
+                           : QString());
     m_to->setText(d.to);
     m_cc->setText(d.cc);
     m_bcc->setText(d.bcc);
@@ -178,6 +206,8 @@ bool MailPanel::send()
     message.bodyLines = MailMessage::linesOf(body());
     message.html = isHtmlMarked();
     message.pdf = isPdfMarked();
+    if (m_viewName)
+        message.attachmentName = MailMessage::attachmentNameFor(m_viewName());
 
     UserDialogs *dialogs = UserDialogs::instance();
     // The checks come before the report is prepared: a message that cannot

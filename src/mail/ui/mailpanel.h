@@ -41,6 +41,9 @@ public:
     // cancelled a prompt of the search) queues nothing.
     enum class ReportResult { Prepared, Cancelled };
     using ReportSource = std::function<Result<ReportResult>(PreparedReport *out)>;
+    // The report's view name (Sched\Daily.fr3), after which the attachments
+    // are named in the message (Daily.pdf).
+    using ViewNameSource = std::function<QString()>;
 
     explicit MailPanel(QWidget *parent = nullptr);
 
@@ -49,6 +52,7 @@ public:
     void setDefaultsSource(DefaultsSource source) { m_defaults = std::move(source); }
     void setAddressLookup(AddressLookup lookup) { m_lookup = std::move(lookup); }
     void setReportSource(ReportSource source) { m_report = std::move(source); }
+    void setViewNameSource(ViewNameSource source) { m_viewName = std::move(source); }
 
     // Fills the fields from the defaults, empties the body, unmarks HTML and
     // marks PDF, and puts the focus into the To box.
@@ -61,6 +65,8 @@ public:
     QString bcc() const;
     QString subject() const;
     QString sender() const { return m_sender; }
+    // What the "From:" label shows: the host's sender, else the account's.
+    QString shownSender() const;
     QString body() const;
     bool isHtmlMarked() const;
     bool isPdfMarked() const;
@@ -87,6 +93,7 @@ private:
     DefaultsSource m_defaults;
     AddressLookup m_lookup;
     ReportSource m_report;
+    ViewNameSource m_viewName;
 
     QPushButton *m_toButton;
     QPushButton *m_ccButton;

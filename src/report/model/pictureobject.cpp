@@ -1,6 +1,6 @@
 #include "pictureobject.h"
 
-#include "regularfile.h"
+#include "core/regularfile.h"
 
 #include "report/pdf/pdfpaintdevice.h"
 

@@ -6,7 +6,7 @@
 #include "dataset.h"
 #include "evaluationscope_p.h"
 #include "pictureobject.h"
-#include "regularfile.h"
+#include "core/regularfile.h"
 #include "report.h"
 #include "reportpage.h"
 #include "textobject.h"

@@ -3,6 +3,7 @@
 #include "core/closequestion.h"
 #include "core/userdialogs.h"
 #include "setup/mailaccount.h"
+#include "setup/mailaddress.h"
 #include "setup/passwordscrambler.h"
 
 #include <QCloseEvent>
@@ -83,6 +84,9 @@ void SetupWindow::buildControls()
     m_passwordBox = makeBox(QStringLiteral("PasswordBox"), account);
     m_passwordBox->setEchoMode(QLineEdit::Password);
     m_passwordBox->setStyleSheet(QStringLiteral("lineedit-password-character: 42")); // "*"
+    m_senderBox = makeBox(QStringLiteral("FromBox"), account);
+    m_senderBox->setPlaceholderText(QStringLiteral("reports@example.com"));
+    m_senderBox->setToolTip(QStringLiteral("The sender address of every message that does not name one"));
     m_portBox = new QSpinBox(account);
     m_portBox->setObjectName(QStringLiteral("PortBox"));
     m_portBox->setRange(0, 65535);
@@ -102,6 +106,7 @@ void SetupWindow::buildControls()
     form->addRow(QStringLiteral("Username"), m_userBox);
     form->addRow(QStringLiteral("Password"), m_passwordBox);
     form->addRow(QStringLiteral("Port"), portRow);
+    form->addRow(QStringLiteral("From"), m_senderBox);
 
     auto *service = new QGroupBox(QStringLiteral("EMail Service (on server computer only)"), this);
     service->setObjectName(QStringLiteral("GroupBox2"));
@@ -137,7 +142,7 @@ void SetupWindow::buildControls()
     layout->addStretch(1);
     layout->addLayout(bottom);
 
-    for (QLineEdit *e : {m_serverBox, m_userBox, m_passwordBox})
+    for (QLineEdit *e : {m_serverBox, m_userBox, m_passwordBox, m_senderBox})
         connect(e, &QLineEdit::textEdited, this, &SetupWindow::markModified);
     connect(m_portBox, &QSpinBox::valueChanged, this, &SetupWindow::markModified);
     connect(m_securityBox, &QComboBox::currentIndexChanged, this, &SetupWindow::markModified);
@@ -174,6 +179,8 @@ void SetupWindow::loadAccount()
     MailAccount account(PasswordScrambler::scrambleKey(m_baseFolder));
     if (!account.load(MailAccount::pathIn(m_baseFolder)))
         UserDialogs::instance()->message(account.errorString(), UserDialogs::Error, this);
+    else if (!account.warning().isEmpty())
+        UserDialogs::instance()->message(account.warning(), UserDialogs::Warning, this);
     else if (!account.passwordProblem().isEmpty())
         UserDialogs::instance()->message(account.passwordProblem() + QStringLiteral(". Enter the password again and save."),
                                          UserDialogs::Warning, this);
@@ -183,6 +190,7 @@ void SetupWindow::loadAccount()
     m_serverBox->setText(account.host());
     m_userBox->setText(account.username());
     m_passwordBox->setText(account.password());
+    m_senderBox->setText(account.sender());
     m_portBox->setValue(account.port());
     m_securityBox->setCurrentIndex(m_securityBox->findData(MailAccount::securityName(account.security())));
     m_modified = false;
@@ -200,6 +208,15 @@ bool SetupWindow::saveSettings()
     account.setHost(m_serverBox->text().trimmed());
     account.setUsername(m_userBox->text());
     account.setPassword(m_passwordBox->text());
+    const QString sender = m_senderBox->text().trimmed();
+    if (!sender.isEmpty() && !isValidMailAddress(sender)) {
+        UserDialogs::instance()->message(
+            QStringLiteral("The sender \"%1\" is not one e-mail address (as in reports@example.com).").arg(sender),
+            UserDialogs::Warning, this);
+        m_senderBox->setFocus();
+        return false;
+    }
+    account.setSender(sender);
     account.setPort(m_portBox->value());
     MailAccount::Security security = MailAccount::Security::StartTls;
     MailAccount::parseSecurity(m_securityBox->currentData().toString(), &security);

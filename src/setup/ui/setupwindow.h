@@ -74,6 +74,7 @@ private:
 
     QLineEdit *m_serverBox = nullptr;
     QLineEdit *m_userBox = nullptr;
+    QLineEdit *m_senderBox = nullptr;
     QLineEdit *m_passwordBox = nullptr;
     QSpinBox *m_portBox = nullptr;
     QComboBox *m_securityBox = nullptr;
