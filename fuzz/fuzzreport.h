@@ -43,9 +43,9 @@ struct PreparedLayout {
 };
 
 // A folder for the files a target writes, emptied after every input.
-inline const QString &scratchFolder()
+inline QString scratchFolder()
 {
-    static QTemporaryDir dir;
+    static const QTemporaryDir dir;
     return dir.path();
 }
 

@@ -141,6 +141,16 @@ void TestProtectedTargets::initTestCase()
     QVERIFY(::mkfifo(QFile::encodeName(m_targets.value(QStringLiteral("FIFO"))).constData(), 0600) == 0);
     QVERIFY(QDir().mkpath(m_targets.value(QStringLiteral("folder"))));
 
+#ifdef ZEMVREPORT_PATH
+    // The engine's start-up fills its message table into the database once:
+    // that write comes before any target is looked at.
+    const ZemvTest::ProgramRun list = ZemvTest::runProgram(
+        QStringLiteral(ZEMVREPORT_PATH),
+        {QStringLiteral("--base"), m_base, QStringLiteral("--alias"), QStringLiteral("ZemvDemo"), QStringLiteral("list")},
+        120000);
+    QVERIFY2(list.code == 0, qPrintable(list.err));
+#endif
+
     Logs::setBaseFolder(m_base);
     m_dsn = std::make_unique<DSN>(QStringLiteral("ZemvDemo"), DbType::SQLite);
     m_dsn->setTableList(tables);
