@@ -1,7 +1,5 @@
 #include "reportclient.h"
 
-#include "core/basefolders.h"
-
 #include "sourcetables.h"
 
 #include "core/commatext.h"
@@ -14,16 +12,14 @@
 
 namespace Zemv {
 
-ReportClient::ReportClient(DSN *dataSource, const QString &baseFolder, const QString &reportFileName)
-    : m_dsn(dataSource),
-      m_baseFolder(baseFolder),
-      m_reportsFolder(BaseFolders(baseFolder).reportsFolder()),
+ReportClient::ReportClient(const Session &session, const QString &reportFileName)
+    : m_session(session),
       m_reportFileName(reportFileName),
-      m_definition(dataSource->tableList()),
-      m_search(dataSource)
+      m_definition(session.dataSource()->tableList()),
+      m_search(session.dataSource())
 {
-    m_render.setReportsFolder(m_reportsFolder);
-    m_render.setBaseFolder(m_baseFolder);
+    m_render.setReportsFolder(m_session.reportsFolder());
+    m_render.setBaseFolder(m_session.baseFolder());
     m_render.setSqlInfo(&m_definition.sqlInfo());
 }
 
@@ -39,7 +35,7 @@ QString ReportClient::caption() const
 
 Result<QString> ReportClient::definitionPath() const
 {
-    return ReportPaths(m_reportsFolder).resolve(m_reportFileName);
+    return ReportPaths(reportsFolder()).resolve(m_reportFileName);
 }
 
 bool ReportClient::definitionExists() const
@@ -50,17 +46,17 @@ bool ReportClient::definitionExists() const
 
 QStringList ReportClient::sourceTables() const
 {
-    return SourceTables::entries(m_dsn->tableList());
+    return SourceTables::entries(dataSource()->tableList());
 }
 
 int ReportClient::customQueryPosition() const
 {
-    return SourceTables::customQueryPosition(m_dsn->tableList());
+    return SourceTables::customQueryPosition(dataSource()->tableList());
 }
 
 bool ReportClient::hasSelection() const
 {
-    return SourceTables::isValidPosition(m_dsn->tableList(), m_definition.tableNumber());
+    return SourceTables::isValidPosition(dataSource()->tableList(), m_definition.tableNumber());
 }
 
 bool ReportClient::isCustomQuerySelected() const
@@ -71,7 +67,7 @@ bool ReportClient::isCustomQuerySelected() const
 void ReportClient::selectSourceTable(int position)
 {
     m_definition.setModified(true);
-    m_definition.setTableNumber(SourceTables::isValidPosition(m_dsn->tableList(), position)
+    m_definition.setTableNumber(SourceTables::isValidPosition(dataSource()->tableList(), position)
                                     ? position
                                     : ReportDefinition::NoTable);
     m_definition.setConditions(QString());
@@ -123,13 +119,13 @@ Status ReportClient::save()
     return {};
 }
 
-ReportSearch::Result ReportClient::runSearch()
+ReportSearch::SearchOutcome ReportClient::runSearch()
 {
     m_lastSearch = m_search.search(m_definition);
     return m_lastSearch;
 }
 
-ReportSearch::Result ReportClient::ensureSearched()
+ReportSearch::SearchOutcome ReportClient::ensureSearched()
 {
     if (m_search.mainDataSetOpen())
         return ReportSearch::Done;
@@ -146,7 +142,7 @@ ReportClient::RunModeResult ReportClient::runMode()
     if (!m_render.canLoadView(m_definition.viewName())) {
         QString path = m_render.viewPath(m_definition.viewName()).valueOr({});
         if (path.isEmpty())
-            path = m_reportsFolder + QLatin1Char('\\') + m_definition.viewName();
+            path = reportsFolder() + QLatin1Char('\\') + m_definition.viewName();
         m_runModeMessage = QStringLiteral("Unable to load report: ") + path;
         return ViewMissing;
     }
@@ -155,7 +151,7 @@ ReportClient::RunModeResult ReportClient::runMode()
 
 Status ReportClient::prepareView(PreparedReport *out, bool strict)
 {
-    const ReportSearch::Result searched = ensureSearched();
+    const ReportSearch::SearchOutcome searched = ensureSearched();
     if (searched != ReportSearch::Done)
         return Failure(searched == ReportSearch::NoTable ? QStringLiteral("No source table is selected.")
                                                          : m_search.errorString());

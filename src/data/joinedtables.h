@@ -22,13 +22,13 @@ public:
     JoinedTable(const QString &parentTable, const QString &tableName, const QStringList &lines,
                 const QString &alias, const TableList &tables);
 
-    QString parentTable() const { return m_parentTable; }   // GetParentTable
-    QString linkedTable() const { return m_tableName; }     // GetLinkedTable
-    QString alias() const { return m_alias; }               // GetAlias
+    QString parentTable() const { return m_parentTable; }
+    QString linkedTable() const { return m_tableName; }
+    QString alias() const { return m_alias; }
     void setAlias(const QString &alias) { m_alias = alias; }
     QString selectFields() const { return m_selectFields; }
     void setSelectFields(const QString &text) { m_selectFields = text; }
-    // GetPairs: "parentField=linkedField" lines; either side may be a quoted
+    // The join pairs, "parentField=linkedField" lines; either side may be a quoted
     // literal beginning with an apostrophe.
     const QStringList &pairs() const { return m_pairs; }
     QStringList &pairs() { return m_pairs; }

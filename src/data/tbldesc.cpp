@@ -5,7 +5,6 @@
 #include "query.h"
 #include "queryparams.h"
 
-#include "core/logs.h"
 
 namespace Zemv {
 
@@ -29,7 +28,9 @@ QString TblDesc::listName() const
 bool TblDesc::fail(const char *location, const QString &error, const QString &details)
 {
     m_errorString = error;
-    Logs::errorLog(QLatin1String(location), error, details);
+    // Without a data source there is no session, so no log to write to.
+    if (m_dsn)
+        m_dsn->session().logs().errorLog(QLatin1String(location), error, details);
     return false;
 }
 
@@ -95,8 +96,7 @@ Query *TblDesc::openQuery(const QString &selectFields, const QString &where, con
         query->setRequestLive(true);
         query->setUpdateTable(m_tableName);
     }
-    if (Logs::sqlTraceEnabled())
-        Logs::logSQL(sql);
+    m_dsn->session().logs().logSQL(sql);
     if (m_activate) {
         if (!m_tableName.isEmpty() && !Dialect::isPlainIdentifier(m_dsn->dbType(), m_tableName)) {
             fail("TblDesc:OpenQuery()", QStringLiteral("Invalid table name: \"%1\"").arg(m_tableName), sql);
@@ -187,8 +187,7 @@ bool TblDesc::execSQL(const QString &statement, Query *query)
         query = own.get();
     }
     query->setStatement(statement);
-    if (Logs::sqlTraceEnabled())
-        Logs::logSQL(statement);
+    m_dsn->session().logs().logSQL(statement);
     if (!query->exec())
         return fail("TblDesc:ExecSQL()", query->errorString(), statement);
     return true;
