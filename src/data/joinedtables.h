@@ -34,7 +34,7 @@ public:
     QStringList &pairs() { return m_pairs; }
     int parentNumber() const { return m_parentNumber; }
     int tableNumber() const { return m_tableNumber; }
-    // SelectText: selectFields when not empty, else alias + ".*".
+    // The select list: selectFields when not empty, else alias + ".*".
     QString selectText() const;
 
 private:
@@ -69,11 +69,11 @@ public:
                      const QString &alias);
     bool remove(JoinedTable *link);
     void clear();
-    JoinedTable *at(int index) const;   // GetAt; null out of range
+    JoinedTable *at(int index) const;   // null out of range
     int count() const { return int(m_links.size()); }
-    // FindForParent: the n-th (0-based) link with that parentNumber, in order.
+    // The n-th (0-based) link with that parentNumber, in order.
     JoinedTable *findForParent(int parentNumber, int n) const;
-    // FindByNames: the first link whose names equal the given ones in upper case.
+    // The first link whose names equal the given ones in upper case.
     JoinedTable *findByNames(const QString &parentTable, const QString &tableName) const;
     bool moveUp(JoinedTable *link);
     bool moveDown(JoinedTable *link);
