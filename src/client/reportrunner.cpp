@@ -95,10 +95,10 @@ ReportRunner::RunOutcome ReportRunner::run(const QString &reportName, const QStr
     // output and its format here, the name when the report opens.
     if (outputFile.trimmed().isEmpty())
         return fail(InvalidOutput, QStringLiteral("No output file given."));
-    ExportFormat chosen;
-    if (!chosen.choose(formatName, outputFile))
+    const Result<QString> chosen = ExportFormat::choose(formatName, outputFile);
+    if (!chosen)
         return fail(InvalidOutput, chosen.errorString());
-    const QString format = chosen.name();
+    const QString format = chosen.value();
 
     const OpenedReport opened = openReport(reportName, hostParams);
     if (!opened.client)

@@ -177,10 +177,12 @@ Query *TblDesc::openQuery(const QString &orderBy, WhereSource *conditions, const
     return openQuery(selectFields, where, order.value());
 }
 
-bool TblDesc::execSQL(const QString &statement, Query *query)
+Status TblDesc::execSQL(const QString &statement, Query *query)
 {
-    if (!m_dsn)
-        return fail("TblDesc:ExecSQL()", QStringLiteral("No data source"), statement);
+    if (!m_dsn) {
+        fail("TblDesc:ExecSQL()", QStringLiteral("No data source"), statement);
+        return Failure(m_errorString);
+    }
     std::unique_ptr<Query> own;
     if (!query) {
         own = std::make_unique<Query>(m_dsn);
@@ -188,9 +190,11 @@ bool TblDesc::execSQL(const QString &statement, Query *query)
     }
     query->setStatement(statement);
     m_dsn->session().logs().logSQL(statement);
-    if (!query->exec())
-        return fail("TblDesc:ExecSQL()", query->errorString(), statement);
-    return true;
+    if (!query->exec()) {
+        fail("TblDesc:ExecSQL()", query->errorString(), statement);
+        return Failure(m_errorString);
+    }
+    return {};
 }
 
 QStringList TblDesc::createTableStatements(int dbType, const QString &tableName, const QStringList &fields,
@@ -232,14 +236,14 @@ QStringList TblDesc::createTableStatements(int dbType, const QString &tableName,
     return out;
 }
 
-bool TblDesc::createTable(const QStringList &fields, const QStringList *indexes)
+Status TblDesc::createTable(const QStringList &fields, const QStringList *indexes)
 {
     const QStringList statements =
         createTableStatements(m_dsn ? m_dsn->dbType() : -1, m_tableName, fields, indexes);
     for (const QString &sql : statements)
-        if (!execSQL(sql))
-            return false;
-    return true;
+        if (const Status done = execSQL(sql); !done)
+            return done;
+    return {};
 }
 
 } // namespace Zemv

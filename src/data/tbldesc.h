@@ -101,12 +101,14 @@ public:
 
     // Runs a statement that returns no rows, on `query` when given
     // (its statement is replaced) or on a query of its own.
-    // Errors logged "TblDesc:ExecSQL()" with the statement as details.
-    bool execSQL(const QString &statement, Query *query = nullptr);
+    // Errors logged "TblDesc:ExecSQL()" with the statement as details; the
+    // reason is also errorString().
+    Status execSQL(const QString &statement, Query *query = nullptr);
 
     // Creates tableName with fields "Name=Type" in column order, indexes
-    // "IndexName=Columns" ("@" marks unique) or null.
-    bool createTable(const QStringList &fields, const QStringList *indexes);
+    // "IndexName=Columns" ("@" marks unique) or null. Stops at the first
+    // statement that fails, which execSQL() has logged.
+    Status createTable(const QStringList &fields, const QStringList *indexes);
     // The statements createTable() runs, in order, for a database type.
     static QStringList createTableStatements(int dbType, const QString &tableName,
                                              const QStringList &fields, const QStringList *indexes);
