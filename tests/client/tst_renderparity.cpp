@@ -54,6 +54,9 @@ void TestRenderParity::sameOutput_data()
     QTest::newRow("bare NUMERIC") << "NUMERIC" << QStringList{"7", "2.5"};
     QTest::newRow("DATE") << "DATE" << QStringList{"'2026-01-05'", "'2026-12-31 08:30:00'", "NULL"};
     QTest::newRow("DATETIME") << "DATETIME" << QStringList{"'2026-01-05 08:30:00'", "'2026-06-30'"};
+    QTest::newRow("DATETIME without seconds") << "DATETIME" << QStringList{"'2026-01-05 08:30'", "'2026-01-05T17:45:10.250'"};
+    QTest::newRow("TIME") << "TIME" << QStringList{"'08:30'", "'23:59:59'"};
+    QTest::newRow("BOOLEAN") << "BOOLEAN" << QStringList{"1", "0", "NULL"};
 }
 
 void TestRenderParity::sameOutput()

@@ -113,7 +113,8 @@ void TestSessions::twoBaseFoldersInterleaved()
     QCOMPARE(searchedCustomer(sa, QStringLiteral("Daily")), QStringLiteral("Alpha Haulage"));
     QCOMPARE(searchedCustomer(sb, QStringLiteral("Daily")), QStringLiteral("Bravo Repairs"));
     QCOMPARE(searchedCustomer(sa, QStringLiteral("OnlyAlpha")), QStringLiteral("Alpha Haulage"));
-    QVERIFY(searchedCustomer(sb, QStringLiteral("OnlyAlpha")).startsWith(QLatin1String("search: ")));
+    QVERIFY(ReportClient(sa, QStringLiteral("OnlyAlpha.rpt")).definitionExists());
+    QVERIFY(!ReportClient(sb, QStringLiteral("OnlyAlpha.rpt")).definitionExists());
 
     // Logs: a failure goes to the log of the session it happened in.
     QCOMPARE(runReportToFile(sb, QStringLiteral("MissingInBravo"), {}, QStringLiteral("CSV"),
