@@ -8,7 +8,6 @@
 #include "client/answerprompter.h"
 #include "core/commatext.h"
 #include "core/userdialogs.h"
-#include "engine/zemvengine.h"
 #include "query/condition.h"
 #include "query/sqlparam.h"
 #include "wizard/layoutmargins.h"
