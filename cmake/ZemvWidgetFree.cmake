@@ -51,3 +51,10 @@ function(zemv_check_widget_free)
       COMMAND ${CMAKE_COMMAND} -DBINARY=$<TARGET_FILE:zemvreport> -P ${PROJECT_SOURCE_DIR}/cmake/CheckWidgetFree.cmake)
   endif()
 endfunction()
+
+# Nothing below the C interface reads the host's engine or a process-wide log
+# folder: checked over the sources themselves, so a new file is covered too.
+function(zemv_check_session_state)
+  add_test(NAME session_state_layers
+    COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -P ${PROJECT_SOURCE_DIR}/cmake/CheckSessionState.cmake)
+endfunction()

@@ -13,6 +13,7 @@
 #include "data/aliasregistry.h"
 #include "data/dsn.h"
 #include "engine/reportnamecollector.h"
+#include "engine/sessionstartup.h"
 #include "engine/zemvengine.h"
 
 #include <QDir>
@@ -20,7 +21,6 @@
 #include <QFileInfo>
 
 #include <cstdio>
-#include <cstring>
 
 namespace ZemvReportApp {
 
@@ -31,19 +31,6 @@ namespace {
 void progress(const QString &text)
 {
     std::fprintf(stderr, "zemvreport: %s\n", text.toLocal8Bit().constData());
-}
-
-// Copies a text into a fixed field of the init record; fails when it does not fit.
-Status putField(char *field, size_t size, const QString &text, const char *what)
-{
-    const QByteArray bytes = text.toUtf8();
-    if (size_t(bytes.size()) >= size)
-        return Failure(QStringLiteral("the %1 is longer than the library accepts (%2 bytes)")
-                           .arg(QLatin1String(what))
-                           .arg(size - 1));
-    std::memset(field, 0, size);
-    std::memcpy(field, bytes.constData(), size_t(bytes.size()));
-    return {};
 }
 
 // The database kind a driver's dialect needs when the command line names none.
@@ -61,110 +48,75 @@ int kindForAlias(const QString &alias, const QString &baseFolder)
     return ZEMV_DBKIND_SYBASE;
 }
 
-// The last entry of the error log, which says why the data source did not open.
-QString lastLoggedError(const QString &baseFolder)
+int exitCode(ReportRunner::RunOutcome outcome)
 {
-    QFile f(joinLocal(baseFolder, QStringLiteral("\\Errors.log")));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    const QList<QByteArray> lines = f.readAll().split('\n');
-    for (auto it = lines.crbegin(); it != lines.crend(); ++it)
-        if (!it->trimmed().isEmpty())
-            return QString::fromUtf8(it->trimmed());
-    return {};
-}
-
-// The start-up of Zemv_Init through the engine itself: table list, alias
-// registry, data source, message table. Null with the exit code in *code.
-DSN *startEngine(const ClientOptions &o, QString *baseFolder, int *code)
-{
-    const QFileInfo base(o.baseFolder);
-    if (!base.isDir()) {
-        printError(QStringLiteral("the base folder %1 does not exist").arg(o.baseFolder));
-        *code = StartupError;
-        return nullptr;
-    }
-    *baseFolder = QDir::cleanPath(base.absoluteFilePath());
-    QString password;
-    if (const Status read = o.password(&password); !read) {
-        printError(read.errorString());
-        *code = StartupError;
-        return nullptr;
-    }
-    ZemvInitInfo info;
-    std::memset(&info, 0, sizeof info);
-    for (const Status &put : {putField(info.alias, sizeof info.alias, o.alias, "alias"),
-                              putField(info.userName, sizeof info.userName, o.user, "user name"),
-                              putField(info.password, sizeof info.password, password, "password"),
-                              putField(info.baseFolder, sizeof info.baseFolder, *baseFolder, "base folder path")}) {
-        if (!put) {
-            printError(put.errorString());
-            *code = StartupError;
-            return nullptr;
-        }
-    }
-    info.dbKind = o.kind > 0 ? o.kind : kindForAlias(o.alias, *baseFolder);
-    password.fill(QLatin1Char('\0'));
-
-    TZemvEngine &engine = TZemvEngine::instance();
-    const int status = engine.init(&info);
-    std::memset(info.password, 0, sizeof info.password);
-    for (const QString &text : engine.startupMessages())
-        UserDialogs::instance()->message(text, UserDialogs::Information);
-    if (status != 0 && !engine.errorString().isEmpty())
-        UserDialogs::instance()->message(engine.errorString(), UserDialogs::Error);
-    if (status != 0 || !engine.dataSource()) {
-        const QString logged = lastLoggedError(*baseFolder);
-        printError(QStringLiteral("unable to open the database of alias %1%2").arg(o.alias,
-                   logged.isEmpty() ? QString() : QStringLiteral(": ") + logged));
-        *code = StartupError;
-        return nullptr;
-    }
-    return engine.dataSource();
-}
-
-int exitCode(ReportRunner::Status status)
-{
-    switch (status) {
+    switch (outcome) {
     case ReportRunner::Ok: return Ok;
+    case ReportRunner::InvalidName:
     case ReportRunner::ReportNotFound: return ReportNotFound;
     case ReportRunner::Cancelled: return PromptUnanswered;
     case ReportRunner::SearchFailed: return DataError;
     case ReportRunner::LayoutFailed: return LayoutError;
     case ReportRunner::PrepareFailed: return PrepareError;
+    case ReportRunner::InvalidOutput:
     case ReportRunner::OutputFailed: return OutputError;
     }
     return DataError;
 }
 
-int reportFailure(ReportRunner::Status status, const ReportRunner &runner, const AnswerPrompter &prompter)
+int reportFailure(ReportRunner::RunOutcome outcome, const ReportRunner &runner, const AnswerPrompter &prompter)
 {
-    if (status == ReportRunner::Cancelled && !prompter.unanswered().isEmpty())
+    if (outcome == ReportRunner::Cancelled && !prompter.unanswered().isEmpty())
         printError(QStringLiteral("no answer for the prompt \"%1\": give it with -p or -a \"%1=VALUE\"")
                        .arg(prompter.unanswered().first()));
     else
         printError(runner.errorString());
-    return exitCode(status);
+    return exitCode(outcome);
 }
 
 } // namespace
 
-EngineSession::EngineSession(const ClientOptions &options)
+EngineSession::EngineSession(const ClientOptions &o)
 {
     static ConsoleUserDialogs console;
     UserDialogs::setInstance(&console);
-    m_dsn = startEngine(options, &m_baseFolder, &m_code);
+
+    const QFileInfo base(o.baseFolder);
+    if (!base.isDir()) {
+        printError(QStringLiteral("the base folder %1 does not exist").arg(o.baseFolder));
+        m_code = StartupError;
+        return;
+    }
+    StartupRecord record;
+    record.baseFolder = QDir::cleanPath(base.absoluteFilePath());
+    record.alias = o.alias;
+    record.userName = o.user;
+    if (const Status read = o.password(&record.password); !read) {
+        printError(read.errorString());
+        m_code = StartupError;
+        return;
+    }
+    record.dbType = dbTypeForKind(o.kind > 0 ? o.kind : kindForAlias(o.alias, record.baseFolder));
+
+    SessionStartup startup(record);
+    record.password.fill(QLatin1Char('\0'));
+    const Status started = startup.start();
+    for (const QString &text : startup.messages())
+        UserDialogs::instance()->message(text, UserDialogs::Information);
+    if (!started) {
+        UserDialogs::instance()->message(started.errorString(), UserDialogs::Error);
+        printError(QStringLiteral("unable to open the database of alias %1: %2").arg(o.alias, started.errorString()));
+        m_code = StartupError;
+        return;
+    }
+    m_dsn = startup.takeDataSource();
+    m_session = startup.session();
 }
 
 EngineSession::~EngineSession()
 {
-    if (m_dsn)
-        TZemvEngine::instance().close();
-}
-
-DSN *startClientEngine(const ClientOptions &o, QString *baseFolder, int *code)
-{
-    return startEngine(o, baseFolder, code);
+    m_session.setDataSource(nullptr);
+    m_dsn.reset();
 }
 
 int runClient(const QStringList &args)
@@ -176,29 +128,27 @@ int runClient(const QStringList &args)
         return Usage;
     }
     EngineSession session(o);
-    DSN *dsn = session.dataSource();
-    if (!dsn)
+    if (!session.dataSource())
         return session.exitCode();
-    const QString baseFolder = session.baseFolder();
 
     if (o.command == QLatin1String("list")) {
-        const QStringList names = collectReportNames(TZemvEngine::instance().reportsFolder());
+        const QStringList names = collectReportNames(session.session().reportsFolder());
         for (const QString &name : names)
             std::fprintf(stdout, "%s\n", name.toUtf8().constData());
         return Ok;
     }
 
     AnswerPrompter prompter(o.params + o.answers);
-    ReportRunner runner(dsn, baseFolder);
+    ReportRunner runner(session.session());
     runner.setPrompter(&prompter);
     runner.setProgress(progress);
     const QString hostParams = CommaText::join(o.params);
 
     if (o.command == QLatin1String("sql")) {
         QStringList statements;
-        const ReportRunner::Status status = runner.statements(o.reportName, hostParams, &statements);
-        if (status != ReportRunner::Ok)
-            return reportFailure(status, runner, prompter);
+        const ReportRunner::RunOutcome outcome = runner.statements(o.reportName, hostParams, &statements);
+        if (outcome != ReportRunner::Ok)
+            return reportFailure(outcome, runner, prompter);
         for (QString sql : statements) {
             sql.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
             std::fprintf(stdout, "%s;\n\n", sql.trimmed().toUtf8().constData());
@@ -222,10 +172,10 @@ int runClient(const QStringList &args)
             line.update(p.rows, p.pagesPrepared, p.pagesWritten);
         });
     }
-    const ReportRunner::Status status = runner.run(o.reportName, hostParams, o.format, output);
+    const ReportRunner::RunOutcome outcome = runner.run(o.reportName, hostParams, o.format, output);
     line.clear();
-    if (status != ReportRunner::Ok)
-        return reportFailure(status, runner, prompter);
+    if (outcome != ReportRunner::Ok)
+        return reportFailure(outcome, runner, prompter);
     std::fprintf(stdout, "%s\n", runner.writtenFile().toLocal8Bit().constData());
     return Ok;
 }

@@ -3,6 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+#include "core/session.h"
+
 namespace Zemv {
 class DSN;
 }
@@ -18,10 +22,11 @@ int runList(const QStringList &args);
 int runRun(const QStringList &args);
 int runSql(const QStringList &args);
 
-// The engine for one report command. Nobody can answer a window here, so
-// every message goes to stderr; the start-up is Zemv_Init's (table list,
-// alias registry, data source, message table), and the data source closes
-// with the session, as a host calls Zemv_Close, while Qt SQL still stands.
+// The session of one report command, made here for the command line alone
+// (the C interface's engine is the host's, not ours). Nobody can answer a
+// window here, so every message goes to stderr; the start-up is the one
+// Zemv_Init runs (table list, alias registry, data source, message table),
+// and the data source closes with this object, while Qt SQL still stands.
 class EngineSession
 {
 public:
@@ -31,18 +36,16 @@ public:
     EngineSession &operator=(const EngineSession &) = delete;
 
     // Null when the start-up failed (exitCode() says how).
-    Zemv::DSN *dataSource() const { return m_dsn; }
-    QString baseFolder() const { return m_baseFolder; }
+    Zemv::DSN *dataSource() const { return m_dsn.get(); }
+    // The command's session, referring to dataSource().
+    const Zemv::Session &session() const { return m_session; }
+    QString baseFolder() const { return m_session.baseFolder(); }
     int exitCode() const { return m_code; }
 
 private:
-    Zemv::DSN *m_dsn = nullptr;
-    QString m_baseFolder;
+    Zemv::Session m_session;
+    std::unique_ptr<Zemv::DSN> m_dsn;
     int m_code = 0;
 };
-
-// The start-up of Zemv_Init through the engine itself: table list, alias
-// registry, data source, message table. Null with the exit code in *code.
-Zemv::DSN *startClientEngine(const ClientOptions &o, QString *baseFolder, int *code);
 
 } // namespace ZemvReportApp

@@ -132,7 +132,9 @@ Status readBody(const QString &file, QStringList *lines)
 // empty, and mailing an empty report to the crew helps nobody.
 std::unique_ptr<ReportClient> openReport(DSN *dsn, const QString &baseFolder, const QString &reportName, int *code)
 {
-    auto client = std::make_unique<ReportClient>(dsn, baseFolder, reportName + QStringLiteral(".rpt"));
+    Session session(baseFolder);
+    session.setDataSource(dsn);
+    auto client = std::make_unique<ReportClient>(session, reportName + QStringLiteral(".rpt"));
     const Result<QString> path = client->definitionPath();
     *code = ReportNotFound;
     if (!path) {

@@ -8,7 +8,6 @@
 #include "client/answerprompter.h"
 #include "core/commatext.h"
 #include "core/userdialogs.h"
-#include "engine/zemvengine.h"
 #include "query/condition.h"
 #include "query/sqlparam.h"
 #include "wizard/layoutmargins.h"
@@ -155,7 +154,7 @@ Status parse(const QStringList &args, NewViewOptions *o)
     return {};
 }
 
-int exitCode(NewViewBuilder::Status status)
+int exitCode(NewViewBuilder::BuildOutcome status)
 {
     switch (status) {
     case NewViewBuilder::Ok: return Ok;
@@ -214,23 +213,15 @@ int runNewView(const QStringList &args)
         newViewUsage();
         return Usage;
     }
-    static ConsoleUserDialogs console;
-    UserDialogs::setInstance(&console);
-
-    QString baseFolder;
-    int code = Ok;
-    DSN *dsn = startClientEngine(client, &baseFolder, &code);
-    if (!dsn)
-        return code;
-    struct CloseEngine {
-        ~CloseEngine() { TZemvEngine::instance().close(); }
-    } closeEngine;
+    EngineSession session(client);
+    if (!session.dataSource())
+        return session.exitCode();
 
     SavedValuePrompter prompter(client.params + client.answers);
     o.request.hostParams = CommaText::join(client.params);
-    NewViewBuilder builder(dsn, baseFolder);
+    NewViewBuilder builder(session.session());
     builder.setPrompter(&prompter);
-    const NewViewBuilder::Status status = builder.create(o.request);
+    const NewViewBuilder::BuildOutcome status = builder.create(o.request);
     for (const QString &w : builder.warnings())
         printError(QStringLiteral("warning: ") + w);
     if (status != NewViewBuilder::Ok) {

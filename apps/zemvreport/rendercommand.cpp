@@ -179,7 +179,7 @@ int runRender(const QStringList &args)
     warningsShown = 0;
     printWarnings(report.warnings());
 
-    SqliteDatabase db;
+    SqliteFile db;
     if (!o.sqlite.isEmpty()) {
         if (const Status opened = db.open(o.sqlite); !opened) {
             printError(opened.errorString());

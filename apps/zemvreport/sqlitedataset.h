@@ -1,60 +1,38 @@
 #pragma once
 
-#include <report/datasets/dataset.h>
-
-#include <QList>
-#include <QString>
-
-struct sqlite3;
-struct sqlite3_stmt;
-
 #include "core/result.h"
+#include "data/sqlitereader.h"
+#include "report/datasets/dataset.h"
+
+#include <QString>
 
 namespace ZemvReportApp {
 
-// An SQLite database opened read-only for zemvreport.
-class SqliteDatabase
-{
-public:
-    SqliteDatabase();
-    ~SqliteDatabase();
-    Zemv::Status open(const QString &path);
-    Zemv::Result<QStringList> tables() const;
-    sqlite3 *handle() const { return m_db; }
-
-private:
-    sqlite3 *m_db = nullptr;
-};
-
-// A data set over one SELECT, fetched forward-only (first() runs it again).
-// Field types come from the declared column types; DATE and DATETIME columns
-// read back as dates.
+// A data set over one SELECT of an SQLite file, read forward only (first()
+// runs it again). The reading, the field types and the values are the data
+// layer's, so render --sqlite prints a column as a saved report over the
+// same database does.
 class SqliteDataSet : public Zemv::DataSet
 {
 public:
-    SqliteDataSet(SqliteDatabase *db, const QString &name);
-    ~SqliteDataSet() override;
+    SqliteDataSet(Zemv::SqliteFile *file, const QString &name);
     // Prepares the statement, or says why SQLite refuses it.
     Zemv::Status setQuery(const QString &sql);
 
-    int fieldCount() const override { return int(m_fields.size()); }
-    Zemv::DataField field(int index) const override { return m_fields.at(index); }
+    int fieldCount() const override { return int(m_reader.columns().size()); }
+    Zemv::DataField field(int index) const override;
     void first() override;
     void next() override;
     bool eof() const override { return m_eof; }
-    QVariant value(int field) const override;
+    QVariant value(int field) const override { return m_reader.value(field); }
     int recordNo() const override { return m_row; }
-    QString errorString() const { return m_error; }
+    QString errorString() const { return m_reader.errorString(); }
 
 private:
     void step();
-    SqliteDatabase *m_db;
-    sqlite3_stmt *m_stmt = nullptr;
-    QList<Zemv::DataField> m_fields;
-    QVariantList m_values; // current row, converted once
+    Zemv::SqliteReader m_reader;
     bool m_eof = true;
     int m_row = -1;
-    QString m_error;
 };
 
 } // namespace ZemvReportApp

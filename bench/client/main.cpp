@@ -17,7 +17,7 @@
 #include "client/reportsearch.h"
 #include "client/rowsetdataset.h"
 
-#include "core/logs.h"
+#include "core/session.h"
 #include "data/aliasregistry.h"
 #include "data/dsn.h"
 #include "data/query.h"
@@ -78,7 +78,6 @@ int main(int argc, char *argv[])
     const int repeats = argc > 2 ? std::max(1, atoi(argv[2])) : 3;
 
     QTemporaryDir dir;
-    Logs::setBaseFolder(dir.path());
     AliasEntry entry;
     entry.alias = QStringLiteral("Bench");
     entry.driver = AliasEntry::SQLite;
@@ -89,7 +88,7 @@ int main(int argc, char *argv[])
         if (!f.open(QIODevice::WriteOnly))
             return 1;
     }
-    DSN dsn(QStringLiteral("Bench"), DbType::SQLite);
+    DSN dsn(QStringLiteral("Bench"), DbType::SQLite, Session(dir.path()));
     TableList tables;
     tables.append(QStringLiteral("Sched"), QStringLiteral("ItemID"));
     tables.append(QStringLiteral("Task"), QStringLiteral("TaskID"));

@@ -2,33 +2,26 @@
 
 #include "report/export/exportregistry.h"
 
-namespace Zemv {
+namespace Zemv::ExportFormat {
 
-bool ExportFormat::choose(const QString &format, const QString &outputFile)
+Result<QString> choose(const QString &format, const QString &outputFile)
 {
-    m_name.clear();
-    m_errorString.clear();
     std::unique_ptr<ReportExporter> exporter;
     if (format.isEmpty()) {
         exporter = ExportRegistry::createForFile(outputFile);
-        if (!exporter) {
-            m_errorString = QStringLiteral("Cannot tell the format from the file name \"%1\" (known extensions: %2)")
-                                .arg(outputFile, ExportRegistry::extensions().join(QStringLiteral(", ")));
-            return false;
-        }
+        if (!exporter)
+            return Failure(QStringLiteral("Cannot tell the format from the file name \"%1\" (known extensions: %2)")
+                               .arg(outputFile, ExportRegistry::extensions().join(QStringLiteral(", "))));
     } else {
         exporter = ExportRegistry::create(format);
         if (!exporter)
             exporter = ExportRegistry::createForFile(QStringLiteral("file.") + format);
-        if (!exporter) {
-            m_errorString = QStringLiteral("Unknown export format \"%1\" (known: %2; or an extension: %3)")
-                                .arg(format, ExportRegistry::formatNames().join(QStringLiteral(", ")),
-                                     ExportRegistry::extensions().join(QStringLiteral(", ")));
-            return false;
-        }
+        if (!exporter)
+            return Failure(QStringLiteral("Unknown export format \"%1\" (known: %2; or an extension: %3)")
+                               .arg(format, ExportRegistry::formatNames().join(QStringLiteral(", ")),
+                                    ExportRegistry::extensions().join(QStringLiteral(", "))));
     }
-    m_name = exporter->name();
-    return true;
+    return exporter->name();
 }
 
-} // namespace Zemv
+} // namespace Zemv::ExportFormat

@@ -6,9 +6,9 @@
 
 namespace Zemv::LinkFilter {
 
-Result columnPairs(const JoinedTable &link, const Query &main, const Query &linked)
+MatchedPairs columnPairs(const JoinedTable &link, const Query &main, const Query &linked)
 {
-    Result r;
+    MatchedPairs r;
     const auto inMain = [&main](const QString &field) { return main.fieldIndex(field) >= 0; };
     const auto inLinked = [&linked](const QString &field) { return linked.fieldIndex(field) >= 0; };
     for (const QString &line : link.pairs()) {

@@ -18,7 +18,7 @@ class Query;
 // under every main row).
 namespace LinkFilter {
 
-struct Result {
+struct MatchedPairs {
     QList<RowSetDataSet::ColumnPair> pairs;
     // One text per pair that could not be used, naming both sides.
     QStringList problems;
@@ -26,7 +26,7 @@ struct Result {
     bool usable = false;
 };
 
-Result columnPairs(const JoinedTable &link, const Query &main, const Query &linked);
+MatchedPairs columnPairs(const JoinedTable &link, const Query &main, const Query &linked);
 
 } // namespace LinkFilter
 } // namespace Zemv

@@ -1,7 +1,6 @@
 #include "renameview.h"
 
 #include "core/initext.h"
-#include "core/logs.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,19 +17,19 @@ QString withExtension(const QString &path, const QString &extension)
     return info.dir().filePath(info.completeBaseName() + extension);
 }
 
-Failure failed(const QString &text, const QString &file)
+Failure failed(const LogSink &logs, const QString &text, const QString &file)
 {
-    Logs::errorLog(QStringLiteral("TRptClientForm:RenameView()"), text, file);
+    logs.errorLog(QStringLiteral("TRptClientForm:RenameView()"), text, file);
     return Failure(text);
 }
 
 } // namespace
 
-Status renameView(const QString &oldDefinitionPath, const QString &newDefinitionPath)
+Status renameView(const QString &oldDefinitionPath, const QString &newDefinitionPath, const LogSink &logs)
 {
     IniText definition;
     if (!definition.load(oldDefinitionPath))
-        return failed(definition.errorString(), oldDefinitionPath);
+        return failed(logs, definition.errorString(), oldDefinitionPath);
     const QString viewName = definition.value(QStringLiteral("View"), QStringLiteral("ReportName"));
     const QString oldDefault = QFileInfo(oldDefinitionPath).completeBaseName() + QStringLiteral(".fr3");
     if (viewName.compare(oldDefault, Qt::CaseInsensitive) != 0)
@@ -44,7 +43,7 @@ Status renameView(const QString &oldDefinitionPath, const QString &newDefinition
     const QString newLayout = withExtension(newDefinitionPath, QStringLiteral(".fr3"));
     QFile layout(oldLayout);
     if (!layout.rename(newLayout)) {
-        return failed(
+        return failed(logs, 
                       QStringLiteral("Unable to rename %1 to %2: %3").arg(oldLayout, newLayout, layout.errorString()),
                       oldLayout);
     }
@@ -52,7 +51,7 @@ Status renameView(const QString &oldDefinitionPath, const QString &newDefinition
     if (!definition.save(oldDefinitionPath)) {
         // The definition still names the old layout: put the layout back.
         QFile::rename(newLayout, oldLayout);
-        return failed(definition.errorString(), oldDefinitionPath);
+        return failed(logs, definition.errorString(), oldDefinitionPath);
     }
     return {};
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "core/logs.h"
 #include "core/result.h"
 
 namespace Zemv {
@@ -19,8 +20,8 @@ namespace ViewRenaming {
 // (one in another folder, a chosen one) and a default view without a layout
 // file stay as they are. Full paths.
 // Fails when something was to be renamed and could not be; nothing has
-// changed then.
-Status renameView(const QString &oldDefinitionPath, const QString &newDefinitionPath);
+// changed then; the reason is also logged to `logs`.
+Status renameView(const QString &oldDefinitionPath, const QString &newDefinitionPath, const LogSink &logs);
 
 } // namespace ViewRenaming
 } // namespace Zemv

@@ -1,9 +1,6 @@
 #include "reportclient.h"
 
 #include "exportpath.h"
-
-#include "core/basefolders.h"
-
 #include "sourcetables.h"
 
 #include "core/commatext.h"
@@ -16,21 +13,19 @@
 
 namespace Zemv {
 
-ReportClient::ReportClient(DSN *dataSource, const QString &baseFolder, const QString &reportFileName)
-    : m_dsn(dataSource),
-      m_baseFolder(baseFolder),
-      m_reportsFolder(BaseFolders(baseFolder).reportsFolder()),
+ReportClient::ReportClient(const Session &session, const QString &reportFileName)
+    : m_session(session),
       m_reportFileName(reportFileName),
-      m_definition(dataSource->tableList()),
-      m_search(dataSource)
+      m_definition(session.dataSource()->tableList()),
+      m_search(session.dataSource())
 {
-    m_render.setReportsFolder(m_reportsFolder);
-    m_render.setBaseFolder(m_baseFolder);
+    m_render.setReportsFolder(m_session.reportsFolder());
+    m_render.setBaseFolder(m_session.baseFolder());
     m_render.setSqlInfo(&m_definition.sqlInfo());
     // Every way a report leaves the process (a run into a file, the window's
     // export, a mail attachment, any format) starts from a client: none of
     // them may replace the files the session itself works from.
-    ExportPath::protectSources(m_dsn, m_baseFolder, m_reportsFolder);
+    ExportPath::protectSources(m_session.dataSource(), m_session.baseFolder(), m_session.reportsFolder());
 }
 
 ReportClient::~ReportClient()
@@ -45,7 +40,7 @@ QString ReportClient::caption() const
 
 Result<QString> ReportClient::definitionPath() const
 {
-    return ReportPaths(m_reportsFolder).resolve(m_reportFileName);
+    return ReportPaths(reportsFolder()).resolve(m_reportFileName);
 }
 
 bool ReportClient::definitionExists() const
@@ -56,17 +51,17 @@ bool ReportClient::definitionExists() const
 
 QStringList ReportClient::sourceTables() const
 {
-    return SourceTables::entries(m_dsn->tableList());
+    return SourceTables::entries(dataSource()->tableList());
 }
 
 int ReportClient::customQueryPosition() const
 {
-    return SourceTables::customQueryPosition(m_dsn->tableList());
+    return SourceTables::customQueryPosition(dataSource()->tableList());
 }
 
 bool ReportClient::hasSelection() const
 {
-    return SourceTables::isValidPosition(m_dsn->tableList(), m_definition.tableNumber());
+    return SourceTables::isValidPosition(dataSource()->tableList(), m_definition.tableNumber());
 }
 
 bool ReportClient::isCustomQuerySelected() const
@@ -77,7 +72,7 @@ bool ReportClient::isCustomQuerySelected() const
 void ReportClient::selectSourceTable(int position)
 {
     m_definition.setModified(true);
-    m_definition.setTableNumber(SourceTables::isValidPosition(m_dsn->tableList(), position)
+    m_definition.setTableNumber(SourceTables::isValidPosition(dataSource()->tableList(), position)
                                     ? position
                                     : ReportDefinition::NoTable);
     m_definition.setConditions(QString());
@@ -129,13 +124,13 @@ Status ReportClient::save()
     return {};
 }
 
-ReportSearch::Result ReportClient::runSearch()
+ReportSearch::SearchOutcome ReportClient::runSearch()
 {
     m_lastSearch = m_search.search(m_definition);
     return m_lastSearch;
 }
 
-ReportSearch::Result ReportClient::ensureSearched()
+ReportSearch::SearchOutcome ReportClient::ensureSearched()
 {
     if (m_search.mainDataSetOpen())
         return ReportSearch::Done;
@@ -152,7 +147,7 @@ ReportClient::RunModeResult ReportClient::runMode()
     if (!m_render.canLoadView(m_definition.viewName())) {
         QString path = m_render.viewPath(m_definition.viewName()).valueOr({});
         if (path.isEmpty())
-            path = m_reportsFolder + QLatin1Char('\\') + m_definition.viewName();
+            path = reportsFolder() + QLatin1Char('\\') + m_definition.viewName();
         m_runModeMessage = QStringLiteral("Unable to load report: ") + path;
         return ViewMissing;
     }
@@ -161,7 +156,7 @@ ReportClient::RunModeResult ReportClient::runMode()
 
 Status ReportClient::prepareView(PreparedReport *out, bool strict)
 {
-    const ReportSearch::Result searched = ensureSearched();
+    const ReportSearch::SearchOutcome searched = ensureSearched();
     if (searched != ReportSearch::Done)
         return Failure(searched == ReportSearch::NoTable ? QStringLiteral("No source table is selected.")
                                                          : m_search.errorString());

@@ -4,6 +4,7 @@
 #include "reportrender.h"
 #include "reportsearch.h"
 #include "core/result.h"
+#include "core/session.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,15 +22,17 @@ class PreparedReport;
 class ReportClient
 {
 public:
-    // reportFileName: relative to the reports folder, name + ".rpt".
-    ReportClient(DSN *dataSource, const QString &baseFolder, const QString &reportFileName);
+    // reportFileName: relative to the session's reports folder, name + ".rpt".
+    // The session's data source must be set.
+    ReportClient(const Session &session, const QString &reportFileName);
     ~ReportClient();
     ReportClient(const ReportClient &) = delete;
     ReportClient &operator=(const ReportClient &) = delete;
 
-    DSN *dataSource() const { return m_dsn; }
-    QString baseFolder() const { return m_baseFolder; }
-    QString reportsFolder() const { return m_reportsFolder; }
+    const Session &session() const { return m_session; }
+    DSN *dataSource() const { return m_session.dataSource(); }
+    QString baseFolder() const { return m_session.baseFolder(); }
+    QString reportsFolder() const { return m_session.reportsFolder(); }
     QString reportFileName() const { return m_reportFileName; }
     // "Report: " + the report file name.
     QString caption() const;
@@ -69,9 +72,9 @@ public:
     void setHostParams(const QString &text) { m_search.setHostParams(text); }
     QString hostParams() const { return m_search.hostParams(); }
     // The search with the definition.
-    ReportSearch::Result runSearch();
+    ReportSearch::SearchOutcome runSearch();
     // Searches when the grid has no open data set (View, Print, Export).
-    ReportSearch::Result ensureSearched();
+    ReportSearch::SearchOutcome ensureSearched();
 
     enum RunModeResult {
         ShowGrid,     // no view: the search ran (see lastSearchResult())
@@ -81,7 +84,7 @@ public:
     // Run mode's decision once the definition is loaded.
     RunModeResult runMode();
     QString runModeMessage() const { return m_runModeMessage; }
-    ReportSearch::Result lastSearchResult() const { return m_lastSearch; }
+    ReportSearch::SearchOutcome lastSearchResult() const { return m_lastSearch; }
 
     // Search when needed, load the view, hand it the data sets (the search's,
     // CompanyInfo and Misc) and prepare it. A view that does not load is
@@ -92,14 +95,12 @@ public:
     void clearView();
 
 private:
-    DSN *m_dsn;
-    QString m_baseFolder;
-    QString m_reportsFolder;
+    Session m_session;
     QString m_reportFileName;
     ReportDefinition m_definition;
     ReportSearch m_search;
     ReportRender m_render;
-    ReportSearch::Result m_lastSearch = ReportSearch::NoTable;
+    ReportSearch::SearchOutcome m_lastSearch = ReportSearch::NoTable;
     QString m_runModeMessage;
 };
 

@@ -20,15 +20,24 @@
 
 namespace Zemv {
 
-ReportRunner::ReportRunner(DSN *dataSource, const QString &baseFolder)
-    : m_dsn(dataSource), m_baseFolder(baseFolder)
+namespace {
+
+// The one notion of a relative output name: anything that is not an
+// absolute path of this system (a Windows name such as "C:\x.pdf" included)
+// belongs under the exports folder.
+bool isRelativeOutput(const QString &outputFile)
 {
+    return QFileInfo(outputFile).isRelative();
 }
 
-ReportRunner::Status ReportRunner::fail(Status status, const QString &error)
+} // namespace
+
+ReportRunner::ReportRunner(const Session &session) : m_session(session) {}
+
+ReportRunner::RunOutcome ReportRunner::fail(RunOutcome outcome, const QString &error)
 {
     m_error = error;
-    return status;
+    return outcome;
 }
 
 void ReportRunner::progress(const QString &text) const
@@ -37,61 +46,64 @@ void ReportRunner::progress(const QString &text) const
         m_progress(text);
 }
 
-std::unique_ptr<ReportClient> ReportRunner::openReport(const QString &reportName, const QString &hostParams)
+ReportRunner::OpenedReport ReportRunner::openReport(const QString &reportName, const QString &hostParams)
 {
-    auto client = std::make_unique<ReportClient>(m_dsn, m_baseFolder, reportName + QStringLiteral(".rpt"));
+    if (reportName.trimmed().isEmpty())
+        return {fail(InvalidName, QStringLiteral("No report name given.")), nullptr};
+    auto client = std::make_unique<ReportClient>(m_session, reportName + QStringLiteral(".rpt"));
     const Result<QString> path = client->definitionPath();
-    if (!path) {
-        fail(ReportNotFound, QStringLiteral("Invalid report name \"%1\": %2").arg(reportName, path.errorString()));
-        return nullptr;
-    }
+    if (!path)
+        return {fail(InvalidName, QStringLiteral("Invalid report name \"%1\": %2").arg(reportName, path.errorString())),
+                nullptr};
     // A window opens a missing report as a new, empty one; a run without a
     // window would then search the first table of the list, which nobody asked for.
-    if (!QFileInfo(path.value()).isFile()) {
-        fail(ReportNotFound, QStringLiteral("Report \"%1\" not found (no file %2)").arg(reportName, path.value()));
-        return nullptr;
-    }
-    if (const Zemv::Status loaded = client->load(); !loaded) {
-        fail(ReportNotFound, loaded.errorString());
-        return nullptr;
-    }
+    if (!QFileInfo(path.value()).isFile())
+        return {fail(ReportNotFound, QStringLiteral("Report \"%1\" not found (no file %2)").arg(reportName, path.value())),
+                nullptr};
+    if (const Zemv::Status loaded = client->load(); !loaded)
+        return {fail(ReportNotFound, loaded.errorString()), nullptr};
     client->setHostParams(hostParams);
     client->search().setPrompter(m_prompter);
-    return client;
+    return {Ok, std::move(client)};
 }
 
-ReportRunner::Status ReportRunner::statements(const QString &reportName, const QString &hostParams, QStringList *out)
+ReportRunner::RunOutcome ReportRunner::statements(const QString &reportName, const QString &hostParams,
+                                                  QStringList *out)
 {
     out->clear();
     m_error.clear();
-    const std::unique_ptr<ReportClient> client = openReport(reportName, hostParams);
-    if (!client)
-        return ReportNotFound;
+    const OpenedReport opened = openReport(reportName, hostParams);
+    if (!opened.client)
+        return opened.outcome;
+    ReportClient *client = opened.client.get();
     client->search().setActivate(false);
-    if (const ReportSearch::Result searched = client->runSearch(); searched != ReportSearch::Done)
+    if (const ReportSearch::SearchOutcome searched = client->runSearch(); searched != ReportSearch::Done)
         return fail(searched == ReportSearch::Cancelled ? Cancelled : SearchFailed,
                     client->search().stopReason(searched));
     *out = client->search().statements();
     return Ok;
 }
 
-ReportRunner::Status ReportRunner::run(const QString &reportName, const QString &hostParams,
-                                       const QString &formatName, const QString &outputFile)
+ReportRunner::RunOutcome ReportRunner::run(const QString &reportName, const QString &hostParams,
+                                           const QString &formatName, const QString &outputFile)
 {
     m_error.clear();
     m_pageCount = 0;
     m_writtenFile.clear();
 
-    ExportFormat chosen;
-    if (!chosen.choose(formatName, outputFile))
-        return fail(OutputFailed, chosen.errorString());
-    const QString format = chosen.name();
-    if (outputFile.isEmpty())
-        return fail(OutputFailed, QStringLiteral("No output file was given."));
+    // What was asked is checked before anything is read or written: the
+    // output and its format here, the name when the report opens.
+    if (outputFile.trimmed().isEmpty())
+        return fail(InvalidOutput, QStringLiteral("No output file given."));
+    const Result<QString> chosen = ExportFormat::choose(formatName, outputFile);
+    if (!chosen)
+        return fail(InvalidOutput, chosen.errorString());
+    const QString format = chosen.value();
 
-    const std::unique_ptr<ReportClient> client = openReport(reportName, hostParams);
-    if (!client)
-        return ReportNotFound;
+    const OpenedReport opened = openReport(reportName, hostParams);
+    if (!opened.client)
+        return opened.outcome;
+    ReportClient *client = opened.client.get();
     if (!client->hasSelection())
         return fail(SearchFailed, QStringLiteral("The report selects no source table."));
     const QString viewName = client->definition().viewName();
@@ -100,7 +112,7 @@ ReportRunner::Status ReportRunner::run(const QString &reportName, const QString 
 
     const int position = client->definition().tableNumber();
     progress(QStringLiteral("searching %1").arg(client->sourceTables().value(position)));
-    if (const ReportSearch::Result searched = client->runSearch(); searched != ReportSearch::Done)
+    if (const ReportSearch::SearchOutcome searched = client->runSearch(); searched != ReportSearch::Done)
         return fail(searched == ReportSearch::Cancelled ? Cancelled : SearchFailed,
                     client->search().stopReason(searched, QStringLiteral("Unable to open table: ")));
     if (const RowSetDataSet *main = client->search().mainDataSet())
@@ -115,19 +127,27 @@ ReportRunner::Status ReportRunner::run(const QString &reportName, const QString 
                                       .arg(render.viewPath(viewName).valueOr(viewName), loaded.errorString()));
     client->search().ensureFixedDataSets();
     render.setDataSets(client->search().allDataSets());
+
+    // Where the file goes, decided once for every format.
+    const QString baseFolder = m_session.baseFolder();
+    const QString folder = ExportNaming::exportsFolder(baseFolder);
+    if (isRelativeOutput(outputFile)) {
+        if (const Zemv::Status made = ExportNaming::ensureExportsFolder(baseFolder); !made)
+            return fail(OutputFailed, made.errorString());
+    }
+    const Result<QString> target = ExportPath::resolve(folder, outputFile);
+    if (!target)
+        return fail(OutputFailed, ExportNaming::failedMessage(format) + QLatin1Char(' ') + target.errorString());
+
     // PDF goes straight into its file page by page: memory stays flat for
     // reports of any length.
     if (format.compare(QLatin1String("PDF"), Qt::CaseInsensitive) == 0) {
-        if (QFileInfo(outputFile).isRelative()) {
-            if (const Zemv::Status made = ExportNaming::ensureExportsFolder(m_baseFolder); !made)
-                return fail(OutputFailed, made.errorString());
-        }
         const RowSetDataSet *main = client->search().mainDataSet();
         const qint64 totalRows = main ? qint64(main->visibleRows().size()) : 0;
         render.events().resetLogo();
         PdfExporter pdf;
-        pdf.setDefaultFolder(ExportNaming::exportsFolder(m_baseFolder));
-        pdf.setFileName(outputFile);
+        pdf.setDefaultFolder(folder);
+        pdf.setFileName(target.value());
         std::function<void(const PdfStreamProgress &)> live;
         if (m_pageProgress)
             live = [this, totalRows](const PdfStreamProgress &p) { m_pageProgress(p, totalRows); };
@@ -148,16 +168,6 @@ ReportRunner::Status ReportRunner::run(const QString &reportName, const QString 
     m_pageCount = prepared.pageCount();
     progress(QStringLiteral("%1 pages").arg(m_pageCount));
 
-    // A relative file name goes into the exports folder, as the window's
-    // exports do, and cannot leave it.
-    const QString folder = ExportNaming::exportsFolder(m_baseFolder);
-    if (!outputFile.startsWith(u'/')) {
-        if (const Zemv::Status made = ExportNaming::ensureExportsFolder(m_baseFolder); !made)
-            return fail(OutputFailed, made.errorString());
-    }
-    const Result<QString> target = ExportPath::resolve(folder, outputFile);
-    if (!target)
-        return fail(OutputFailed, target.errorString());
     const Result<QString> written = ReportRender::exportTo(prepared, format, target.value(), folder);
     if (!written)
         return fail(OutputFailed, ExportNaming::failedMessage(format) + QLatin1Char(' ') + written.errorString());

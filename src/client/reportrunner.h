@@ -5,9 +5,10 @@
 #include <functional>
 #include <memory>
 
+#include "core/session.h"
+
 namespace Zemv {
 
-class DSN;
 class ReportClient;
 class ReportPrompter;
 struct PdfStreamProgress;
@@ -20,20 +21,27 @@ struct PdfStreamProgress;
 // Unlike a window, an unattended run refuses what it cannot do faithfully: a
 // report that does not exist, a report without a view or with a view that
 // does not load, an unknown format.
+//
+// run() is the one place that checks what it is asked (the name, the output,
+// the format) and decides where the file goes; callers map its outcome.
 class ReportRunner
 {
 public:
-    enum Status {
+    enum RunOutcome {
         Ok = 0,
-        ReportNotFound, // no definition file of that name (or a refused name)
+        InvalidName,    // no name, or one the reports folder refuses
+        ReportNotFound, // no definition file of that name
         Cancelled,      // a prompt was cancelled or had no answer
         SearchFailed,   // no table selected, or the main table did not open
         LayoutFailed,   // no view, or the view does not load
         PrepareFailed,
-        OutputFailed,   // unknown format, or the file could not be written
+        InvalidOutput,  // no output file, or a format nobody knows
+        OutputFailed,   // the file could not be written where it was to go
     };
 
-    ReportRunner(DSN *dataSource, const QString &baseFolder);
+    // Runs over the session's data source, in its reports folder; relative
+    // output names go under its base folder's exports folder.
+    explicit ReportRunner(const Session &session);
 
     void setPrompter(ReportPrompter *prompter) { m_prompter = prompter; }
     // Progress lines ("searching Sched...", "42 pages"), for stderr.
@@ -48,25 +56,30 @@ public:
     // formatName: "PDF", "HTML", "CSV", "Txt", "RTF", "XML" (any letter case)
     // or a file extension ("pdf", "png"); empty takes the format from the
     // output file's extension (see ExportFormat).
-    Status run(const QString &reportName, const QString &hostParams, const QString &formatName,
-               const QString &outputFile);
+    // A relative output name lies under the exports folder and cannot leave
+    // it; an absolute one is taken as it is.
+    RunOutcome run(const QString &reportName, const QString &hostParams, const QString &formatName,
+                   const QString &outputFile);
     // The statements the search would open, main table first, without
     // running them (prompts are still asked).
-    Status statements(const QString &reportName, const QString &hostParams, QStringList *out);
+    RunOutcome statements(const QString &reportName, const QString &hostParams, QStringList *out);
 
     QString errorString() const { return m_error; }
     int pageCount() const { return m_pageCount; }
     QString writtenFile() const { return m_writtenFile; }
 
 private:
-    Status fail(Status status, const QString &error);
+    RunOutcome fail(RunOutcome outcome, const QString &error);
     // The loaded client of a report that must exist, given the host's
-    // parameters and the prompter; null after fail(ReportNotFound, why).
-    std::unique_ptr<ReportClient> openReport(const QString &reportName, const QString &hostParams);
+    // parameters and the prompter; without one, the outcome says why.
+    struct OpenedReport {
+        RunOutcome outcome;
+        std::unique_ptr<ReportClient> client;
+    };
+    OpenedReport openReport(const QString &reportName, const QString &hostParams);
     void progress(const QString &text) const;
 
-    DSN *m_dsn;
-    QString m_baseFolder;
+    Session m_session;
     ReportPrompter *m_prompter = nullptr;
     std::function<void(const QString &)> m_progress;
     std::function<void(const PdfStreamProgress &, qint64)> m_pageProgress;

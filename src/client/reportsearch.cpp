@@ -42,7 +42,7 @@ ReportSearch::~ReportSearch()
             slot->reportDataSet()->clearMaster();
 }
 
-ReportSearch::Result ReportSearch::search(ReportDefinition &definition)
+ReportSearch::SearchOutcome ReportSearch::search(ReportDefinition &definition)
 {
     const TableList &tables = m_dsn->tableList();
     const int position = definition.tableNumber();
@@ -169,7 +169,7 @@ void ReportSearch::openLinkedTables(const ReportDefinition &definition)
                     break;
                 if (other->tableNumber() != position)
                     continue;
-                const LinkFilter::Result r = LinkFilter::columnPairs(*other, *mainQuery, *linked);
+                const LinkFilter::MatchedPairs r = LinkFilter::columnPairs(*other, *mainQuery, *linked);
                 pairs += r.pairs;
                 m_linkProblems += r.problems;
                 blocked = blocked || !r.usable;
@@ -294,7 +294,7 @@ QList<DataSet *> ReportSearch::allDataSets() const
     return list;
 }
 
-QString ReportSearch::stopReason(Result result, const QString &failurePrefix) const
+QString ReportSearch::stopReason(SearchOutcome result, const QString &failurePrefix) const
 {
     switch (result) {
     case Done:

@@ -40,7 +40,7 @@ class ReportSearch
 {
 public:
     static constexpr int SlotCount = TableList::MaxTables + 1;
-    enum Result {
+    enum SearchOutcome {
         Done,      // the main data set is open (or built, without activation)
         NoTable,   // no source-table entry is selected
         Cancelled, // a prompt was cancelled: nothing published
@@ -69,11 +69,11 @@ public:
 
     // The search. Parameter values given or answered are stored in the
     // definition's custom SQL (they stay after a cancel, too).
-    Result search(ReportDefinition &definition);
+    SearchOutcome search(ReportDefinition &definition);
     // Why a search without a window stopped, for a result other than Done:
     // the fixed texts of NoTable and Cancelled, or failurePrefix followed by
     // errorString() for Failed. Empty for Done.
-    QString stopReason(Result result, const QString &failurePrefix = {}) const;
+    QString stopReason(SearchOutcome result, const QString &failurePrefix = {}) const;
 
     // The data sets of the last search for the report engine: the main one
     // first, then the linked ones in link order. Empty after a cancel.

@@ -1,21 +1,14 @@
 #include "logs.h"
 
 #include "basefolders.h"
-
 #include "reportpaths.h"
 
 #include <QDateTime>
 #include <QFile>
 
-namespace Zemv::Logs {
+namespace Zemv {
 
 namespace {
-
-QString &baseFolderRef()
-{
-    static QString folder;
-    return folder;
-}
 
 void append(const QString &path, const QByteArray &entry, qint64 limit)
 {
@@ -33,33 +26,20 @@ void append(const QString &path, const QByteArray &entry, qint64 limit)
 
 } // namespace
 
-void setBaseFolder(const QString &baseFolder)
+LogSink::LogSink(const QString &baseFolder) : m_baseFolder(baseFolder) {}
+
+QString LogSink::errorLogPath() const
 {
-    baseFolderRef() = baseFolder;
+    return m_baseFolder.isEmpty() ? QString() : joinLocal(m_baseFolder, QStringLiteral("\\Errors.log"));
 }
 
-QString baseFolder()
+QString LogSink::sqlLogPath() const
 {
-    return baseFolderRef();
-}
-
-QString reportsFolder()
-{
-    return BaseFolders(baseFolderRef()).reportsFolder();
-}
-
-QString errorLogPath()
-{
-    return baseFolderRef().isEmpty() ? QString() : joinLocal(baseFolderRef(), QStringLiteral("\\Errors.log"));
-}
-
-QString sqlLogPath()
-{
-    const QString reports = reportsFolder();
+    const QString reports = BaseFolders(m_baseFolder).reportsFolder();
     return reports.isEmpty() ? QString() : joinLocal(reports, QStringLiteral("\\SQL.log"));
 }
 
-void errorLog(const QString &location, const QString &message, const QString &details)
+void LogSink::errorLog(const QString &location, const QString &message, const QString &details) const
 {
     // Without a base folder there is nowhere sensible to write: the file
     // system root is not ours.
@@ -68,14 +48,14 @@ void errorLog(const QString &location, const QString &message, const QString &de
         return;
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     QString entry = QStringLiteral("[%1 V%2] [%3] %4:%5")
-                        .arg(stamp, QLatin1String(versionText), QString(), location, message);
+                        .arg(stamp, QLatin1String(Logs::versionText), QString(), location, message);
     if (!details.isEmpty())
         entry += QStringLiteral("\nDETAILS: ") + details;
     entry += u'\n';
-    append(path, entry.toUtf8(), errorLogLimit);
+    append(path, entry.toUtf8(), Logs::errorLogLimit);
 }
 
-bool sqlTraceEnabled()
+bool LogSink::sqlTraceEnabled()
 {
 #ifdef ZEMV_SQL_TRACE
     return true;
@@ -84,7 +64,7 @@ bool sqlTraceEnabled()
 #endif
 }
 
-void logSQL(const QString &statement)
+void LogSink::logSQL(const QString &statement) const
 {
     if (!sqlTraceEnabled())
         return;
@@ -94,4 +74,4 @@ void logSQL(const QString &statement)
     append(path, (statement + QStringLiteral("\n-----\n\n=====\n")).toUtf8(), 0);
 }
 
-} // namespace Zemv::Logs
+} // namespace Zemv

@@ -5,7 +5,6 @@
 #include "query_p.h"
 
 #include "core/commatext.h"
-#include "core/logs.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -56,11 +55,12 @@ QString joinOptions(const QString &a, const QString &b)
 
 } // namespace
 
-DSN::DSN(const QString &name, DbType::Code dbType)
+DSN::DSN(const QString &name, DbType::Code dbType, const Session &session)
     : m_name(name), m_dbType(dbType), m_databaseName(name),
-      m_session(QStringLiteral("zemv-session-%1").arg(nextSessionNumber()))
+      m_connectionName(QStringLiteral("zemv-session-%1").arg(nextSessionNumber())), m_session(session)
 {
-    d = std::make_unique<DSNPrivate>(m_session);
+    m_session.setDataSource(this);
+    d = std::make_unique<DSNPrivate>(m_connectionName);
 }
 
 DSN::~DSN()
@@ -78,27 +78,27 @@ void DSN::setLogin(const QString &userName, const QString &password, const QStri
     m_serverDatabase = serverDatabase;
 }
 
-bool DSN::failOpen(const QString &error)
+Status DSN::failOpen(const QString &error)
 {
     m_errorString = error;
-    Logs::errorLog(QStringLiteral("DSN:Open()"), error);
-    return false;
+    m_session.logs().errorLog(QStringLiteral("DSN:Open()"), error);
+    return Failure(error);
 }
 
-bool DSN::open()
+Status DSN::open()
 {
     if (d->isOpen())
-        return true;
-    const Result<AliasEntry> entry = AliasRegistry::lookup(m_databaseName, Logs::baseFolder());
+        return {};
+    const Result<AliasEntry> entry = AliasRegistry::lookup(m_databaseName, m_session.baseFolder());
     if (!entry)
         return failOpen(entry.errorString());
     return open(entry.value());
 }
 
-bool DSN::open(const AliasEntry &registryEntry)
+Status DSN::open(const AliasEntry &registryEntry)
 {
     if (d->isOpen())
-        return true;
+        return {};
     close();
     AliasEntry e = registryEntry;
     // The init record's login overrides the registry's.
@@ -144,7 +144,7 @@ bool DSN::open(const AliasEntry &registryEntry)
 
     QString error;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(qtDriver, m_session);
+        QSqlDatabase db = QSqlDatabase::addDatabase(qtDriver, m_connectionName);
         db.setDatabaseName(e.driver == AliasEntry::SQLite ? QFileInfo(e.database).absoluteFilePath()
                                                           : e.database);
         if (!e.host.isEmpty())
@@ -186,12 +186,12 @@ bool DSN::open(const AliasEntry &registryEntry)
             db.close();
     }
     if (!error.isEmpty()) {
-        QSqlDatabase::removeDatabase(m_session);
+        QSqlDatabase::removeDatabase(m_connectionName);
         return failOpen(error);
     }
     d->opened = true;
     m_errorString.clear();
-    return true;
+    return {};
 }
 
 bool DSN::isConnected()
@@ -204,7 +204,7 @@ bool DSN::isConnected()
     QSqlQuery q(d->database());
     if (!q.exec(QStringLiteral("SELECT 1"))) {
         m_errorString = qtSqlErrorText(q.lastError());
-        Logs::errorLog(QStringLiteral("DSN:IsConnected()"), m_errorString);
+        m_session.logs().errorLog(QStringLiteral("DSN:IsConnected()"), m_errorString);
         return false;
     }
     return true;
@@ -215,12 +215,12 @@ void DSN::close()
     d->detachBackends();
     d->sqlite = nullptr;
     d->opened = false;
-    if (QSqlDatabase::contains(m_session)) {
+    if (QSqlDatabase::contains(m_connectionName)) {
         {
-            QSqlDatabase db = QSqlDatabase::database(m_session, false);
+            QSqlDatabase db = QSqlDatabase::database(m_connectionName, false);
             db.close();
         }
-        QSqlDatabase::removeDatabase(m_session);
+        QSqlDatabase::removeDatabase(m_connectionName);
     }
 }
 
@@ -242,11 +242,6 @@ SqlParamScanner::Syntax DSN::sqlSyntax() const
         break;
     }
     return SqlParamScanner::syntaxFor(m_dbType, backslashEscapes());
-}
-
-QString DSN::reportsFolder() const
-{
-    return Logs::reportsFolder();
 }
 
 void DSN::initializeConnectionRegistry()

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/result.h"
+#include "core/session.h"
 #include "data/aliasregistry.h"
 #include "data/dialect.h"
 #include "data/tableinfo.h"
@@ -19,33 +20,38 @@ class Query;
 class RowSet;
 class DSNPrivate;
 
-// The one data-source connection: a Qt SQL connection under a
-// connection name unique to this object (the "session"), the database type
-// code, the login texts, the table list of Zemvora.ini, the cache of table
-// descriptions (newest first) and errorString(). Never throws; failures are
-// logged to Errors.log under the fixed locations.
+// The one data-source connection of a session: a Qt SQL connection under a
+// connection name unique to this object, the database type code, the login
+// texts, the table list of Zemvora.ini, the cache of table descriptions
+// (newest first) and errorString(). Never throws; failures are logged to the
+// session's error log under the fixed locations.
 class DSN
 {
 public:
-    // create: unconnected; name and databaseName start as the given alias.
-    DSN(const QString &name, DbType::Code dbType);
+    // Unconnected; name and databaseName start as the given alias. The
+    // session gives the folder aliases are looked up in, the reports folder
+    // and the logs; a data source made without one finds aliases only in the
+    // environment's and the system's registries and logs nothing.
+    DSN(const QString &name, DbType::Code dbType, const Session &session = Session());
     ~DSN(); // disconnects, removes the Qt connection, frees the cache
     DSN(const DSN &) = delete;
     DSN &operator=(const DSN &) = delete;
 
-    // SetLogin: stores the five texts. serverName overrides the registry's
+    // Stores the five login texts. serverName overrides the registry's
     // Host; serverDatabase the registry's Database (servers only); user and
     // password override the registry's.
     void setLogin(const QString &userName, const QString &password, const QString &databaseName,
                   const QString &serverName, const QString &serverDatabase);
 
-    // Open: resolves databaseName in the alias registry (base folder from
-    // Logs::baseFolder()) and connects. An SQLite database file that does not
-    // exist (or is not a database) fails; it is never created. On failure:
-    // errorString(), an Errors.log entry "DSN:Open()", false.
-    bool open();
-    // Open with an explicit registry entry instead of the lookup (tools, tests).
-    bool open(const AliasEntry &entry);
+    // Resolves databaseName in the alias registry (searching the session's
+    // base folder) and connects. An SQLite database file that does not exist
+    // (or is not a database) fails; it is never created. On failure: the
+    // reason (also in errorString()) and an Errors.log entry "DSN:Open()".
+    Status open();
+    // Opens with an explicit registry entry instead of the lookup (tools, tests).
+    Status open(const AliasEntry &entry);
+    // Whether the connection is open and (for a server) still answers; a
+    // server that stopped answering is logged, with the reason in errorString().
     bool isConnected();
     void close();
 
@@ -57,16 +63,18 @@ public:
     // The alias entry used by the last open() (driver, file, host...).
     const AliasEntry &connection() const { return m_entry; }
     AliasEntry::Driver driver() const { return m_entry.driver; }
-    // The Qt connection name of this data source (its "session").
-    QString sessionName() const { return m_session; }
+    // The Qt connection name of this data source, unique in the process.
+    QString sessionName() const { return m_connectionName; }
+    // The session this data source was made in, referring to this data source.
+    const Session &session() const { return m_session; }
     // True when string literals need backslashes doubled on this connection:
     // Dialect::backslashEscapes(dbType) or a MySQL/MariaDB driver.
     bool backslashEscapes() const;
     // The quoting and comment rules of the server behind this connection.
     SqlParamScanner::Syntax sqlSyntax() const;
 
-    // GetReportsFolder: Logs::reportsFolder(), the same for every data source.
-    QString reportsFolder() const;
+    // The reports folder of the session this data source belongs to.
+    QString reportsFolder() const { return m_session.reportsFolder(); }
 
     // --- table list ----------------------------------------------------------
     void setTableList(const TableList &list) { m_tables = list; }
@@ -75,17 +83,17 @@ public:
     QString keyFields(int n) const { return m_tables.keyFields(n); }
     int tableNumber(const QString &name) const { return m_tables.tableNumber(name); }
 
-    // GetTableNames: the tables (and views) of the connected database, system
-    // tables excluded; for types 0 and 5 an owner prefix "dbo." is dropped.
-    // False with an empty list when not connected or on an error.
-    bool tableNames(QStringList *list);
+    // The tables (and views) of the connected database, system tables
+    // excluded; for types 0 and 5 an owner prefix "dbo." is dropped. Fails
+    // when not connected or when the catalogue cannot be read.
+    Result<QStringList> tableNames();
     // Whether a table or view of that name exists (compared without regard to
     // case; "schema.table" looks in that schema), or why that could not be
     // found out; TblDesc::tableExists logs it.
     Result<bool> tableExists(const QString &name);
 
     // --- descriptions --------------------------------------------------------
-    // GetTableInfo: the cached description (compared in upper case), else a
+    // The cached description (compared in upper case), else a
     // new one put at the head of the cache and loaded. A load error (missing
     // table) returns null with the reason in errorString(); the entry stays
     // in the cache with the fields loaded so far and is returned by later calls.
@@ -94,16 +102,17 @@ public:
     // The cache, newest first.
     QList<TableInfo *> cachedTableInfos() const;
 
-    // FindFieldInfo: "table.field" -> field, null without "." or when unknown.
+    // "table.field" -> field, null without "." or when unknown.
     const FieldInfo *findFieldInfo(const QString &reference);
-    // GetFieldNames: TableName.FieldName for every field of the table's description.
-    bool fieldNames(int tableNumber, QStringList *list, bool clearFirst);
+    // TableName.FieldName for every field of the table's description, or why
+    // the table has no description.
+    Result<QStringList> fieldNames(int tableNumber);
     const FieldInfo *findTableField(int tableNumber, const QString &reference);
     QString tablePart(const QString &reference) const;
     static QString fieldPart(const QString &reference);
     static QString columnName(int tableNumber, const QString &reference);
 
-    // GetKeyString: the key string of the query's current row (or of `row`
+    // The key string of the query's current row (or of `row`
     // of a row set). An empty table name means the query's objectName().
     QString keyString(const Query &dataSet, const QString &tableName);
     QString keyString(const RowSet &rows, int row, const QString &tableName);
@@ -121,7 +130,7 @@ private:
     friend class Query;        // prepares on the private connection (d)
     friend class QueryBackend; // runs statements on the private connection (d)
     friend Status checkSingleStatement(DSN *dataSource, const QString &sql); // asks the server on it
-    bool failOpen(const QString &error);
+    Status failOpen(const QString &error);
     Status loadFields(TableInfo *info);
     QString spelledTableName(const QString &name);
 
@@ -133,7 +142,8 @@ private:
     QString m_databaseName;
     QString m_serverName;
     QString m_serverDatabase;
-    QString m_session;
+    QString m_connectionName;
+    Session m_session;
     QString m_errorString;
     AliasEntry m_entry;
     TableList m_tables;

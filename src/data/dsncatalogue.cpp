@@ -40,11 +40,11 @@ QString unquote(const QString &part)
 
 } // namespace
 
-bool DSN::tableNames(QStringList *list)
+Result<QStringList> DSN::tableNames()
 {
-    list->clear();
     if (!d->isOpen())
-        return false;
+        return Failure(QStringLiteral("Not connected to the database"));
+    QStringList list;
     QString sql;
     switch (m_entry.driver) {
     case AliasEntry::SQLite:
@@ -62,19 +62,19 @@ bool DSN::tableNames(QStringList *list)
     default: {
         const QStringList names = d->database().tables(QSql::Tables) + d->database().tables(QSql::Views);
         for (const QString &n : names)
-            list->append(Dialect::stripOwnerPrefix(m_dbType, n));
-        return true;
+            list.append(Dialect::stripOwnerPrefix(m_dbType, n));
+        return list;
     }
     }
     Query q(this);
     q.setStatement(sql);
     if (!q.open()) {
         m_errorString = q.errorString();
-        return false;
+        return Failure(m_errorString);
     }
     for (int r = 0; r < q.recordCount(); ++r)
-        list->append(Dialect::stripOwnerPrefix(m_dbType, q.rowSet().text(r, 0)));
-    return true;
+        list.append(Dialect::stripOwnerPrefix(m_dbType, q.rowSet().text(r, 0)));
+    return list;
 }
 
 Result<bool> DSN::tableExists(const QString &name)

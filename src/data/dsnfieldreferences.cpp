@@ -37,17 +37,17 @@ const FieldInfo *DSN::findFieldInfo(const QString &reference)
     return info ? info->findField(fieldPart(reference)) : nullptr;
 }
 
-bool DSN::fieldNames(int tableNumber, QStringList *list, bool clearFirst)
+Result<QStringList> DSN::fieldNames(int tableNumber)
 {
-    if (clearFirst)
-        list->clear();
     const QString table = tableName(tableNumber);
     TableInfo *info = tableInfo(table);
     if (!info)
-        return false;
+        return Failure(m_errorString.isEmpty() ? QStringLiteral("No table has the number %1").arg(tableNumber)
+                                               : m_errorString);
+    QStringList list;
     for (int i = 0; i < info->fieldCount(); ++i)
-        list->append(table + QLatin1Char('.') + info->field(i)->fieldName);
-    return true;
+        list.append(table + QLatin1Char('.') + info->field(i)->fieldName);
+    return list;
 }
 
 const FieldInfo *DSN::findTableField(int tableNumber, const QString &reference)

@@ -22,19 +22,19 @@ public:
     JoinedTable(const QString &parentTable, const QString &tableName, const QStringList &lines,
                 const QString &alias, const TableList &tables);
 
-    QString parentTable() const { return m_parentTable; }   // GetParentTable
-    QString linkedTable() const { return m_tableName; }     // GetLinkedTable
-    QString alias() const { return m_alias; }               // GetAlias
+    QString parentTable() const { return m_parentTable; }
+    QString linkedTable() const { return m_tableName; }
+    QString alias() const { return m_alias; }
     void setAlias(const QString &alias) { m_alias = alias; }
     QString selectFields() const { return m_selectFields; }
     void setSelectFields(const QString &text) { m_selectFields = text; }
-    // GetPairs: "parentField=linkedField" lines; either side may be a quoted
+    // The join pairs, "parentField=linkedField" lines; either side may be a quoted
     // literal beginning with an apostrophe.
     const QStringList &pairs() const { return m_pairs; }
     QStringList &pairs() { return m_pairs; }
     int parentNumber() const { return m_parentNumber; }
     int tableNumber() const { return m_tableNumber; }
-    // SelectText: selectFields when not empty, else alias + ".*".
+    // The select list: selectFields when not empty, else alias + ".*".
     QString selectText() const;
 
 private:
@@ -69,11 +69,11 @@ public:
                      const QString &alias);
     bool remove(JoinedTable *link);
     void clear();
-    JoinedTable *at(int index) const;   // GetAt; null out of range
+    JoinedTable *at(int index) const;   // null out of range
     int count() const { return int(m_links.size()); }
-    // FindForParent: the n-th (0-based) link with that parentNumber, in order.
+    // The n-th (0-based) link with that parentNumber, in order.
     JoinedTable *findForParent(int parentNumber, int n) const;
-    // FindByNames: the first link whose names equal the given ones in upper case.
+    // The first link whose names equal the given ones in upper case.
     JoinedTable *findByNames(const QString &parentTable, const QString &tableName) const;
     bool moveUp(JoinedTable *link);
     bool moveDown(JoinedTable *link);

@@ -98,7 +98,7 @@ public:
 
     // --- updatable result (the message table load) --------------------------
     // requestLive: the result may take new rows with append/setFieldValue/post.
-    // The update table is the statement's table (set by TblDesc::OpenQuery).
+    // The update table is the statement's table (set by TblDesc::openQuery()).
     void setRequestLive(bool live) { m_requestLive = live; }
     bool requestLive() const { return m_requestLive; }
     void setUpdateTable(const QString &table) { m_updateTable = table; }

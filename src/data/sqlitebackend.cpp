@@ -9,6 +9,7 @@
 #include "fieldtype.h"
 #include "query_p.h"
 #include "rowset.h"
+#include "sqlitecolumns_p.h"
 
 #include <sqlite3.h>
 
@@ -16,7 +17,7 @@ namespace Zemv {
 
 namespace {
 
-enum class ColKind : uchar { Raw, Date, DateTime, Time, Bool };
+using ColKind = SqliteColumn::Kind;
 
 class SqliteBackend : public QueryBackend
 {
@@ -137,32 +138,13 @@ public:
         cols.reserve(n);
         kinds->clear();
         for (int c = 0; c < n; ++c) {
+            const SqliteColumn described = SqliteColumns::describe(db, m_stmt, c);
             RowSet::Column col;
-            col.name = QString::fromUtf8(sqlite3_column_name(m_stmt, c));
-            const char *decl = sqlite3_column_decltype(m_stmt, c);
-            if (decl) {
-                col.declaredType = QString::fromUtf8(decl);
-                col.fieldType = FieldType::fromDeclaredType(col.declaredType, &col.size);
-                const char *table = sqlite3_column_table_name(m_stmt, c);
-                const char *origin = sqlite3_column_origin_name(m_stmt, c);
-                if (table && origin && col.fieldType == FieldType::Integer) {
-                    int notNull = 0, primaryKey = 0, autoInc = 0;
-                    if (sqlite3_table_column_metadata(db, sqlite3_column_database_name(m_stmt, c), table, origin,
-                                                      nullptr, nullptr, &notNull, &primaryKey, &autoInc)
-                            == SQLITE_OK
-                        && autoInc)
-                        col.fieldType = FieldType::AutoInc;
-                }
-            }
-            ColKind k = ColKind::Raw;
-            switch (col.fieldType) {
-            case FieldType::Date: k = ColKind::Date; break;
-            case FieldType::DateTime: k = ColKind::DateTime; break;
-            case FieldType::Time: k = ColKind::Time; break;
-            case FieldType::Boolean: k = ColKind::Bool; break;
-            default: break;
-            }
-            kinds->append(k);
+            col.name = described.name;
+            col.declaredType = described.declaredType;
+            col.fieldType = described.fieldType;
+            col.size = described.size;
+            kinds->append(described.kind);
             cols.append(col);
         }
         rows->setColumns(cols);
@@ -284,13 +266,10 @@ public:
             for (int c = 0; c < cols.size(); ++c) {
                 if (!cols.at(c).declaredType.isEmpty())
                     continue;
-                switch (firstClass.at(c)) {
-                case SQLITE_INTEGER: cols[c].fieldType = FieldType::Largeint; break;
-                case SQLITE_FLOAT: cols[c].fieldType = FieldType::Float; break;
-                case SQLITE_TEXT: cols[c].fieldType = FieldType::Memo; break;
-                case SQLITE_BLOB: cols[c].fieldType = FieldType::Blob; break;
-                default: continue;
-                }
+                const int type = SqliteColumns::typeOfFirstValue(firstClass.at(c));
+                if (type == FieldType::Unknown)
+                    continue;
+                cols[c].fieldType = type;
                 changed = true;
             }
             if (changed)

@@ -31,7 +31,7 @@ public:
     int fieldCount() const { return int(m_fields.size()); }
     // Fields in the order the database returns the columns.
     const FieldInfo *field(int i) const { return m_fields.at(i).get(); }
-    // FindField: first field whose name equals `name` in upper case; null.
+    // The first field whose name equals `name` in upper case; null.
     const FieldInfo *findField(const QString &name) const;
 
     void appendField(const FieldInfo &f) { m_fields.push_back(std::make_shared<FieldInfo>(f)); }

@@ -36,14 +36,14 @@ public:
     int count() const { return int(m_entries.size()); }
     const QList<Entry> &entries() const { return m_entries; }
 
-    // GetTableName: name of entry n; empty for n < 0, n >= 50 or past the end.
+    // The name of entry n; empty for n < 0, n >= 50 or past the end.
     QString tableName(int n) const;
-    // GetKeyFields: key-field list of entry n; empty past the end.
+    // The key-field list of entry n; empty past the end.
     QString keyFields(int n) const;
-    // GetTableNumber: first entry whose name equals `name` in lower case; 50 when none.
+    // The number of the first entry whose name equals `name` in lower case; 50 when none.
     int tableNumber(const QString &name) const;
     // The last entry whose name equals `name` in lower case (the rule of
-    // the condition resolver's rule); 50 when none.
+    // the condition resolver); 50 when none.
     int lastTableNumber(const QString &name) const;
     // The list's spelling of a table name when listed, else the name unchanged.
     QString spelling(const QString &name) const;

@@ -5,7 +5,6 @@
 #include "query.h"
 #include "queryparams.h"
 
-#include "core/logs.h"
 
 namespace Zemv {
 
@@ -29,7 +28,9 @@ QString TblDesc::listName() const
 bool TblDesc::fail(const char *location, const QString &error, const QString &details)
 {
     m_errorString = error;
-    Logs::errorLog(QLatin1String(location), error, details);
+    // Without a data source there is no session, so no log to write to.
+    if (m_dsn)
+        m_dsn->session().logs().errorLog(QLatin1String(location), error, details);
     return false;
 }
 
@@ -95,8 +96,7 @@ Query *TblDesc::openQuery(const QString &selectFields, const QString &where, con
         query->setRequestLive(true);
         query->setUpdateTable(m_tableName);
     }
-    if (Logs::sqlTraceEnabled())
-        Logs::logSQL(sql);
+    m_dsn->session().logs().logSQL(sql);
     if (m_activate) {
         if (!m_tableName.isEmpty() && !Dialect::isPlainIdentifier(m_dsn->dbType(), m_tableName)) {
             fail("TblDesc:OpenQuery()", QStringLiteral("Invalid table name: \"%1\"").arg(m_tableName), sql);
@@ -177,21 +177,24 @@ Query *TblDesc::openQuery(const QString &orderBy, WhereSource *conditions, const
     return openQuery(selectFields, where, order.value());
 }
 
-bool TblDesc::execSQL(const QString &statement, Query *query)
+Status TblDesc::execSQL(const QString &statement, Query *query)
 {
-    if (!m_dsn)
-        return fail("TblDesc:ExecSQL()", QStringLiteral("No data source"), statement);
+    if (!m_dsn) {
+        fail("TblDesc:ExecSQL()", QStringLiteral("No data source"), statement);
+        return Failure(m_errorString);
+    }
     std::unique_ptr<Query> own;
     if (!query) {
         own = std::make_unique<Query>(m_dsn);
         query = own.get();
     }
     query->setStatement(statement);
-    if (Logs::sqlTraceEnabled())
-        Logs::logSQL(statement);
-    if (!query->exec())
-        return fail("TblDesc:ExecSQL()", query->errorString(), statement);
-    return true;
+    m_dsn->session().logs().logSQL(statement);
+    if (!query->exec()) {
+        fail("TblDesc:ExecSQL()", query->errorString(), statement);
+        return Failure(m_errorString);
+    }
+    return {};
 }
 
 QStringList TblDesc::createTableStatements(int dbType, const QString &tableName, const QStringList &fields,
@@ -233,14 +236,14 @@ QStringList TblDesc::createTableStatements(int dbType, const QString &tableName,
     return out;
 }
 
-bool TblDesc::createTable(const QStringList &fields, const QStringList *indexes)
+Status TblDesc::createTable(const QStringList &fields, const QStringList *indexes)
 {
     const QStringList statements =
         createTableStatements(m_dsn ? m_dsn->dbType() : -1, m_tableName, fields, indexes);
     for (const QString &sql : statements)
-        if (!execSQL(sql))
-            return false;
-    return true;
+        if (const Status done = execSQL(sql); !done)
+            return done;
+    return {};
 }
 
 } // namespace Zemv

@@ -14,7 +14,7 @@ class Query;
 class QueryParams;
 class TblDesc;
 
-// The condition-list hook of OpenQuery (its second form). The query
+// The condition-list hook of openQuery(orderBy, conditions, ...). The query
 // layer (src/query) implements it for a ConditionList: copy the list through
 // its text form, resolve it against the descriptor and translate it for the
 // data source's type. data/ knows nothing about conditions.
@@ -22,7 +22,7 @@ class WhereSource
 {
 public:
     virtual ~WhereSource() = default;
-    // True when the list has conditions (step 2 runs only then).
+    // True when the list has conditions; whereText() is asked only then.
     virtual bool hasConditions() const = 0;
     // The WHERE text (without "where"), or the reason ("User Abort", a date
     // conversion error...) to abandon the query.
@@ -58,10 +58,10 @@ public:
     QString listName() const;
     QString errorString() const { return m_errorString; }
 
-    // The query of the last OpenQuery. Ownership: every query OpenQuery
+    // The query of the last openQuery(). Ownership: every query openQuery()
     // returns belongs to the caller, except the last one when ownsDataSet is
     // true (the descriptor deletes it with itself; an earlier one stays the
-    // caller's). A second OpenQuery leaves the first query open.
+    // caller's). A second openQuery() leaves the first query open.
     Query *dataSet() const { return m_dataSet; }
     bool ownsDataSet() const { return m_ownsDataSet; }
     void setOwnsDataSet(bool owns) { m_ownsDataSet = owns; }
@@ -76,20 +76,21 @@ public:
     QString extraFrom() const { return m_extraFrom; }
     void setExtraFrom(const QString &text) { m_extraFrom = text; }
 
-    // TableExists: whether tableName (in the type's letter case) names a table
+    // Whether tableName (in the type's letter case) names a table
     // or view of the database; errors logged "TblDesc:TableExists()".
     bool tableExists();
 
-    // OpenQuery (selectFields, where, orderBy): builds and opens one SELECT.
+    // Builds and opens one SELECT of selectFields with the where and order texts.
     // Errors logged "TblDesc:OpenQuery()" with the statement as details.
     Query *openQuery(const QString &selectFields, const QString &where, const QString &orderBy);
-    // OpenQuery (orderBy, conditions, selectFields, extraWhere). A WhereSource
+    // The same with the WHERE text from a condition list (joined with
+    // extraWhere) and the order from sort items. A WhereSource
     // that fails returns null with errorString() and no log entry (the error is
     // the caller's, like "User Abort").
     Query *openQuery(const QString &orderBy, WhereSource *conditions, const QString &selectFields,
                      const QString &extraWhere);
 
-    // The statement OpenQuery (3 texts) builds, character for character.
+    // The statement the first openQuery() builds, character for character.
     QString selectStatement(const QString &selectFields, const QString &where,
                             const QString &orderBy) const;
     // The order part of the statement: "Order By " + qualified items, or
@@ -98,15 +99,17 @@ public:
     // anything else is refused: false with *error.
     Result<QString> orderClause(const QString &orderBy) const;
 
-    // ExecSQL: runs a statement that returns no rows, on `query` when given
+    // Runs a statement that returns no rows, on `query` when given
     // (its statement is replaced) or on a query of its own.
-    // Errors logged "TblDesc:ExecSQL()" with the statement as details.
-    bool execSQL(const QString &statement, Query *query = nullptr);
+    // Errors logged "TblDesc:ExecSQL()" with the statement as details; the
+    // reason is also errorString().
+    Status execSQL(const QString &statement, Query *query = nullptr);
 
-    // CreateTable: fields "Name=Type" in column order, indexes
-    // "IndexName=Columns" ("@" marks unique) or null.
-    bool createTable(const QStringList &fields, const QStringList *indexes);
-    // The statements CreateTable runs, in order, for a database type.
+    // Creates tableName with fields "Name=Type" in column order, indexes
+    // "IndexName=Columns" ("@" marks unique) or null. Stops at the first
+    // statement that fails, which execSQL() has logged.
+    Status createTable(const QStringList &fields, const QStringList *indexes);
+    // The statements createTable() runs, in order, for a database type.
     static QStringList createTableStatements(int dbType, const QString &tableName,
                                              const QStringList &fields, const QStringList *indexes);
 

@@ -179,7 +179,12 @@ ZEMV_API int Zemv_RunReportToFile(const char *reportName, const char *hostParams
                                   const char *outFile)
 {
     return attempt("Zemv_RunReportToFile", int(ZEMV_ERR_EXPORT), [=] {
-        return Zemv::runReportToFile(TZemvEngine::instance(), QString::fromUtf8(reportName ? reportName : ""),
+        const TZemvEngine &engine = TZemvEngine::instance();
+        if (const int rc = Zemv::engineReadiness(engine)) {
+            LastError::set(Zemv::notReadyReason(engine));
+            return rc;
+        }
+        return Zemv::runReportToFile(engine.session(), QString::fromUtf8(reportName ? reportName : ""),
                                         QString::fromUtf8(hostParams ? hostParams : ""),
                                         QString::fromUtf8(format ? format : ""),
                                         QString::fromUtf8(outFile ? outFile : ""));

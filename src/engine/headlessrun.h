@@ -6,18 +6,20 @@
 
 namespace Zemv {
 
+class Session;
 class TZemvEngine;
 
-// Runs a saved report without a window into one file, over the engine's data
-// source (Zemv_RunReportToFile, servers). Nothing is asked or shown: a custom
-// query parameter must come from the host parameters. Returns 0 or a ZEMV_
-// code, with the reason in LastError.
-int runReportToFile(TZemvEngine &engine, const QString &reportName, const QString &hostParams,
+// Runs a saved report without a window into one file, over the session's
+// data source (Zemv_RunReportToFile, servers). Nothing is asked or shown: a
+// custom query parameter must come from the host parameters. The report
+// runner checks the name, the output and the format; this maps its outcome
+// to a ZEMV_ code (0 on success) and leaves the reason in LastError.
+int runReportToFile(const Session &session, const QString &reportName, const QString &hostParams,
                     const QString &format, const QString &outFile);
 
 // The report's definition file name ("name.rpt") when the name is usable in
-// the engine's reports folder, or why it is not.
-Result<QString> reportFileName(const TZemvEngine &engine, const QString &reportName);
+// the session's reports folder, or why it is not.
+Result<QString> reportFileName(const Session &session, const QString &reportName);
 
 // 0 when the engine can run reports, else the code to return.
 int engineReadiness(const TZemvEngine &engine);

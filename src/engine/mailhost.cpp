@@ -1,6 +1,6 @@
 #include "mailhost.h"
 
-#include "zemvengine.h"
+#include "core/session.h"
 
 #include "core/textdecoding.h"
 
@@ -20,10 +20,12 @@ QString blockText(const char *field, size_t size)
 
 } // namespace
 
-MailDefaults defaults()
+MailDefaults defaults(const Session &session)
 {
-    const ZemvDefaults *block = TZemvEngine::instance().defaults();
+    const ZemvDefaults *block = session.defaults();
     MailDefaults d;
+    if (!block)
+        return d;
     d.from = blockText(block->mailFrom, sizeof block->mailFrom);
     d.to = blockText(block->mailTo, sizeof block->mailTo);
     d.cc = blockText(block->mailCC, sizeof block->mailCC);
@@ -32,9 +34,9 @@ MailDefaults defaults()
     return d;
 }
 
-void lookUp(int which)
+void lookUp(const Session &session, int which)
 {
-    if (ZemvEMailAddrLookupCB cb = TZemvEngine::instance().eMailAddrLookupCB())
+    if (ZemvEMailAddrLookupCB cb = session.eMailAddrLookupCB())
         cb(which);
 }
 

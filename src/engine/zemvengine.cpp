@@ -6,8 +6,8 @@
 #include "messagetable.h"
 #include "reportnamecollector.h"
 
-#include "core/basefolders.h"
-#include "core/logs.h"
+#include "sessionstartup.h"
+
 #include "core/reportpaths.h"
 #include "data/dsn.h"
 
@@ -32,6 +32,7 @@ TZemvEngine::TZemvEngine()
     DSN::initializeConnectionRegistry();
     std::memset(&m_defaults, 0, sizeof m_defaults);
     m_defaults.scale = 1.0;
+    m_session.setDefaults(&m_defaults);
     std::memset(&m_pageInfo, 0, sizeof m_pageInfo);
 }
 
@@ -53,11 +54,6 @@ DbType::Code dbTypeForKind(int dbKind)
     return DbType::Code(ZEMV_DBTYPE_SYBASE);
 }
 
-QString TZemvEngine::reportsFolder() const
-{
-    return BaseFolders(m_baseFolder).reportsFolder();
-}
-
 int TZemvEngine::init(ZemvInitInfo *info)
 {
     m_status = 0;
@@ -66,54 +62,35 @@ int TZemvEngine::init(ZemvInitInfo *info)
     info->initMarker = 100;
     ensureGuiApplication();
 
-    m_baseFolder = fieldText(info->baseFolder, sizeof info->baseFolder);
-    Logs::setBaseFolder(m_baseFolder);
+    StartupRecord record;
+    record.baseFolder = fieldText(info->baseFolder, sizeof info->baseFolder);
+    record.alias = fieldText(info->alias, sizeof info->alias);
+    record.userName = fieldText(info->userName, sizeof info->userName);
+    record.password = fieldText(info->password, sizeof info->password);
+    record.serverDatabase = fieldText(info->serverDatabase, sizeof info->serverDatabase);
+    record.dbType = dbTypeForKind(info->dbKind);
 
-    // Entries beyond the newly read count keep their values: a second
-    // initialisation reads the list again over the old one.
-    TableList fresh;
-    if (const Status read = fresh.loadFile(joinLocal(m_baseFolder, QStringLiteral("\\Zemvora.ini"))); !read)
-        Logs::errorLog(QStringLiteral("Zemv_Init()"), read.errorString());
-    TableList merged = fresh;
-    for (int i = fresh.count(); i < m_tableList.count(); ++i)
-        merged.append(m_tableList.tableName(i), m_tableList.keyFields(i));
-    m_tableList = merged;
-
-    const DbType::Code dbType = dbTypeForKind(info->dbKind);
-    const QString alias = fieldText(info->alias, sizeof info->alias);
-    std::unique_ptr<DSN> dsn;
-    try {
-        dsn = std::make_unique<DSN>(alias, dbType);
-    } catch (...) {
-        dsn.reset();
-    }
-    if (!dsn) {
-        m_errorString = QStringLiteral("Failed Open");
-        m_status = ZEMV_INIT_FAILED;
-        return m_status;
-    }
+    SessionStartup startup(record, m_tableList);
+    m_tableList = startup.tableList();
+    // The host's defaults and callbacks stay with its session across start-ups.
+    startup.session().setDefaults(m_session.defaults());
+    startup.session().setDrillDownCB(m_session.drillDownCB());
+    startup.session().setEMailAddrLookupCB(m_session.eMailAddrLookupCB());
     // The old connection goes before the new one opens: one data source at a time.
+    m_session.setDataSource(nullptr);
     m_dsn.reset();
-    dsn->setTableList(m_tableList);
-    dsn->setLogin(fieldText(info->userName, sizeof info->userName), fieldText(info->password, sizeof info->password),
-                  alias, QString(), fieldText(info->serverDatabase, sizeof info->serverDatabase));
-    bool opened = false;
-    try {
-        opened = dsn->open();
-    } catch (const std::exception &e) {
-        m_errorString = QStringLiteral("Unable to open Database: ") + QString::fromLocal8Bit(e.what());
+    m_session = startup.session();
+    const Status started = startup.start();
+    if (startup.openAttempted())
+        info->opened = started ? 1 : 0;
+    if (!started) {
+        m_errorString = started.errorString();
         m_status = ZEMV_INIT_FAILED;
         return m_status;
     }
-    info->opened = opened ? 1 : 0;
-    if (!opened) {
-        m_errorString = QStringLiteral("Unable to open Database: ") + dsn->errorString();
-        m_status = ZEMV_INIT_FAILED;
-        return m_status;
-    }
-    m_dsn = std::move(dsn);
-
-    MessageTable::ensure(m_dsn.get(), joinLocal(m_baseFolder, QStringLiteral("\\ResourceTbl.txt")), &m_startupMessages);
+    m_dsn = startup.takeDataSource();
+    m_session = startup.session();
+    m_startupMessages = startup.messages();
 
     m_status = 0;
     return m_status;
@@ -121,6 +98,7 @@ int TZemvEngine::init(ZemvInitInfo *info)
 
 void TZemvEngine::close()
 {
+    m_session.setDataSource(nullptr);
     m_dsn.reset();
 }
 
@@ -152,7 +130,7 @@ int TZemvEngine::deleteReport(const QString &reportName)
     // failure is kept for Zemv_GetLastError and logged.
     const auto failed = [this, &reportName](const QString &reason) {
         m_errorString = reason;
-        Logs::errorLog(QStringLiteral("Zemv_DeleteReport()"), reason, reportName);
+        m_session.logs().errorLog(QStringLiteral("Zemv_DeleteReport()"), reason, reportName);
         return 0;
     };
     if (reportName.trimmed().isEmpty())

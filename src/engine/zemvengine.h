@@ -2,6 +2,7 @@
 
 #include "zemvora.h"
 
+#include "core/session.h"
 #include "data/dialect.h"
 #include "data/tablelist.h"
 
@@ -13,11 +14,13 @@ namespace Zemv {
 
 class DSN;
 
-// The library's one engine object: the status of the last initialisation,
-// the host callbacks, and the process-wide values every window shares (base
-// folder, table list, the data source, the defaults block, the page record).
+// The C interface's one engine object: the host's session (base folder,
+// data source, defaults block, callbacks, logs, locale) with what only the
+// C interface keeps beside it (the status of the last initialisation, the
+// table list read over again by a second start-up, the page record).
 // Lives from library load to unload; all calls come from the host's
-// user-interface thread.
+// user-interface thread. Only the exports reach it through instance():
+// everything below them is handed the session.
 class TZemvEngine
 {
 public:
@@ -37,10 +40,13 @@ public:
     int status() const { return m_status; }
     bool initialised() const { return m_status == 0 && m_dsn; }
 
-    void setDrillDownCB(ZemvDrillDownCB cb) { m_drillDownCB = cb; }
-    ZemvDrillDownCB drillDownCB() const { return m_drillDownCB; }
-    void setEMailAddrLookupCB(ZemvEMailAddrLookupCB cb) { m_eMailAddrLookupCB = cb; }
-    ZemvEMailAddrLookupCB eMailAddrLookupCB() const { return m_eMailAddrLookupCB; }
+    // The host's session; its data source is null before start-up and after close().
+    const Session &session() const { return m_session; }
+
+    void setDrillDownCB(ZemvDrillDownCB cb) { m_session.setDrillDownCB(cb); }
+    ZemvDrillDownCB drillDownCB() const { return m_session.drillDownCB(); }
+    void setEMailAddrLookupCB(ZemvEMailAddrLookupCB cb) { m_session.setEMailAddrLookupCB(cb); }
+    ZemvEMailAddrLookupCB eMailAddrLookupCB() const { return m_session.eMailAddrLookupCB(); }
 
     // Fills the host's buffer with the sorted report names (CR LF after each;
     // zero-filled when shorter, cut and unterminated when not).
@@ -53,8 +59,8 @@ public:
     // existing backup alone.
     int deleteReport(const QString &reportName);
 
-    QString baseFolder() const { return m_baseFolder; }
-    QString reportsFolder() const;
+    QString baseFolder() const { return m_session.baseFolder(); }
+    QString reportsFolder() const { return m_session.reportsFolder(); }
     const TableList &tableList() const { return m_tableList; }
     DSN *dataSource() const { return m_dsn.get(); }
 
@@ -70,13 +76,11 @@ private:
     ~TZemvEngine();
 
     int m_status = 0;
-    ZemvDrillDownCB m_drillDownCB = nullptr;
-    ZemvEMailAddrLookupCB m_eMailAddrLookupCB = nullptr;
     QStringList m_reportNames;
     QString m_errorString;
     QStringList m_startupMessages;
 
-    QString m_baseFolder;
+    Session m_session;
     TableList m_tableList;
     std::unique_ptr<DSN> m_dsn;
     ZemvDefaults m_defaults;

@@ -90,8 +90,8 @@ Status copyNew(const QString &from, const QString &to)
 
 } // namespace
 
-ReportFileOperations::ReportFileOperations(const QString &reportsFolder)
-    : m_root(QDir::cleanPath(reportsFolder))
+ReportFileOperations::ReportFileOperations(const QString &reportsFolder, const LogSink &logs)
+    : m_root(QDir::cleanPath(reportsFolder)), m_logs(logs)
 {
 }
 
@@ -102,11 +102,11 @@ bool ReportFileOperations::fail(const QString &text)
     return false;
 }
 
-ReportFileOperations::Result ReportFileOperations::failed(const QString &text)
+ReportFileOperations::Outcome ReportFileOperations::failed(const QString &text)
 {
     m_result.clear();
     m_error = text;
-    return Result::Failed;
+    return Outcome::Failed;
 }
 
 QString ReportFileOperations::existing(const QString &item)
@@ -204,7 +204,7 @@ QString ReportFileOperations::renameProposal(const QString &item)
     return withoutExtension(fileNameOf(item));
 }
 
-ReportFileOperations::Result ReportFileOperations::rename(const QString &item, const QString &answer)
+ReportFileOperations::Outcome ReportFileOperations::rename(const QString &item, const QString &answer)
 {
     m_error.clear();
     m_result.clear();
@@ -213,7 +213,7 @@ ReportFileOperations::Result ReportFileOperations::rename(const QString &item, c
         return failed(QStringLiteral("The data source can't be renamed"));
     const QString path = existing(item);
     if (path.isEmpty())
-        return Result::Failed;
+        return Outcome::Failed;
     if (QFileInfo(path).isDir())
         return failed(cantRenameFolders());
 
@@ -222,11 +222,11 @@ ReportFileOperations::Result ReportFileOperations::rename(const QString &item, c
         return failed(QStringLiteral("Can't rename %1: %2").arg(item, valid.errorString()));
     const QString newPath = QFileInfo(path).path() + u'/' + answer + extension;
     if (newPath.compare(path, Qt::CaseInsensitive) == 0)
-        return Result::Unchanged;
+        return Outcome::Unchanged;
     const QString newItem = joinItem(parentOf(item), answer + extension);
     const QString resolvedNew = target(newItem);
     if (resolvedNew.isEmpty())
-        return Result::Failed;
+        return Outcome::Failed;
     if (QFileInfo::exists(resolvedNew))
         return failed(QStringLiteral("Can't rename %1 to %2: a file of that name exists").arg(item, newItem));
 
@@ -242,7 +242,7 @@ ReportFileOperations::Result ReportFileOperations::rename(const QString &item, c
         if (!before)
             return failed(QStringLiteral("Can't rename %1: %2").arg(item, before.errorString()));
         definitionBefore = before.value();
-        if (const Status followed = ViewRenaming::renameView(path, newPath); !followed)
+        if (const Status followed = ViewRenaming::renameView(path, newPath, m_logs); !followed)
             return failed(QStringLiteral("Can't rename %1: its layout could not follow (%2)")
                               .arg(item, followed.errorString()));
     }
@@ -260,7 +260,7 @@ ReportFileOperations::Result ReportFileOperations::rename(const QString &item, c
         return failed(QStringLiteral("Can't rename %1 to %2: %3").arg(item, newItem, reason));
     }
     m_result = newItem;
-    return Result::Done;
+    return Outcome::Done;
 }
 
 QString ReportFileOperations::copyProposal(const QString &item)
@@ -268,7 +268,7 @@ QString ReportFileOperations::copyProposal(const QString &item)
     return u'\\' + withoutExtension(item);
 }
 
-ReportFileOperations::Result ReportFileOperations::copy(const QString &item, const QString &answer)
+ReportFileOperations::Outcome ReportFileOperations::copy(const QString &item, const QString &answer)
 {
     m_error.clear();
     m_result.clear();
@@ -278,11 +278,11 @@ ReportFileOperations::Result ReportFileOperations::copy(const QString &item, con
         return failed(QStringLiteral("The data source can't be duplicated"));
     const QString path = existing(item);
     if (path.isEmpty())
-        return Result::Failed;
+        return Outcome::Failed;
     if (QFileInfo(path).isDir())
         return failed(cantCopyFolders());
     if (answer.compare(copyProposal(item), Qt::CaseInsensitive) == 0)
-        return Result::Unchanged;
+        return Outcome::Unchanged;
 
     // The answer is a relative path: every part must be a usable name.
     const QString extension = extensionOf(QFileInfo(path).fileName());
@@ -297,7 +297,7 @@ ReportFileOperations::Result ReportFileOperations::copy(const QString &item, con
     const QString newItem = parts.join(u'\\') + extension;
     const QString newPath = target(newItem);
     if (newPath.isEmpty())
-        return Result::Failed;
+        return Outcome::Failed;
     if (QFileInfo::exists(newPath))
         return failed(QStringLiteral("Can't copy %1 to %2: a file of that name exists").arg(item, newItem));
     if (!QFileInfo(QFileInfo(newPath).path()).isDir())
@@ -338,7 +338,7 @@ ReportFileOperations::Result ReportFileOperations::copy(const QString &item, con
         return failed(QStringLiteral("Can't copy %1 to %2: %3").arg(item, newItem, written.errorString()));
     }
     m_result = newItem;
-    return Result::Done;
+    return Outcome::Done;
 }
 
 bool ReportFileOperations::remove(const QString &item)
@@ -377,7 +377,7 @@ bool ReportFileOperations::remove(const QString &item)
     return true;
 }
 
-ReportFileOperations::Result ReportFileOperations::move(const QString &item, const QString &targetFolder)
+ReportFileOperations::Outcome ReportFileOperations::move(const QString &item, const QString &targetFolder)
 {
     m_error.clear();
     m_result.clear();
@@ -386,29 +386,29 @@ ReportFileOperations::Result ReportFileOperations::move(const QString &item, con
         return failed(cantMoveFolders());
     const QString path = existing(item);
     if (path.isEmpty())
-        return Result::Failed;
+        return Outcome::Failed;
     if (QFileInfo(path).isDir())
         return failed(cantMoveFolders());
     const QString folderPath = existing(targetFolder);
     if (folderPath.isEmpty())
-        return Result::Failed;
+        return Outcome::Failed;
     if (!QFileInfo(folderPath).isDir())
         return failed(mustMoveToFolder());
 
     const QString fileName = QFileInfo(path).fileName();
     if (QFileInfo(folderPath).canonicalFilePath() == QFileInfo(QFileInfo(path).path()).canonicalFilePath())
-        return Result::Unchanged;
+        return Outcome::Unchanged;
     const QString newItem = joinItem(targetFolder, fileName);
     const QString newPath = target(newItem);
     if (newPath.isEmpty())
-        return Result::Failed;
+        return Outcome::Failed;
     if (QFileInfo::exists(newPath))
         return failed(QStringLiteral("Can't move %1 to %2: a file of that name exists").arg(item, newItem));
     QFile file(path);
     if (!file.rename(newPath))
         return failed(QStringLiteral("Can't move %1 to %2: %3").arg(item, newItem, file.errorString()));
     m_result = newItem;
-    return Result::Done;
+    return Outcome::Done;
 }
 
 } // namespace Zemv

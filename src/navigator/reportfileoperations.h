@@ -2,6 +2,8 @@
 
 #include "reporttree.h"
 
+#include "core/logs.h"
+
 #include <QString>
 
 namespace Zemv {
@@ -20,13 +22,14 @@ namespace Zemv {
 class ReportFileOperations
 {
 public:
-    enum class Result {
+    enum class Outcome {
         Done,
         Unchanged, // nothing to do: the same name, the same folder
         Failed,
     };
 
-    explicit ReportFileOperations(const QString &reportsFolder);
+    // A rename whose layout cannot follow is logged to `logs`.
+    explicit ReportFileOperations(const QString &reportsFolder, const LogSink &logs = LogSink());
 
     QString reportsFolder() const { return m_root; }
     ReportTreeNode tree() const { return ReportTree::scan(m_root); }
@@ -42,7 +45,7 @@ public:
     // Gives a report a new name in its folder, keeping its extension; a
     // definition (.rpt in any case) takes its default layout along. Names
     // that differ only in letter case count as the same name (Unchanged).
-    Result rename(const QString &item, const QString &answer);
+    Outcome rename(const QString &item, const QString &answer);
     // The name the rename starts from: the file's name without extension.
     static QString renameProposal(const QString &item);
 
@@ -50,7 +53,7 @@ public:
     // without extension (\Archive\Weekly2). A definition copy gets its own
     // copy of the layout when the target's layout name (answer + ".fr3") is
     // free, and then names it; otherwise it shares the original's layout.
-    Result copy(const QString &item, const QString &answer);
+    Outcome copy(const QString &item, const QString &answer);
     // \Sales\Weekly for Sales\Weekly.rpt.
     static QString copyProposal(const QString &item);
 
@@ -60,7 +63,7 @@ public:
 
     // Moves a report into another folder (empty: the reports folder). Its
     // layout stays where it is.
-    Result move(const QString &item, const QString &targetFolder);
+    Outcome move(const QString &item, const QString &targetFolder);
 
     // The item the last operation that succeeded made or moved (the new
     // folder, the renamed, copied or moved report).
@@ -80,7 +83,7 @@ public:
 
 private:
     bool fail(const QString &text);
-    Result failed(const QString &text);
+    Outcome failed(const QString &text);
     // The real path of an existing item; empty (and the error set) when the
     // name is refused or the item is gone.
     QString existing(const QString &item);
@@ -90,6 +93,7 @@ private:
     QString withContext(const QString &reason) const;
 
     QString m_root;
+    LogSink m_logs;
     QString m_error;
     QString m_warning;
     QString m_result;

@@ -28,9 +28,12 @@ bool ConditionEditor::setUp(DSN *dataSource, int tableNumber, const QString &fie
         m_error = QStringLiteral("Invalid DataSource");
         ok = false;
     } else if (tableNumber != TableList::NoTable) {
-        ok = dataSource->fieldNames(tableNumber, &fields, true);
-        if (!ok)
-            m_error = dataSource->errorString();
+        const Result<QStringList> listed = dataSource->fieldNames(tableNumber);
+        ok = listed.ok();
+        if (ok)
+            fields = listed.value();
+        else
+            m_error = listed.errorString();
     } else {
         const TableInfo *info = tableName.isEmpty() ? nullptr : dataSource->tableInfo(tableName);
         if (!info) {

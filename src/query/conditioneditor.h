@@ -39,6 +39,8 @@ public:
     bool setUp(DSN *dataSource, int tableNumber, const QString &fieldListText, const QString &tableName);
     // The same with a field list already at hand (and no data source).
     void setUp(const QStringList &fields);
+    // The data source of the last setUp(), or null.
+    DSN *dataSource() const { return m_dataSource; }
 
     // Parses a stored condition text into the list, selects row 0 and shows
     // the first condition. False (errorString()) when the text does not parse:

@@ -130,8 +130,10 @@ void LinkEditor::fill()
         m_masterNumbers.append(n);
     }
     // Without the database's tables the links cannot be checked against them.
-    if (m_dataSource->tableNames(&m_databaseTables))
+    if (const Result<QStringList> tables = m_dataSource->tableNames()) {
+        m_databaseTables = tables.value();
         checkLinks();
+    }
 }
 
 bool LinkEditor::hasField(const QString &table, const QString &field)

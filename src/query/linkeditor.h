@@ -36,11 +36,11 @@ public:
     LinkEditor(const LinkEditor &) = delete;
     LinkEditor &operator=(const LinkEditor &) = delete;
 
-    // LoadLinks: keeps the data source, reads the definition file and loads
+    // Keeps the data source, reads the definition file and loads
     // its "=>" sections into the working set. False (errorString()) when the
     // file cannot be read; the working set is then left as it was.
     bool loadLinks(DSN *dataSource, const QString &path);
-    // SaveLinks: writes the working set into the definition file, keeping
+    // Writes the working set into the definition file, keeping
     // everything else the file holds, through a temporary file renamed over
     // it. False (errorString()) when the file cannot be read back, a link
     // cannot be stored as it stands (an alias that is no plain name, a table

@@ -13,15 +13,15 @@
 
 namespace Zemv {
 
-NewViewBuilder::NewViewBuilder(DSN *dataSource, const QString &baseFolder)
-    : m_dsn(dataSource), m_baseFolder(baseFolder)
+NewViewBuilder::NewViewBuilder(const Session &session)
+    : m_session(session)
 {
 }
 
-NewViewBuilder::Status NewViewBuilder::fail(Status status, const QString &error)
+NewViewBuilder::BuildOutcome NewViewBuilder::fail(BuildOutcome outcome, const QString &error)
 {
     m_error = error;
-    return status;
+    return outcome;
 }
 
 QString NewViewBuilder::proposedViewName(const QString &currentViewName, const QString &reportFileName)
@@ -67,7 +67,7 @@ QString missingField(const QStringList &entries, const DataSet &set)
 
 } // namespace
 
-NewViewBuilder::Status NewViewBuilder::checkFields(ReportClient &client, const Request &request)
+NewViewBuilder::BuildOutcome NewViewBuilder::checkFields(ReportClient &client, const Request &request)
 {
     const DataSet *master = client.search().mainDataSet();
     for (const QStringList &list : {request.choices.fields, request.choices.groupFields}) {
@@ -104,7 +104,7 @@ NewViewBuilder::Status NewViewBuilder::checkFields(ReportClient &client, const R
     return Ok;
 }
 
-NewViewBuilder::Status NewViewBuilder::create(const Request &request)
+NewViewBuilder::BuildOutcome NewViewBuilder::create(const Request &request)
 {
     m_error.clear();
     m_warnings.clear();
@@ -112,7 +112,7 @@ NewViewBuilder::Status NewViewBuilder::create(const Request &request)
     m_written.clear();
     m_definitionUpdated = false;
 
-    ReportClient client(m_dsn, m_baseFolder, request.reportName + QStringLiteral(".rpt"));
+    ReportClient client(m_session, request.reportName + QStringLiteral(".rpt"));
     const Zemv::Result<QString> definitionPath = client.definitionPath();
     if (!definitionPath)
         return fail(ReportNotFound, QStringLiteral("Invalid report name \"%1\": %2")
@@ -120,7 +120,7 @@ NewViewBuilder::Status NewViewBuilder::create(const Request &request)
     if (!QFileInfo(definitionPath.value()).isFile())
         return fail(ReportNotFound, QStringLiteral("Report \"%1\" not found (no file %2)")
                                         .arg(request.reportName, definitionPath.value()));
-    if (const Zemv::Status loaded = client.load(); !loaded)
+    if (const Status loaded = client.load(); !loaded)
         return fail(ReportNotFound, loaded.errorString());
     if (!client.hasSelection())
         return fail(SearchFailed, QStringLiteral("The report selects no source table."));
@@ -146,19 +146,19 @@ NewViewBuilder::Status NewViewBuilder::create(const Request &request)
     // The search gives the data sets whose fields the layout shows.
     client.setHostParams(request.hostParams);
     client.search().setPrompter(m_prompter);
-    if (const ReportSearch::Result searched = client.runSearch(); searched != ReportSearch::Done)
+    if (const ReportSearch::SearchOutcome searched = client.runSearch(); searched != ReportSearch::Done)
         return fail(searched == ReportSearch::Cancelled ? Cancelled : SearchFailed,
                     client.search().stopReason(searched, QStringLiteral("Unable to open table: ")));
     if (!client.search().mainDataSet() || !client.search().mainDataSet()->hasData())
         return fail(SearchFailed, QStringLiteral("The search opened no data set."));
-    if (const Status s = checkFields(client, request); s != Ok)
+    if (const BuildOutcome s = checkFields(client, request); s != Ok)
         return s;
 
     LayoutChoices choices = request.choices;
     if (choices.title.isEmpty())
         choices.title = defaultTitle(path);
     LayoutGenerator generator;
-    generator.setBaseFolder(m_baseFolder);
+    generator.setBaseFolder(m_session.baseFolder());
     Report report;
     const bool built = generator.build(choices, LayoutSources::fromClient(client), &report);
     m_warnings = generator.warnings();
@@ -176,7 +176,7 @@ NewViewBuilder::Status NewViewBuilder::create(const Request &request)
     if (client.definition().viewName().compare(viewName, Qt::CaseInsensitive) != 0
         && client.definition().viewName().compare(QLatin1Char('\\') + viewName, Qt::CaseInsensitive) != 0) {
         client.definition().setViewName(viewName);
-        if (const Zemv::Status saved = client.definition().save(definitionPath.value()); !saved)
+        if (const Status saved = client.definition().save(definitionPath.value()); !saved)
             return fail(WriteFailed, QStringLiteral("The view %1 was written, but the report could not be "
                                                     "given its name: %2")
                                          .arg(path, saved.errorString()));

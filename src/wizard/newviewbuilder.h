@@ -2,6 +2,8 @@
 
 #include "layoutchoices.h"
 
+#include "core/session.h"
+
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -21,7 +23,7 @@ class ReportPrompter;
 class NewViewBuilder
 {
 public:
-    enum Status {
+    enum BuildOutcome {
         Ok = 0,
         ReportNotFound, // no definition file of that name
         BadRequest,     // a view name, field, group or linked table the report cannot take
@@ -43,11 +45,12 @@ public:
         bool replace = false;    // an existing view file may be replaced
     };
 
-    NewViewBuilder(DSN *dataSource, const QString &baseFolder);
+    // Works in the session's reports folder, over its data source.
+    explicit NewViewBuilder(const Session &session);
 
     void setPrompter(ReportPrompter *prompter) { m_prompter = prompter; }
 
-    Status create(const Request &request);
+    BuildOutcome create(const Request &request);
 
     QString errorString() const { return m_error; }
     QStringList warnings() const { return m_warnings; }
@@ -67,11 +70,10 @@ public:
     static bool isLayoutName(const QString &viewName);
 
 private:
-    Status fail(Status status, const QString &error);
-    Status checkFields(ReportClient &client, const Request &request);
+    BuildOutcome fail(BuildOutcome outcome, const QString &error);
+    BuildOutcome checkFields(ReportClient &client, const Request &request);
 
-    DSN *m_dsn;
-    QString m_baseFolder;
+    Session m_session;
     ReportPrompter *m_prompter = nullptr;
     QString m_error;
     QStringList m_warnings;

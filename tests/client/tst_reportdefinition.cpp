@@ -278,9 +278,9 @@ void TestReportDefinition::tableNumberSelection()
     const QString base = ZemvTest::makeTempFolder();
     QVERIFY(ZemvTest::writeFile(base + QStringLiteral("/Reports/Sched/Daily.rpt"),
                                 QStringLiteral("[Search]\nTableNumber=%1\n").arg(tableNumber).toUtf8()));
-    DSN dsn(QStringLiteral("NotOpened"), DbType::SQLite);
+    DSN dsn(QStringLiteral("NotOpened"), DbType::SQLite, Session(base));
     dsn.setTableList(tables(configured));
-    ReportClient client(&dsn, base, QStringLiteral("Sched\\Daily.rpt"));
+    ReportClient client(dsn.session(), QStringLiteral("Sched\\Daily.rpt"));
     QVERIFY(client.load());
     QCOMPARE(client.definition().tableNumber(), selected);
     QCOMPARE(client.hasSelection(), selected >= 0);
@@ -307,9 +307,9 @@ void TestReportDefinition::modifiedFlag()
     const QString rpt = base + QStringLiteral("/Reports/Daily.rpt");
     QVERIFY(ZemvTest::writeFile(rpt, "[Search]\nTableNumber=0\nConditions=Status,0,0,Open,0,1,0,0~\n"
                                      "[View]\nReportName=Daily.fr3\n"));
-    DSN dsn(QStringLiteral("NotOpened"), DbType::SQLite);
+    DSN dsn(QStringLiteral("NotOpened"), DbType::SQLite, Session(base));
     dsn.setTableList(tables(3));
-    ReportClient client(&dsn, base, QStringLiteral("Daily.rpt"));
+    ReportClient client(dsn.session(), QStringLiteral("Daily.rpt"));
     QVERIFY(client.load());
     QVERIFY(!client.definition().isModified());
     const QByteArray before = ZemvTest::readFile(rpt);
@@ -345,9 +345,9 @@ void TestReportDefinition::linkFieldLists()
     QVERIFY(ZemvTest::writeFile(rpt, "[Search]\nTableNumber=0\n\n"
                                      "[Sched=>Task]\nAlias=T\nSelectFields=T.Descr,T.Qty\nSchedID=ItemID\n\n"
                                      "[Sched=>Mechanic]\nAlias=M\nMechID=MechID\n\n"));
-    DSN dsn(QStringLiteral("NotOpened"), DbType::SQLite);
+    DSN dsn(QStringLiteral("NotOpened"), DbType::SQLite, Session(base));
     dsn.setTableList(tables(3));
-    ReportClient client(&dsn, base, QStringLiteral("Daily.rpt"));
+    ReportClient client(dsn.session(), QStringLiteral("Daily.rpt"));
     QVERIFY(client.load());
     QCOMPARE(client.search().slot(1).fieldList(), (QStringList{QStringLiteral("T.Descr"), QStringLiteral("T.Qty")}));
     QCOMPARE(client.search().slot(2).fieldList(), QStringList{QStringLiteral("M.*")});
@@ -471,9 +471,9 @@ void TestReportDefinition::runModeView()
     const QString base = ZemvTest::makeTempFolder();
     if (!layout.isEmpty())
         QVERIFY(ZemvTest::writeFile(base + QStringLiteral("/Reports/Sched/Daily.fr3"), layout));
-    DSN dsn(QStringLiteral("NotOpened"), DbType::SQLite);
+    DSN dsn(QStringLiteral("NotOpened"), DbType::SQLite, Session(base));
     dsn.setTableList(tables(2));
-    ReportClient client(&dsn, base, QStringLiteral("Sched\\Daily.rpt"));
+    ReportClient client(dsn.session(), QStringLiteral("Sched\\Daily.rpt"));
     client.definition().setViewName(viewName);
     QTEST(int(client.runMode()), "result");
     if (client.runMode() == ReportClient::ViewMissing)

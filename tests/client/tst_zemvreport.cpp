@@ -149,8 +149,7 @@ void TestZemvReport::initTestCase()
     lostView.setViewName(QStringLiteral("Gone.fr3"));
     QVERIFY(lostView.save(reports + QStringLiteral("/LostView.rpt")));
 
-    Logs::setBaseFolder(m_base);
-    m_dsn = std::make_unique<DSN>(QStringLiteral("ZemvDemo"), DbType::SQLite);
+    m_dsn = std::make_unique<DSN>(QStringLiteral("ZemvDemo"), DbType::SQLite, Session(m_base));
     m_dsn->setTableList(tables);
     QVERIFY2(m_dsn->open(), qPrintable(m_dsn->errorString()));
 }
@@ -424,8 +423,8 @@ void TestZemvReport::runnerExportsFolder()
     // folder of their own go into the exports folder, never outside it.
     QFETCH(QString, fileName);
     QFETCH(QString, written);
-    ReportRunner runner(m_dsn.get(), m_base);
-    const ReportRunner::Status status =
+    ReportRunner runner(m_dsn->session());
+    const ReportRunner::RunOutcome status =
         runner.run(QStringLiteral("Sched\\Daily"), QStringLiteral("Status=Open"), QStringLiteral("PDF"), fileName);
     if (written.isEmpty()) {
         QCOMPARE(status, ReportRunner::OutputFailed);

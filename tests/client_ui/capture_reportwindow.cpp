@@ -53,10 +53,9 @@ int main(int argc, char *argv[])
     QDir().mkpath(out);
     ScriptedUserDialogs quiet;
     UserDialogs::setInstance(&quiet);
-    Logs::setBaseFolder(base);
     TableList tables;
     tables.loadFile(joinLocal(base, QStringLiteral("\\Zemvora.ini")));
-    DSN dsn(QStringLiteral("ZemvDemo"), DbType::SQLite);
+    DSN dsn(QStringLiteral("ZemvDemo"), DbType::SQLite, Session(base));
     dsn.setTableList(tables);
     if (!dsn.open()) {
         std::fprintf(stderr, "cannot open the demo database: %s\n", qPrintable(dsn.errorString()));
@@ -64,7 +63,7 @@ int main(int argc, char *argv[])
     }
 
     {
-        ReportWindow form(&dsn, base, QStringLiteral("Sched\\Daily.rpt"));
+        ReportWindow form(dsn.session(), QStringLiteral("Sched\\Daily.rpt"));
         form.resize(900, 640);
         form.show();
         form.enterDesignMode();
@@ -74,7 +73,7 @@ int main(int argc, char *argv[])
         save(&form, out + QStringLiteral("/design-preview.png"));
     }
     {
-        ReportWindow form(&dsn, base, QStringLiteral("Sched\\Daily.rpt"));
+        ReportWindow form(dsn.session(), QStringLiteral("Sched\\Daily.rpt"));
         form.setHostParams(QStringLiteral("Status=Open"));
         form.resize(900, 680);
         form.show();
@@ -82,7 +81,7 @@ int main(int argc, char *argv[])
         save(&form, out + QStringLiteral("/run-preview.png"));
     }
     {
-        ReportWindow form(&dsn, base, QStringLiteral("Mechanics\\Roster.rpt"));
+        ReportWindow form(dsn.session(), QStringLiteral("Mechanics\\Roster.rpt"));
         form.resize(860, 560);
         form.show();
         form.toggleDefinitionPanel();
@@ -90,7 +89,7 @@ int main(int argc, char *argv[])
         save(&form, out + QStringLiteral("/run-grid.png"));
     }
     {
-        ReportWindow form(&dsn, base, QStringLiteral("Customers\\OpenVisits.rpt"));
+        ReportWindow form(dsn.session(), QStringLiteral("Customers\\OpenVisits.rpt"));
         // Both parameters from the host: no prompt window waits for an answer.
         form.setHostParams(QStringLiteral("Status=Scheduled,FromDate=2026-03-23"));
         form.resize(900, 600);

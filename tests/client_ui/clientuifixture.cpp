@@ -113,7 +113,6 @@ bool Fixture::setUp(QString *error)
            << QStringLiteral("INSERT INTO Misc VALUES ('Region', 'Lane County')");
     if (!ZemvDbTest::execAll(*dsn, schema, error))
         return false;
-    Logs::setBaseFolder(base);
     return true;
 }
 
@@ -134,7 +133,7 @@ QByteArray Fixture::readReportFile(const QString &name) const
 
 std::unique_ptr<ReportWindow> Fixture::open(const QString &reportName, const QString &hostParams) const
 {
-    auto form = std::make_unique<ReportWindow>(dsn.get(), base, reportName + QStringLiteral(".rpt"));
+    auto form = std::make_unique<ReportWindow>(dsn->session(), reportName + QStringLiteral(".rpt"));
     form->setHostParams(hostParams);
     form->show();
     return form;

@@ -74,7 +74,7 @@ void TestDCReportWindow::cleanup()
 
 std::unique_ptr<ReportWindow> TestDCReportWindow::start(int lastPage)
 {
-    auto form = std::make_unique<ReportWindow>(m_fx.dsn.get(), m_fx.base, QStringLiteral("Planner"));
+    auto form = std::make_unique<ReportWindow>(m_fx.dsn->session(), QStringLiteral("Planner"));
     form->show();
     DCPageSettings settings;
     settings.scale = 0.5; // small pictures keep the test quick
@@ -206,7 +206,7 @@ void TestDCReportWindow::closingWhileTheHostDraws()
 {
     // The user closes the window while the host is still drawing: the
     // preparation stops at the next page and the window then closes.
-    auto form = std::make_unique<ReportWindow>(m_fx.dsn.get(), m_fx.base, QStringLiteral("Planner"));
+    auto form = std::make_unique<ReportWindow>(m_fx.dsn->session(), QStringLiteral("Planner"));
     form->show();
     ReportWindow *raw = form.get();
     DCPageSettings settings;

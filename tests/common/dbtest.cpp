@@ -150,8 +150,8 @@ std::unique_ptr<Zemv::DSN> freshDsn(const TestDatabase &db, const QString &baseF
             *skip = true;
         return nullptr;
     }
-    // Nothing of the preparation belongs in the test's own Errors.log.
-    Zemv::Logs::setBaseFolder(QString());
+    // Nothing of the preparation belongs in the test's own Errors.log: the
+    // administrator's data source has no session of its own.
     const Zemv::AliasEntry entry = aliasEntry(db, baseFolder);
     if (db.driver == Zemv::AliasEntry::SQLite) {
         // An empty file is a valid empty SQLite database.
@@ -207,8 +207,7 @@ std::unique_ptr<Zemv::DSN> freshDsn(const TestDatabase &db, const QString &baseF
             *error = aliases.errorString();
         return nullptr;
     }
-    Zemv::Logs::setBaseFolder(baseFolder);
-    auto dsn = std::make_unique<Zemv::DSN>(entry.alias, db.dbType);
+    auto dsn = std::make_unique<Zemv::DSN>(entry.alias, db.dbType, Zemv::Session(baseFolder));
     dsn->setTableList(tables);
     dsn->setLogin(db.user, db.password, entry.alias, QString(), QString());
     if (!dsn->open()) {

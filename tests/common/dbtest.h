@@ -63,9 +63,8 @@ Zemv::AliasEntry aliasEntry(const TestDatabase &db, const QString &baseFolder);
 
 // A fresh DSN on an empty schema: for SQLite a new empty database file in
 // baseFolder; for a server the binary's schema dropped and recreated.
-// Writes baseFolder/Aliases.ini with the alias "ZemvTest", points the error
-// log at baseFolder (Logs::setBaseFolder) and opens the DSN through the
-// registry. Null with *error on failure (*skip true when the database is
+// Writes baseFolder/Aliases.ini with the alias "ZemvTest" and opens the DSN
+// through the registry in a session on baseFolder (its error log is there). Null with *error on failure (*skip true when the database is
 // absent: the caller skips).
 std::unique_ptr<Zemv::DSN> freshDsn(const TestDatabase &db, const QString &baseFolder,
                                     const Zemv::TableList &tables, QString *error, bool *skip = nullptr);

@@ -21,12 +21,13 @@ private slots:
 
 private:
     QString m_base;
+    LogSink m_logs;
 };
 
 void TestLogs::init()
 {
     m_base = ZemvTest::makeTempFolder();
-    Logs::setBaseFolder(m_base);
+    m_logs = LogSink(m_base);
 }
 
 void TestLogs::entryFormat_data()
@@ -48,7 +49,7 @@ void TestLogs::entryFormat()
     QFETCH(QString, message);
     QFETCH(QString, details);
     QFETCH(QString, tail);
-    Logs::errorLog(location, message, details);
+    m_logs.errorLog(location, message, details);
     const QString text = QString::fromUtf8(ZemvTest::readFile(m_base + "/Errors.log"));
     static const QRegularExpression stamp(QStringLiteral("^\\[\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}:\\d{2}"));
     const auto m = stamp.match(text);
@@ -70,7 +71,7 @@ void TestLogs::sizeLimit()
     QFETCH(bool, emptied);
     const QString path = m_base + "/Errors.log";
     QVERIFY(ZemvTest::writeFile(path, QByteArray(size, 'x')));
-    Logs::errorLog("DSN:Open()", "boom");
+    m_logs.errorLog("DSN:Open()", "boom");
     const QByteArray after = ZemvTest::readFile(path);
     QCOMPARE(after.startsWith('x'), !emptied);
     QVERIFY(after.endsWith("DSN:Open():boom\n"));
@@ -80,17 +81,18 @@ void TestLogs::sizeLimit()
 
 void TestLogs::noBaseFolderWritesNothing()
 {
-    Logs::setBaseFolder(QString());
-    QVERIFY(Logs::errorLogPath().isEmpty());
-    Logs::errorLog("DSN:Open()", "nowhere"); // must not touch the file system root
+    const LogSink nowhere;
+    QVERIFY(nowhere.errorLogPath().isEmpty());
+    QVERIFY(nowhere.sqlLogPath().isEmpty());
+    nowhere.errorLog("DSN:Open()", "nowhere"); // must not touch the file system root
     QVERIFY(!QFile::exists("/Errors.log"));
 }
 
 void TestLogs::traceOffByDefault()
 {
     QVERIFY(ZemvTest::writeFile(m_base + "/Reports/keep", ""));
-    Logs::logSQL("SELECT 1");
-    QCOMPARE(QFile::exists(m_base + "/Reports/SQL.log"), Logs::sqlTraceEnabled());
+    m_logs.logSQL("SELECT 1");
+    QCOMPARE(QFile::exists(m_base + "/Reports/SQL.log"), LogSink::sqlTraceEnabled());
 }
 
 ZEMV_TEST_MAIN(TestLogs)

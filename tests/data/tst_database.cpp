@@ -78,7 +78,6 @@ private slots:
     void createTableFailures();
     void updatableInsert_data() { ZemvDbTest::addDatabaseRows(); }
     void updatableInsert();
-    void cleanup() { Logs::setBaseFolder(QString()); }
 };
 
 // --- bad input ------------------------------------------------------------------
@@ -86,9 +85,9 @@ private slots:
 void TestDatabase::missingSqliteFile()
 {
     const QString base = ZemvTest::makeTempFolder();
-    Logs::setBaseFolder(base);
+    const Session session(base);
     ZemvTest::writeFile(base + QStringLiteral("/Aliases.ini"), "[Gone]\nDriver=sqlite\nDatabase=missing.db\n");
-    DSN dsn(QStringLiteral("Gone"), DbType::SQLite);
+    DSN dsn(QStringLiteral("Gone"), DbType::SQLite, session);
     QVERIFY(!dsn.open());
     QVERIFY(!dsn.isConnected());
     QVERIFY(dsn.errorString().startsWith(QStringLiteral("Database file not found: ")));
@@ -103,15 +102,15 @@ void TestDatabase::missingSqliteFile()
 void TestDatabase::notADatabaseFile()
 {
     const QString base = ZemvTest::makeTempFolder();
-    Logs::setBaseFolder(base);
+    const Session session(base);
     ZemvTest::writeFile(base + QStringLiteral("/Aliases.ini"), "[Junk]\nDriver=sqlite\nDatabase=junk.db\n"
                                                                 "[Dir]\nDriver=sqlite\nDatabase=.\n");
     ZemvTest::writeFile(base + QStringLiteral("/junk.db"), QByteArray(5000, 'x'));
-    DSN dsn(QStringLiteral("Junk"), DbType::SQLite);
+    DSN dsn(QStringLiteral("Junk"), DbType::SQLite, session);
     QVERIFY(!dsn.open());
     QVERIFY2(dsn.errorString().contains(QStringLiteral("not a database")), qPrintable(dsn.errorString()));
     QCOMPARE(ZemvTest::readFile(base + QStringLiteral("/junk.db")), QByteArray(5000, 'x')); // untouched
-    DSN dir(QStringLiteral("Dir"), DbType::SQLite);
+    DSN dir(QStringLiteral("Dir"), DbType::SQLite, session);
     QVERIFY(!dir.open());
     QVERIFY(dir.errorString().startsWith(QStringLiteral("Not a database file")));
     QVERIFY(wellFormedLog(errorLogText(base)));
@@ -120,11 +119,11 @@ void TestDatabase::notADatabaseFile()
 void TestDatabase::unknownAlias()
 {
     const QString base = ZemvTest::makeTempFolder();
-    Logs::setBaseFolder(base);
+    const Session session(base);
     qputenv("XDG_CONFIG_HOME", ZemvTest::makeTempFolder().toUtf8());
     qputenv("ODBCSYSINI", base.toUtf8()); // no system data sources either
     qputenv("ODBCINI", (base + QStringLiteral("/odbc.ini")).toUtf8());
-    DSN dsn(QStringLiteral("NoSuchAlias"), DbType::Sybase);
+    DSN dsn(QStringLiteral("NoSuchAlias"), DbType::Sybase, session);
     QVERIFY(!dsn.open());
     QVERIFY(!dsn.errorString().isEmpty());
     QCOMPARE(dsn.driver(), AliasEntry::ODBC);
@@ -137,9 +136,9 @@ void TestDatabase::unknownAlias()
 void TestDatabase::unknownDriver()
 {
     const QString base = ZemvTest::makeTempFolder();
-    Logs::setBaseFolder(base);
+    const Session session(base);
     ZemvTest::writeFile(base + QStringLiteral("/Aliases.ini"), "[Odd]\nDriver=oracle\nDatabase=x\n");
-    DSN dsn(QStringLiteral("Odd"), DbType::SQLite);
+    DSN dsn(QStringLiteral("Odd"), DbType::SQLite, session);
     QVERIFY(!dsn.open());
     QVERIFY(errorLogText(base).contains(QStringLiteral("DSN:Open():Alias Odd in ")));
 }
@@ -153,11 +152,11 @@ void TestDatabase::wrongPassword()
     if (!d.available)
         QSKIP(qPrintable(d.skipReason));
     const QString base = ZemvTest::makeTempFolder();
-    Logs::setBaseFolder(base);
+    const Session session(base);
     AliasEntry e = ZemvDbTest::aliasEntry(d, base);
     e.database = d.database;
     e.options.clear();
-    DSN dsn(QStringLiteral("ZemvTest"), d.dbType);
+    DSN dsn(QStringLiteral("ZemvTest"), d.dbType, session);
     dsn.setLogin(d.user, QStringLiteral("not-the-password"), QStringLiteral("ZemvTest"), QString(), QString());
     QVERIFY(!dsn.open(e));
     QVERIFY(!dsn.isConnected());
@@ -177,12 +176,12 @@ void TestDatabase::openAndClose()
     QVERIFY(dsn->open()); // a second open keeps the connection
     QCOMPARE(dsn->name(), QStringLiteral("ZemvTest"));
     QCOMPARE(dsn->dbType(), dsnDb.dbType);
-    QCOMPARE(dsn->reportsFolder(), Logs::reportsFolder());
+    QCOMPARE(dsn->reportsFolder(), dsnBase + QStringLiteral("/Reports"));
     QCOMPARE(dsn->backslashEscapes(), dsnDb.driver == AliasEntry::MySQL);
     QVERIFY(dsn->sessionName().startsWith(QStringLiteral("zemv-session-")));
 
     // Two data sources live side by side under their own sessions.
-    DSN second(QStringLiteral("ZemvTest"), dsnDb.dbType);
+    DSN second(QStringLiteral("ZemvTest"), dsnDb.dbType, dsn->session());
     second.setLogin(dsnDb.user, dsnDb.password, QStringLiteral("ZemvTest"), QString(), QString());
     QVERIFY2(second.open(), qPrintable(second.errorString()));
     QVERIFY(second.sessionName() != dsn->sessionName());
@@ -203,32 +202,30 @@ void TestDatabase::openAndClose()
 void TestDatabase::tableListing()
 {
     ZEMV_FRESH_DSN(dsn);
-    QStringList names;
-    QVERIFY(dsn->tableNames(&names));
-    QCOMPARE(names, QStringList());
+    Result<QStringList> names = dsn->tableNames();
+    QVERIFY(names);
+    QCOMPARE(names.value(), QStringList());
     QString error;
     QVERIFY2(ZemvDbTest::execAll(*dsn, ZemvDbTest::sampleSchema(dsnDb), &error), qPrintable(error));
-    QVERIFY(dsn->tableNames(&names));
-    QCOMPARE(upperNames(names), (QStringList{"SCHED", "TASK"}));
+    names = dsn->tableNames();
+    QVERIFY(names);
+    QCOMPARE(upperNames(names.value()), (QStringList{"SCHED", "TASK"}));
 }
 
 void TestDatabase::ownerPrefixInListing()
 {
     const QString base = ZemvTest::makeTempFolder();
-    Logs::setBaseFolder(base);
+    const Session session(base);
     ZemvTest::writeFile(base + QStringLiteral("/db.sqlite"), QByteArray());
     ZemvTest::writeFile(base + QStringLiteral("/Aliases.ini"), "[L]\nDriver=sqlite\nDatabase=db.sqlite\n");
-    DSN sybase(QStringLiteral("L"), DbType::Sybase);
+    DSN sybase(QStringLiteral("L"), DbType::Sybase, session);
     QVERIFY(sybase.open());
     QVERIFY(ZemvDbTest::execAll(sybase, {QStringLiteral("create table \"dbo.Sched\" (a integer)"),
                                          QStringLiteral("create table Task (a integer)")}));
-    QStringList names;
-    QVERIFY(sybase.tableNames(&names));
-    QCOMPARE(names, (QStringList{"Task", "Sched"}));
-    DSN mysql(QStringLiteral("L"), DbType::MySQL);
+    QCOMPARE(sybase.tableNames().valueOr({}), (QStringList{"Task", "Sched"}));
+    DSN mysql(QStringLiteral("L"), DbType::MySQL, session);
     QVERIFY(mysql.open());
-    QVERIFY(mysql.tableNames(&names));
-    QCOMPARE(names, (QStringList{"Task", "dbo.Sched"}));
+    QCOMPARE(mysql.tableNames().valueOr({}), (QStringList{"Task", "dbo.Sched"}));
 }
 
 void TestDatabase::descriptions()
@@ -312,13 +309,15 @@ void TestDatabase::fieldLookups()
 {
     ZEMV_FRESH_DSN_WITH(dsn, ZemvDbTest::sampleTableList());
     QVERIFY(ZemvDbTest::execAll(*dsn, ZemvDbTest::sampleSchema(dsnDb)));
-    QStringList names{QStringLiteral("keep")};
-    QVERIFY(dsn->fieldNames(1, &names, false));
-    QCOMPARE(names, (QStringList{"keep", "Task.TASKID", "Task.SCHEDID", "Task.LINENO", "Task.DESCR", "Task.QTY",
-                                 "Task.PRICE"}));
-    QVERIFY(dsn->fieldNames(0, &names, true));
-    QCOMPARE(names.size(), 8);
-    QCOMPARE(names.first(), QStringLiteral("Sched.ITEMID"));
+    const Result<QStringList> task = dsn->fieldNames(1);
+    QVERIFY(task);
+    QCOMPARE(task.value(), (QStringList{"Task.TASKID", "Task.SCHEDID", "Task.LINENO", "Task.DESCR", "Task.QTY",
+                                       "Task.PRICE"}));
+    const Result<QStringList> sched = dsn->fieldNames(0);
+    QVERIFY(sched);
+    QCOMPARE(sched.value().size(), 8);
+    QCOMPARE(sched.value().first(), QStringLiteral("Sched.ITEMID"));
+    QVERIFY(!dsn->fieldNames(50));
 
     const FieldInfo *f = dsn->findFieldInfo(QStringLiteral("SCHED.Customer"));
     QVERIFY(f);
@@ -589,9 +588,9 @@ void TestDatabase::createTable()
     const QStringList indexes{"@IX_ID=ID"};
     QVERIFY2(desc.createTable(fields, &indexes), qPrintable(desc.errorString()));
     QVERIFY(desc.tableExists());
-    QStringList names;
-    QVERIFY(dsn->tableNames(&names));
-    QCOMPARE(upperNames(names), QStringList{QStringLiteral("MESSAGES")});
+    const Result<QStringList> names = dsn->tableNames();
+    QVERIFY(names);
+    QCOMPARE(upperNames(names.value()), QStringList{QStringLiteral("MESSAGES")});
     TableInfo *info = dsn->tableInfo(QStringLiteral("Messages"));
     QVERIFY(info);
     QCOMPARE(info->fieldCount(), 3);

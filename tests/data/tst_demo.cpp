@@ -45,7 +45,6 @@ void TestDemo::buildsAndOpens()
             QVERIFY(l.mid(l.lastIndexOf('\t') + 1).size() <= 40);
         }
 
-    Logs::setBaseFolder(base);
     TableList tables;
     QVERIFY(tables.loadFile(base + QStringLiteral("/Zemvora.ini")));
     QCOMPARE(tables.count(), 6);
@@ -54,11 +53,10 @@ void TestDemo::buildsAndOpens()
     QCOMPARE(tables.keyFields(4), QString());
 
     qputenv("ZEMV_ALIASES", QByteArray());
-    DSN dsn(QStringLiteral("ZemvDemo"), DbType::SQLite);
+    DSN dsn(QStringLiteral("ZemvDemo"), DbType::SQLite, Session(base));
     dsn.setTableList(tables);
     QVERIFY2(dsn.open(), qPrintable(dsn.errorString()));
-    QStringList names;
-    QVERIFY(dsn.tableNames(&names));
+    const QStringList names = dsn.tableNames().valueOr({});
     for (const auto &e : tables.entries()) {
         QVERIFY2(names.contains(e.name), qPrintable(e.name));
         TblDesc d(&dsn, tables.tableNumber(e.name));

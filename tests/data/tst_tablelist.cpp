@@ -108,9 +108,9 @@ void TestTableList::dsnAnswersFromTheList()
     QCOMPARE(dsn.name(), QStringLiteral("NotOpened"));
     QCOMPARE(int(dsn.dbType()), 6);
     QVERIFY(!dsn.isConnected());
-    QStringList names{QStringLiteral("x")};
-    QVERIFY(!dsn.tableNames(&names));
-    QVERIFY(names.isEmpty());
+    const Result<QStringList> names = dsn.tableNames();
+    QVERIFY(!names);
+    QCOMPARE(names.errorString(), QStringLiteral("Not connected to the database"));
     QCOMPARE(dsn.tablePart(QStringLiteral("SCHED.Date")), QStringLiteral("Sched"));
     QCOMPARE(dsn.tablePart(QStringLiteral("a.b.Date")), QStringLiteral("a.b"));
     QCOMPARE(dsn.tablePart(QStringLiteral("Date")), QStringLiteral("Date"));

@@ -118,8 +118,9 @@ void TestTblDesc::conditionOverloadJoinsExtraWhere()
     // Not connected: the statement is built, then opening fails; the
     // statement the descriptor logs shows how the WHERE was joined.
     const QString base = ZemvTest::makeTempFolder();
-    Logs::setBaseFolder(base);
-    TblDesc d(m_dsn.get(), 0);
+    DSN dsn(QStringLiteral("Nowhere"), DbType::SQLite, Session(base));
+    dsn.setTableList(m_dsn->tableList());
+    TblDesc d(&dsn, 0);
     FunctionWhereSource where(true, [](TblDesc &desc) -> Result<QString> {
         return QStringLiteral(" LOWER(%1.Status) = 'open'").arg(desc.tableName());
     });
@@ -144,7 +145,6 @@ void TestTblDesc::conditionOverloadJoinsExtraWhere()
         return Failure(QString());
     });
     QVERIFY(!d.openQuery(QString(), &none, QString(), QString()));
-    Logs::setBaseFolder(QString());
 }
 
 void TestTblDesc::createTableStatements_data()
@@ -222,8 +222,9 @@ void TestTblDesc::keyValueEncoding()
 void TestTblDesc::notConnectedFailsLogged()
 {
     const QString base = ZemvTest::makeTempFolder();
-    Logs::setBaseFolder(base);
-    TblDesc d(m_dsn.get(), 50);
+    DSN dsn(QStringLiteral("Nowhere"), DbType::SQLite, Session(base));
+    dsn.setTableList(m_dsn->tableList());
+    TblDesc d(&dsn, 50);
     d.setTableName(QStringLiteral("Messages"));
     QVERIFY(!d.execSQL(QStringLiteral("delete from Messages")));
     QVERIFY(!d.tableExists());
@@ -235,7 +236,6 @@ void TestTblDesc::notConnectedFailsLogged()
     QVERIFY2(log.contains(QStringLiteral("] [] TblDesc:OpenQuery():Not connected to the database\nDETAILS: Select * from Messages \n\n\n")),
              qPrintable(log));
     QCOMPARE(d.errorString(), QStringLiteral("Not connected to the database"));
-    Logs::setBaseFolder(QString());
 }
 
 ZEMV_TEST_MAIN(TestTblDesc)

@@ -145,8 +145,8 @@ void TestReportFileOperations::operation_data()
     // "~path" bytes changed (checked elsewhere); everything else stays byte for byte.
     QTest::addColumn<QStringList>("changes");
 
-    const int done = int(ReportFileOperations::Result::Done), same = int(ReportFileOperations::Result::Unchanged),
-              failed = int(ReportFileOperations::Result::Failed);
+    const int done = int(ReportFileOperations::Outcome::Done), same = int(ReportFileOperations::Outcome::Unchanged),
+              failed = int(ReportFileOperations::Outcome::Failed);
     const QString exists = "a file of that name exists";
 
     QTest::newRow("rename takes the default layout along")
@@ -253,7 +253,7 @@ void TestReportFileOperations::operation()
 
     const auto before = ReportsFixture::snapshot(m_reports);
     ReportFileOperations ops(m_reports);
-    using R = ReportFileOperations::Result;
+    using R = ReportFileOperations::Outcome;
     R got = R::Failed;
     if (op == "rename")
         got = ops.rename(item, answer);
@@ -313,7 +313,7 @@ void TestReportFileOperations::copyFollowsTheLayoutWhenFree()
     // The renamed and the copied definitions name their own layouts and
     // keep everything else of the definition as it was.
     ReportFileOperations ops(m_reports);
-    QCOMPARE(ops.copy("Sales\\Weekly.rpt", "\\Archive\\Weekly2"), ReportFileOperations::Result::Done);
+    QCOMPARE(ops.copy("Sales\\Weekly.rpt", "\\Archive\\Weekly2"), ReportFileOperations::Outcome::Done);
     QCOMPARE(ops.resultItem(), QStringLiteral("Archive\\Weekly2.rpt"));
     IniText copy;
     QVERIFY(copy.load(m_reports + "/Archive/Weekly2.rpt"));
@@ -323,7 +323,7 @@ void TestReportFileOperations::copyFollowsTheLayoutWhenFree()
     original.setValue("View", "ReportName", "\\Archive\\Weekly2.fr3");
     QCOMPARE(copy.text(), original.text());
 
-    QCOMPARE(ops.rename("Weekly.rpt", "Daily"), ReportFileOperations::Result::Done);
+    QCOMPARE(ops.rename("Weekly.rpt", "Daily"), ReportFileOperations::Outcome::Done);
     IniText renamed;
     QVERIFY(renamed.load(m_reports + "/Daily.rpt"));
     QCOMPARE(renamed.value("View", "ReportName"), QStringLiteral("Daily.fr3"));
@@ -337,10 +337,10 @@ void TestReportFileOperations::readOnlyFolderReportsTheReason()
     QFile::setPermissions(m_reports + "/Archive", QFile::ReadOwner | QFile::ExeOwner);
     const auto before = ReportsFixture::snapshot(m_reports);
     ReportFileOperations ops(m_reports);
-    QCOMPARE(ops.move("Weekly.rpt", "Archive"), ReportFileOperations::Result::Failed);
+    QCOMPARE(ops.move("Weekly.rpt", "Archive"), ReportFileOperations::Outcome::Failed);
     QVERIFY2(ops.errorString().contains("Weekly.rpt") && ops.errorString().contains("ermission"),
              qPrintable(ops.errorString()));
-    QCOMPARE(ops.copy("Weekly.rpt", "\\Archive\\W"), ReportFileOperations::Result::Failed);
+    QCOMPARE(ops.copy("Weekly.rpt", "\\Archive\\W"), ReportFileOperations::Outcome::Failed);
     QVERIFY2(ops.errorString().contains("ermission"), qPrintable(ops.errorString()));
     QVERIFY(!ops.createFolder("Archive", "x"));
     QVERIFY2(ops.errorString().contains("ermission"), qPrintable(ops.errorString()));

@@ -29,8 +29,7 @@ bool DemoBase::setUp(QString *error, bool *skip)
         *error = read.errorString();
         return false;
     }
-    Zemv::Logs::setBaseFolder(base);
-    dsn = std::make_unique<Zemv::DSN>(QStringLiteral("ZemvDemo"), Zemv::DbType::SQLite);
+    dsn = std::make_unique<Zemv::DSN>(QStringLiteral("ZemvDemo"), Zemv::DbType::SQLite, Zemv::Session(base));
     dsn->setTableList(tables);
     if (!dsn->open()) {
         *error = dsn->errorString();

@@ -95,7 +95,7 @@ private:
 
 std::unique_ptr<ReportClient> TestLayoutWizard::openReport(const QString &name)
 {
-    auto client = std::make_unique<ReportClient>(m_dsn, m_base, name + QStringLiteral(".rpt"));
+    auto client = std::make_unique<ReportClient>(m_dsn->session(), name + QStringLiteral(".rpt"));
     if (!client->load() || client->runSearch() != ReportSearch::Done)
         return nullptr;
     return client;

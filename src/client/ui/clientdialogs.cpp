@@ -3,6 +3,7 @@
 #include "helpfile.h"
 #include "windowprompter.h"
 
+#include "data/dsn.h"
 #include "query/ui/conditionwizard.h"
 #include "query/ui/promptdialog.h"
 #include "query/ui/sortorderdialog.h"
@@ -38,6 +39,7 @@ public:
     QString editSortOrder(DSN *dataSource, int tableNumber, const QString &currentText,
                           const QString &availableFieldText, QWidget *parent) override
     {
+        noteSession(dataSource);
         if (!m_sortForm) {
             m_sortForm = new SortOrderDialog;
             connectHelp(m_sortForm.data(), &SortOrderDialog::helpRequested);
@@ -48,6 +50,7 @@ public:
     bool editConditions(DSN *dataSource, int tableNumber, QString &conditionText, const QString &fieldList,
                         const QString &tableName, QWidget *parent) override
     {
+        noteSession(dataSource);
         if (!m_conditionWizard) {
             m_conditionWizard = new ConditionWizard;
             connectHelp(m_conditionWizard.data(), &ConditionWizard::helpRequested);
@@ -57,6 +60,7 @@ public:
 
     bool editLinks(JoinedTables &links, DSN *dataSource, const QString &path, QWidget *parent) override
     {
+        noteSession(dataSource);
         if (!m_linkDialog) {
             m_linkDialog = new TableLinkDialog;
             connectHelp(m_linkDialog.data(), &TableLinkDialog::helpRequested);
@@ -77,11 +81,20 @@ public:
     bool design(Report *report, QWidget *parent) override;
 
 private:
+    // The library keeps one of each window for every report window; their
+    // Help names the help file of the session that used them last.
+    void noteSession(const DSN *dataSource)
+    {
+        if (dataSource)
+            m_helpFolder = dataSource->session().baseFolder();
+    }
+
     template <typename Form>
     void connectHelp(Form *form, void (Form::*signal)(int))
     {
         if (!form->property("zemvHelpConnected").toBool()) {
-            QObject::connect(form, signal, form, [form](int topic) { HelpFile::showTopic(topic, form); });
+            QObject::connect(form, signal, form,
+                             [this, form](int topic) { HelpFile::showTopic(topic, m_helpFolder, form); });
             form->setProperty("zemvHelpConnected", true);
         }
     }
@@ -91,6 +104,7 @@ private:
     QPointer<TableLinkDialog> m_linkDialog;
     QPointer<PromptDialog> m_inputForm;
     std::unique_ptr<WindowPrompter> m_prompter;
+    QString m_helpFolder;
 };
 
 ClientDialogs *installed = nullptr;

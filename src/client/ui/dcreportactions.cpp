@@ -71,8 +71,9 @@ bool exportPdf(const PreparedReport &pages, const QString &viewName, const QStri
     if (!exporter->exportReport(pages, {}, progress.callback())) {
         if (exporter->wasCancelled())
             return false;
-        Logs::errorLog(QStringLiteral("TRptClientForm:Export()"), exporter->errorString(),
-                       exporter->targetPath(exporter->fileName()).valueOr({}));
+        // The window's session logs in its base folder.
+        LogSink(baseFolder).errorLog(QStringLiteral("TRptClientForm:Export()"), exporter->errorString(),
+                                     exporter->targetPath(exporter->fileName()).valueOr({}));
         dialogs->message(ExportNaming::failedMessage(format), UserDialogs::Error, parent);
         return false;
     }

@@ -1,6 +1,5 @@
 #include "helpfile.h"
 
-#include "core/logs.h"
 #include "core/reportpaths.h"
 #include "core/userdialogs.h"
 
@@ -10,14 +9,14 @@
 namespace Zemv {
 namespace HelpFile {
 
-void showTopic(int topic, QWidget *parent)
+void showTopic(int topic, const QString &baseFolder, QWidget *parent)
 {
-    showTopic(QString::number(topic), parent);
+    showTopic(QString::number(topic), baseFolder, parent);
 }
 
-void showTopic(const QString &topic, QWidget *parent)
+void showTopic(const QString &topic, const QString &baseFolder, QWidget *parent)
 {
-    const QString path = joinLocal(Logs::baseFolder(), QStringLiteral("\\Zemvora.HLP"));
+    const QString path = joinLocal(baseFolder, QStringLiteral("\\Zemvora.HLP"));
     const QString where = QFileInfo::exists(path)
         ? QStringLiteral("%1 is a Windows help file, which cannot be shown on this system.")
               .arg(QDir::toNativeSeparators(path))

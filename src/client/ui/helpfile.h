@@ -11,9 +11,9 @@ namespace Zemv {
 // says so instead of doing nothing.
 namespace HelpFile {
 
-void showTopic(int topic, QWidget *parent = nullptr);
+void showTopic(int topic, const QString &baseFolder, QWidget *parent = nullptr);
 // A topic named by its keyword ("Navigator").
-void showTopic(const QString &topic, QWidget *parent = nullptr);
+void showTopic(const QString &topic, const QString &baseFolder, QWidget *parent = nullptr);
 
 } // namespace HelpFile
 } // namespace Zemv

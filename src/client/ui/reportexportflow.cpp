@@ -80,8 +80,8 @@ bool ReportExportFlow::run()
         }
         ExportProgressDialog progress(QStringLiteral("Exporting %1...").arg(format), m_parent);
         if (!exporter->exportReport(prepared, {}, progress.callback()) && !exporter->wasCancelled()) {
-            Logs::errorLog(QStringLiteral("TRptClientForm:Export()"), exporter->errorString(),
-                           exporter->targetPath(exporter->fileName()).valueOr({}));
+            m_client.session().logs().errorLog(QStringLiteral("TRptClientForm:Export()"), exporter->errorString(),
+                                               exporter->targetPath(exporter->fileName()).valueOr({}));
             dialogs->message(ExportNaming::failedMessage(format), UserDialogs::Error, m_parent);
         }
     }

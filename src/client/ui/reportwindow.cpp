@@ -61,10 +61,9 @@ QString conditionDisplayText(const QString &conditionText)
 
 } // namespace
 
-ReportWindow::ReportWindow(DSN *dataSource, const QString &baseFolder, const QString &reportFileName,
-                           QWidget *owner)
+ReportWindow::ReportWindow(const Session &session, const QString &reportFileName, QWidget *owner)
     : QWidget(owner, Qt::Window),
-      m_client(std::make_unique<ReportClient>(dataSource, baseFolder, reportFileName))
+      m_client(std::make_unique<ReportClient>(session, reportFileName))
 {
     setObjectName(QStringLiteral("TRptClientForm"));
     m_ui.build(this);
@@ -383,7 +382,7 @@ bool ReportWindow::runSearch()
     // and show no grid while prompts are answered.
     detachGrid();
     m_ui.viewPanel->showEmptyNote();
-    const ReportSearch::Result result = m_client->runSearch();
+    const ReportSearch::SearchOutcome result = m_client->runSearch();
     showSearchMessages();
     attachGrid();
     if (result != ReportSearch::Done)
@@ -511,7 +510,7 @@ void ReportWindow::openCustomQueryEditor()
 
 void ReportWindow::showHelp()
 {
-    HelpFile::showTopic(1, this);
+    HelpFile::showTopic(1, m_client->baseFolder(), this);
 }
 
 void ReportWindow::drillDownFromGrid()

@@ -4,6 +4,7 @@
 #include "reportwindowcontrols.h"
 
 #include "client/dcreport.h"
+#include "core/logs.h"
 #include "mail/ui/mailpanel.h"
 
 #include <QPointer>
@@ -16,6 +17,8 @@
 class QMenu;
 
 namespace Zemv {
+
+class Session;
 
 class DSN;
 class PreviewWidget;
@@ -38,9 +41,8 @@ class ReportWindow : public QWidget
     Q_OBJECT
 
 public:
-    // reportFileName: relative to the reports folder, name + ".rpt".
-    ReportWindow(DSN *dataSource, const QString &baseFolder, const QString &reportFileName,
-                 QWidget *owner = nullptr);
+    // reportFileName: relative to the session's reports folder, name + ".rpt".
+    ReportWindow(const Session &session, const QString &reportFileName, QWidget *owner = nullptr);
     ~ReportWindow() override;
 
     ReportClient &client() { return *m_client; }
@@ -82,8 +84,9 @@ public:
     // Renames the view of a report that the navigator renames: when the old
     // definition's view is the default one (old base name + ".fr3"), the
     // layout file follows the report and the old definition names the new
-    // file. Full paths of the definition files.
-    static bool renameView(const QString &oldDefinitionPath, const QString &newDefinitionPath);
+    // file. Full paths of the definition files; a failure is logged to `logs`.
+    static bool renameView(const QString &oldDefinitionPath, const QString &newDefinitionPath,
+                           const LogSink &logs = LogSink());
 
 public slots:
     void search();

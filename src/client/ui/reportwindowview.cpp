@@ -252,9 +252,10 @@ void ReportWindow::browseView()
     setViewName(name);
 }
 
-bool ReportWindow::renameView(const QString &oldDefinitionPath, const QString &newDefinitionPath)
+bool ReportWindow::renameView(const QString &oldDefinitionPath, const QString &newDefinitionPath,
+                              const LogSink &logs)
 {
-    return ViewRenaming::renameView(oldDefinitionPath, newDefinitionPath).ok();
+    return ViewRenaming::renameView(oldDefinitionPath, newDefinitionPath, logs).ok();
 }
 
 } // namespace Zemv

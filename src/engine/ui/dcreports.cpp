@@ -10,7 +10,6 @@
 #include "client/exportnaming.h"
 #include "client/reportrender.h"
 #include "client/ui/reportwindow.h"
-#include "core/logs.h"
 #include "core/reportpaths.h"
 #include "core/userdialogs.h"
 #include "report/export/exportregistry.h"
@@ -54,7 +53,7 @@ Refusal check(ZemvPageDrawCB pageDraw, const QString &reportFile, bool landscape
 void logRefusal(const char *where, const Refusal &refusal, const QString &reportFile)
 {
     LastError::set(refusal.reason);
-    Logs::errorLog(QString::fromLatin1(where), refusal.reason, reportFile);
+    TZemvEngine::instance().session().logs().errorLog(QString::fromLatin1(where), refusal.reason, reportFile);
 }
 
 } // namespace
@@ -109,7 +108,7 @@ int start(ZemvPageDrawCB pageDraw, const QString &reportFile, bool landscape)
     ensureWindowApplication();
     TZemvEngine::instance().noteDCReportOpened(landscape);
     // The window prepares the pages, calling the host, before this returns.
-    ReportWindow *form = ReportWindows::createWindow(reportFile);
+    ReportWindow *form = ReportWindows::createWindow(TZemvEngine::instance().session(), reportFile);
     form->show();
     form->startDCReport(drawPageFor(pageDraw), settingsFromDefaults(landscape));
     return 0;
@@ -160,7 +159,8 @@ int runToFile(ZemvPageDrawCB pageDraw, const QString &reportFile, bool landscape
     // The pages are written; a page limit that cut them short is still news.
     LastError::set(report.pages().limitMessage());
     if (!report.pages().limitMessage().isEmpty())
-        Logs::errorLog(QStringLiteral("Zemv_RunDCReportToFile()"), report.pages().limitMessage(), reportFile);
+        TZemvEngine::instance().session().logs().errorLog(QStringLiteral("Zemv_RunDCReportToFile()"),
+                                                          report.pages().limitMessage(), reportFile);
     return 0;
 }
 

@@ -33,6 +33,7 @@ NavigatorWindow::DataSourceState dataSourceState()
         state.name = dsn->name();
         state.connected = dsn->isConnected();
         state.reportsFolder = engine.reportsFolder();
+        state.logs = engine.session().logs();
     } else {
         state.name = QStringLiteral("(no data source)");
     }

@@ -8,7 +8,7 @@
 #include "engine/lasterror.h"
 #include "engine/mailhost.h"
 #include "engine/zemvengine.h"
-#include "core/logs.h"
+#include "core/session.h"
 
 #include <QApplication>
 
@@ -19,9 +19,10 @@ namespace ReportWindows {
 
 namespace {
 
-void copySubject(const QString &text)
+void copySubject(ZemvDefaults *block, const QString &text)
 {
-    ZemvDefaults *block = TZemvEngine::instance().defaults();
+    if (!block)
+        return;
     // ReportDefinition::mailSubject already fits the text into the field.
     const QByteArray utf8 = text.toUtf8().left(int(sizeof block->mailSubject) - 1);
     std::memset(block->mailSubject, 0, sizeof block->mailSubject);
@@ -44,20 +45,22 @@ int init(ZemvInitInfo *info)
     return rc;
 }
 
-ReportWindow *createWindow(const QString &reportFileName)
+ReportWindow *createWindow(const Session &hostSession, const QString &reportFileName)
 {
     ensureWindowApplication();
-    TZemvEngine &engine = TZemvEngine::instance();
-    auto *form = new ReportWindow(engine.dataSource(), engine.baseFolder(), reportFileName);
+    const Session *session = &hostSession;
+    auto *form = new ReportWindow(hostSession, reportFileName);
     // Nobody refers to a closed report window again: free it and its rows.
     form->setAttribute(Qt::WA_DeleteOnClose);
-    form->setDrillDownHandler([](const QString &first, const QString &second, ReportWindow::DrillDownKind kind) {
-        if (ZemvDrillDownCB cb = TZemvEngine::instance().drillDownCB())
+    form->setDrillDownHandler([session](const QString &first, const QString &second, ReportWindow::DrillDownKind kind) {
+        if (ZemvDrillDownCB cb = session->drillDownCB())
             cb(first.toUtf8().constData(), second.toUtf8().constData(), int(kind));
     });
-    form->setMailHost(&MailHost::defaults, &MailHost::lookUp);
+    form->setMailHost([session] { return MailHost::defaults(*session); },
+                      [session](int which) { MailHost::lookUp(*session, which); });
     form->setMailSubjectAccess(
-        [] { return fieldText(TZemvEngine::instance().defaults()->mailSubject, 512); }, copySubject);
+        [session] { return session->defaults() ? fieldText(session->defaults()->mailSubject, 512) : QString(); },
+        [session](const QString &text) { copySubject(session->defaults(), text); });
     return form;
 }
 
@@ -68,15 +71,15 @@ int open(Mode mode, const QString &reportName, const QString &hostParams)
         LastError::set(notReadyReason(engine));
         return rc;
     }
-    const Result<QString> checkedName = reportFileName(engine, reportName);
+    const Result<QString> checkedName = reportFileName(engine.session(), reportName);
     if (!checkedName) {
         const QString error = checkedName.errorString();
         LastError::set(error);
-        Logs::errorLog(QStringLiteral("Zemv_RunReport()"), error, reportName);
+        engine.session().logs().errorLog(QStringLiteral("Zemv_RunReport()"), error, reportName);
         UserDialogs::instance()->message(error, UserDialogs::Error);
         return ZEMV_ERR_ARGUMENT;
     }
-    ReportWindow *form = createWindow(checkedName.value());
+    ReportWindow *form = createWindow(engine.session(), checkedName.value());
     switch (mode) {
     case Mode::Run:
         form->setHostParams(hostParams);

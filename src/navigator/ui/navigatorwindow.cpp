@@ -211,7 +211,10 @@ bool NavigatorWindow::targetFolder(QString *path) const
 
 ReportFileOperations NavigatorWindow::operations() const
 {
-    return ReportFileOperations(m_probe ? m_probe().reportsFolder : QString());
+    if (!m_probe)
+        return ReportFileOperations(QString());
+    const DataSourceState state = m_probe();
+    return ReportFileOperations(state.reportsFolder, state.logs);
 }
 
 QStringList NavigatorWindow::expandedPaths() const
@@ -343,7 +346,7 @@ void NavigatorWindow::report(const ReportFileOperations &ops)
 
 void NavigatorWindow::showHelp()
 {
-    HelpFile::showTopic(QStringLiteral("Navigator"), this);
+    HelpFile::showTopic(QStringLiteral("Navigator"), m_probe ? m_probe().logs.baseFolder() : QString(), this);
 }
 
 void NavigatorWindow::openSelected()
@@ -453,9 +456,9 @@ void NavigatorWindow::copySelected()
                                ReportFileOperations::copyProposal(node.path), &ok);
     if (!ok)
         return;
-    const ReportFileOperations::Result result = ops.copy(node.path, answer);
+    const ReportFileOperations::Outcome result = ops.copy(node.path, answer);
     finish(ops, result);
-    if (result == ReportFileOperations::Result::Done && !ops.warningString().isEmpty())
+    if (result == ReportFileOperations::Outcome::Done && !ops.warningString().isEmpty())
         UserDialogs::instance()->message(ops.warningString(), UserDialogs::Warning, this);
 }
 
@@ -496,13 +499,13 @@ void NavigatorWindow::moveNodes(const Node &dragged, const Node &target)
     finish(ops, ops.move(dragged.path, target.kind == Folder ? target.path : QString()));
 }
 
-void NavigatorWindow::finish(const ReportFileOperations &ops, ReportFileOperations::Result result)
+void NavigatorWindow::finish(const ReportFileOperations &ops, ReportFileOperations::Outcome result)
 {
-    if (result == ReportFileOperations::Result::Unchanged)
+    if (result == ReportFileOperations::Outcome::Unchanged)
         return;
     // Rebuilt after a failure too: the tree shows what is really on disk.
     RefreshTree();
-    if (result == ReportFileOperations::Result::Failed)
+    if (result == ReportFileOperations::Outcome::Failed)
         report(ops);
     else
         selectPath(ops.resultItem());

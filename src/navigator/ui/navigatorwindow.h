@@ -40,6 +40,7 @@ public:
         QString name;
         bool connected = false;
         QString reportsFolder; // empty: no data source, nothing to list
+        LogSink logs;          // where a failed rename is logged
     };
     using DataSourceProbe = std::function<DataSourceState()>;
 
@@ -106,7 +107,7 @@ private:
     void report(const ReportFileOperations &ops);
     // After an operation: rebuild (unless nothing changed), then show the
     // failure or select what the operation made.
-    void finish(const ReportFileOperations &ops, ReportFileOperations::Result result);
+    void finish(const ReportFileOperations &ops, ReportFileOperations::Outcome result);
     void selectPath(const QString &path);
     QString ask(const QString &caption, const QString &prompt, const QString &text, bool *ok);
     void buildMenu();

@@ -3,7 +3,6 @@
 #include "conditiongriddelegate.h"
 #include "dialogparts.h"
 
-#include "core/logs.h"
 #include "core/userdialogs.h"
 #include "data/dsn.h"
 
@@ -263,7 +262,8 @@ QString ConditionWizard::savedText()
 
 QString ConditionWizard::reportsFolder() const
 {
-    return Logs::reportsFolder();
+    // Filter files are kept with the reports of the session being edited.
+    return m_editor.dataSource() ? m_editor.dataSource()->reportsFolder() : QString();
 }
 
 void ConditionWizard::selectRadio(QButtonGroup *group, int id)

@@ -97,16 +97,13 @@ bool SortOrderDialog::fill(DSN *dataSource, int tableNumber, const QString &curr
         fill(currentText, CommaText::split(availableFieldText));
         return true;
     }
-    QStringList fields;
-    const bool ok = dataSource && dataSource->fieldNames(tableNumber, &fields, true);
-    fill(currentText, ok ? fields : QStringList());
-    if (!ok) {
-        UserDialogs::instance()->message(
-            QStringLiteral("Error getting field list: ")
-                + (dataSource ? dataSource->errorString() : QStringLiteral("Invalid DataSource")),
-            UserDialogs::Error, this);
-    }
-    return ok;
+    const Result<QStringList> fields =
+        dataSource ? dataSource->fieldNames(tableNumber) : Result<QStringList>(Failure(QStringLiteral("Invalid DataSource")));
+    fill(currentText, fields.valueOr({}));
+    if (!fields)
+        UserDialogs::instance()->message(QStringLiteral("Error getting field list: ") + fields.errorString(),
+                                         UserDialogs::Error, this);
+    return fields.ok();
 }
 
 void SortOrderDialog::fill(const QString &currentText, const QStringList &availableFields)

@@ -415,8 +415,7 @@ QStringList LayoutWizard::availableMasterFields() const
             out.append(s.masterName() + QLatin1Char('.') + s.master->field(i).name);
         return out;
     }
-    m_client->dataSource()->fieldNames(m_client->definition().tableNumber(), &out, true);
-    return out;
+    return m_client->dataSource()->fieldNames(m_client->definition().tableNumber()).valueOr({});
 }
 
 // --- navigation -------------------------------------------------------------
@@ -551,7 +550,7 @@ QStringList LayoutWizard::linkedTableFields(int linkIndex) const
     // Not opened by the search: the table's description, when it has one.
     const int number = m_client->dataSource()->tableNumber(table);
     if (number < TableList::MaxTables)
-        m_client->dataSource()->fieldNames(number, &out, true);
+        return m_client->dataSource()->fieldNames(number).valueOr({});
     return out;
 }
 

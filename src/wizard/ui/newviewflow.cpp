@@ -22,7 +22,7 @@ bool NewViewFlow::askCreateView(QWidget *parent)
         == UserDialogs::Yes;
 }
 
-NewViewFlow::Result NewViewFlow::run()
+NewViewFlow::FlowOutcome NewViewFlow::run()
 {
     // The wizard offers the fields of what the search publishes.
     const RowSetDataSet *main = m_client.search().mainDataSet();

@@ -18,7 +18,7 @@ class ReportClient;
 class NewViewFlow
 {
 public:
-    enum Result {
+    enum FlowOutcome {
         Created,   // the wizard wrote the layout; viewName() is the new view
         Cancelled, // the user said No or closed the wizard: nothing written
         Failed     // the search found nothing to lay out, or the name was refused (shown)
@@ -42,7 +42,7 @@ public:
 
     NewViewFlow(ReportClient &client, QWidget *parent, Hooks hooks);
 
-    Result run();
+    FlowOutcome run();
     QString viewName() const { return m_viewName; }
     QString layoutPath() const { return m_layoutPath; }
 
