@@ -8,6 +8,7 @@
 #include "client/reportrunner.h"
 #include "report/export/streamedpdf.h"
 #include "core/commatext.h"
+#include "core/formatlocale.h"
 #include "core/reportpaths.h"
 #include "core/userdialogs.h"
 #include "data/aliasregistry.h"
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcessEnvironment>
 
 #include <cstdio>
 #include <cstring>
@@ -188,8 +190,14 @@ int runClient(const QStringList &args)
         return Ok;
     }
 
+    const Result<QLocale> locale = FormatLocale::resolve(o.locale, baseFolder, QProcessEnvironment::systemEnvironment());
+    if (!locale) {
+        printError(locale.errorString());
+        return Usage;
+    }
     AnswerPrompter prompter(o.params + o.answers);
     ReportRunner runner(dsn, baseFolder);
+    runner.setFormatLocale(locale.value());
     runner.setPrompter(&prompter);
     runner.setProgress(progress);
     const QString hostParams = CommaText::join(o.params);

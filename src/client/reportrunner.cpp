@@ -13,6 +13,7 @@
 #include "data/dsn.h"
 #include "report/export/exportregistry.h"
 #include "report/export/reportexporter.h"
+#include "report/model/report.h"
 #include "report/preparation/preparedreport.h"
 
 #include <QDir>
@@ -115,6 +116,7 @@ ReportRunner::Status ReportRunner::run(const QString &reportName, const QString 
                                       .arg(render.viewPath(viewName).valueOr(viewName), loaded.errorString()));
     client->search().ensureFixedDataSets();
     render.setDataSets(client->search().allDataSets());
+    render.report().setFormatLocale(m_locale);
     // PDF goes straight into its file page by page: memory stays flat for
     // reports of any length.
     if (format.compare(QLatin1String("PDF"), Qt::CaseInsensitive) == 0) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -36,6 +37,8 @@ public:
     ReportRunner(DSN *dataSource, const QString &baseFolder);
 
     void setPrompter(ReportPrompter *prompter) { m_prompter = prompter; }
+    // The locale the report's dates and numbers are written with (default C).
+    void setFormatLocale(const QLocale &locale) { m_locale = locale; }
     // Progress lines ("searching Sched...", "42 pages"), for stderr.
     void setProgress(std::function<void(const QString &)> progress) { m_progress = std::move(progress); }
     // Rows read and pages prepared and written while a PDF is made (with the
@@ -68,6 +71,7 @@ private:
     DSN *m_dsn;
     QString m_baseFolder;
     ReportPrompter *m_prompter = nullptr;
+    QLocale m_locale = QLocale::c();
     std::function<void(const QString &)> m_progress;
     std::function<void(const PdfStreamProgress &, qint64)> m_pageProgress;
     QString m_error;

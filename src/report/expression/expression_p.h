@@ -60,6 +60,8 @@ public:
     virtual Value variable(int index) = 0;
     virtual Value system(SysVar v) = 0;
     virtual Value aggregate(int index) = 0;
+    // The locale formatting functions write numbers and dates with.
+    virtual const QLocale &formatLocale() const;
 };
 
 class Expression
