@@ -33,7 +33,7 @@ QStringList tokens(const QString &s)
             k = e + 1;
         } else if (c.isLetterOrNumber() || c == QLatin1Char('_')) {
             qsizetype e = k + 1;
-            while (e < n && (s.at(e).isLetterOrNumber() || s.at(e) == QLatin1Char('_') || s.at(e) == QLatin1Char('.')))
+            while (e < n && (s.at(e).isLetterOrNumber() || s.at(e) == QLatin1Char('_')))
                 ++e;
             out.append(s.mid(k, e - k).toCaseFolded());
             k = e;

@@ -311,6 +311,9 @@ double BandPrinter::emitBand(BandNode *n, bool furniture)
     if (!furniture && m_cursor.curY > m_cursor.bodyBottom)
         m_cursor.curY = m_cursor.bodyBottom;
     if (n->child) {
+        // The band is on the page: a child that does not fit breaks it.
+        if (!furniture)
+            m_cursor.pageHasBody = true;
         // KeepChild: the band goes to the next page with a child that does not fit.
         const bool keep = n->keepChild && !furniture;
         if (keep)
