@@ -264,26 +264,30 @@ private slots:
     // first and the last page of the layout page included.
     void printOnFlags_data()
     {
-        QTest::addColumn<bool>("footer"); // false: the page header
+        QTest::addColumn<int>("kind"); // BandKind
         QTest::addColumn<bool>("onFirst");
         QTest::addColumn<bool>("onLast");
         QTest::addColumn<QList<int>>("pages");
-        QTest::newRow("footer not on the first page") << true << false << true << QList<int>{1, 2};
-        QTest::newRow("footer not on the last page") << true << true << false << QList<int>{0, 1};
-        QTest::newRow("footer on neither") << true << false << false << QList<int>{1};
-        QTest::newRow("footer everywhere") << true << true << true << QList<int>{0, 1, 2};
-        QTest::newRow("header not on the first page") << false << false << true << QList<int>{1, 2};
-        QTest::newRow("header not on the last page") << false << true << false << QList<int>{0, 1};
+        const int footer = int(BandKind::PageFooter), header = int(BandKind::PageHeader);
+        QTest::newRow("footer not on the first page") << footer << false << true << QList<int>{1, 2};
+        QTest::newRow("footer not on the last page") << footer << true << false << QList<int>{0, 1};
+        QTest::newRow("footer on neither") << footer << false << false << QList<int>{1};
+        QTest::newRow("footer everywhere") << footer << true << true << QList<int>{0, 1, 2};
+        QTest::newRow("header not on the first page") << header << false << true << QList<int>{1, 2};
+        QTest::newRow("header not on the last page") << header << true << false << QList<int>{0, 1};
+        QTest::newRow("column header not on the first page") << int(BandKind::ColumnHeader) << false << true << QList<int>{1, 2};
+        QTest::newRow("column footer not on the last page") << int(BandKind::ColumnFooter) << true << false << QList<int>{0, 1};
+        QTest::newRow("column footer not on the first page") << int(BandKind::ColumnFooter) << false << true << QList<int>{1, 2};
     }
     void printOnFlags()
     {
-        QFETCH(bool, footer);
+        QFETCH(int, kind);
         QFETCH(bool, onFirst);
         QFETCH(bool, onLast);
         QFETCH(QList<int>, pages);
         Report r;
         ReportPage *p = ReportTest::addPage(r);
-        Band *band = ReportTest::addBand(p, footer ? BandKind::PageFooter : BandKind::PageHeader, 0, 30, QStringLiteral("Furniture"));
+        Band *band = ReportTest::addBand(p, BandKind(kind), 0, 30, QStringLiteral("Furniture"));
         band->setPrintOnFirstPage(onFirst);
         band->setPrintOnLastPage(onLast);
         ReportTest::addText(band, QStringLiteral("page [Page#]"), 0, 0, 200, 20, QStringLiteral("Mark"));
@@ -299,9 +303,10 @@ private slots:
             shown.append(f.page);
         }
         QCOMPARE(shown, pages);
-        // The body keeps its place where the header is left off.
+        // The body keeps its place where a band above it is left off.
+        const bool above = BandKind(kind) == BandKind::PageHeader || BandKind(kind) == BandKind::ColumnHeader;
         const Found first = objectsNamed(out, QStringLiteral("Row")).value(0);
-        QVERIFY(qAbs(first.rect.top() - (marginPx + (!footer && onFirst ? 30 : 0))) < 0.01);
+        QVERIFY(qAbs(first.rect.top() - (marginPx + (above && onFirst ? 30 : 0))) < 0.01);
     }
 
     void printOnFlagsInThePdf()

@@ -219,13 +219,24 @@ void TextBlock::draw(QPainter &painter, const QRectF &inner) const
         QTextLayout layout(p.text, font, measureDevice());
         layout.setTextOption(opt);
         layout.beginLayout();
-        // The same lines, each as many characters as the break found.
+        // The same lines, each as many characters as the break found. A
+        // line a little wider with exact advances than its room would break
+        // again: it gets the room it needs, and is placed as if it had had
+        // only its own (right and centred text keep their edge or middle).
+        std::vector<double> shifts;
         for (const int length : p.lines) {
             QTextLine line = layout.createLine();
             if (!line.isValid())
                 break;
             line.setNumColumns(length, m_room);
+            double shift = 0;
+            if (line.textLength() < length) {
+                const double slack = length + 1.0; // rounding moves each advance by less than a pixel
+                line.setNumColumns(length, m_room + slack);
+                shift = m_style.hAlign == HAlign::Right ? -slack : m_style.hAlign == HAlign::Center ? -slack / 2 : 0;
+            }
             line.setPosition(QPointF(0, 0));
+            shifts.push_back(shift);
         }
         layout.endLayout();
         const int n = layout.lineCount();
@@ -233,7 +244,7 @@ void TextBlock::draw(QPainter &painter, const QRectF &inner) const
             const QTextLine line = layout.lineAt(i);
             // The line's own ascent may be taller (a fallback face for some
             // characters); the baseline stays where the style's font puts it.
-            line.draw(&painter, QPointF(inner.left(), top + m_ascent - line.ascent()));
+            line.draw(&painter, QPointF(inner.left() + shifts[size_t(i)], top + m_ascent - line.ascent()));
             top += m_pitch;
         }
         if (n == 0)

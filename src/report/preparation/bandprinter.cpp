@@ -33,7 +33,7 @@ void BandPrinter::startPage()
         emitBand(m_tree.pageHeader, true);
         m_headerEnd = m_cursor.page->objectCount();
     }
-    if (m_tree.columnHeader)
+    if (m_tree.columnHeader && (!first || m_tree.columnHeader->band->printOnFirstPage()))
         emitBand(m_tree.columnHeader, true);
     for (BandNode *h : reprint)
         emitBand(h, true);
@@ -55,7 +55,8 @@ void BandPrinter::finishPage(bool last)
 {
     if (!m_cursor.page)
         return;
-    if (m_tree.columnFooter)
+    if (const BandNode *cf = m_tree.columnFooter; cf && (!last || cf->band->printOnLastPage())
+                                                   && (!m_firstPage || cf->band->printOnFirstPage()))
         emitBand(m_tree.columnFooter, true);
     // Whether a page is the last is known only now: a page header not
     // wanted there is taken off again (the body keeps its place).
