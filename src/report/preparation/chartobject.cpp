@@ -248,8 +248,9 @@ void ChartPainter::paint(QPainter &p, const QRectF &rect, const ChartData &chart
             p.drawPie(circle, int(std::round(angle * 16)), -int(std::round(span * 16)));
             if (pie->marks && span > 8) {
                 const double mid = (angle - span / 2) * M_PI / 180.0;
-                const QPointF at(circle.center().x() + std::cos(mid) * (d / 2 + 10),
-                                 circle.center().y() - std::sin(mid) * (d / 2 + 10));
+                // Beside the rim of the top, a circle or the tilted ellipse.
+                const QPointF at(circle.center().x() + std::cos(mid) * (circle.width() / 2 + 10),
+                                 circle.center().y() - std::sin(mid) * (circle.height() / 2 + 10));
                 const QString text = numberText(pie->values[i]);
                 const double tw = fm.horizontalAdvance(text);
                 p.drawText(QRectF(at.x() - tw / 2 - 1, at.y() - fm.height() / 2, tw + 2, fm.height()), Qt::AlignCenter, text);
