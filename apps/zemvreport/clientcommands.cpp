@@ -138,8 +138,14 @@ int runClient(const QStringList &args)
         return Ok;
     }
 
+    // The run's own copy of the session, in the locale the command asks for.
+    Zemv::Session reportSession = session.session();
+    if (const Status chosen = reportSession.chooseLocale(o.locale); !chosen) {
+        printError(chosen.errorString());
+        return Usage;
+    }
     AnswerPrompter prompter(o.params + o.answers);
-    ReportRunner runner(session.session());
+    ReportRunner runner(reportSession);
     runner.setPrompter(&prompter);
     runner.setProgress(progress);
     const QString hostParams = CommaText::join(o.params);

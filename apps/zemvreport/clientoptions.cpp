@@ -20,6 +20,8 @@ void clientUsage()
                  "                                (the format comes from FILE's extension when not given)\n"
                  "  sql NAME [-p Name=Value]...   the statements the search would open, main table first\n"
                  "  -a Prompt=Value               answer a prompt without passing a host parameter\n"
+                 "  --locale NAME                 dates and numbers of run's output as NAME writes them\n"
+                 "                                (else Zemvora.ini [Options] Locale=, else LC_ALL, LC_TIME, LANG)\n"
                  "Prompts are answered from -p and -a by prompt text or parameter name.\n"
                  "--kind is the init record's database kind (1, 2, or 100 + database type code);\n"
                  "without it the kind follows the alias's driver. The password is read from\n"
@@ -61,6 +63,7 @@ Status ClientOptions::parse(const QStringList &args)
             if (!r.value(&output)) return r.failure();
         } else if (a == QLatin1String("--format")) {
             if (!r.value(&format)) return r.failure();
+        } else if (a == QLatin1String("--locale")) { if (!r.value(&locale)) return r.failure();
         } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
             return Failure(QStringLiteral("unknown option %1").arg(a));
         } else {

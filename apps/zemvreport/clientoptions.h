@@ -26,6 +26,7 @@ struct ClientOptions {
     QStringList answers;    // -a Prompt=Value: prompt answers only
     QString output;
     QString format;
+    QString locale;         // --locale NAME: dates and numbers of run's output
 
     // Fails on a bad command line, saying what is wrong.
     Zemv::Status parse(const QStringList &args);

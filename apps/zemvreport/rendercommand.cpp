@@ -12,7 +12,10 @@
 #include <report/export/exportregistry.h>
 #include <report/export/streamedpdf.h>
 
+#include <core/formatlocale.h>
+
 #include <QElapsedTimer>
+#include <QProcessEnvironment>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -31,6 +34,8 @@ void renderUsage()
                  "  --dpi N                 resolution of page images (default 96)\n"
                  "  --outline               write the report outline as PDF bookmarks\n"
                  "  --title TEXT            PDF title (default: the report name)\n"
+                 "  --locale NAME           dates and numbers as NAME writes them (pt_BR, de_DE);\n"
+                 "                          default: LC_ALL, LC_TIME or LANG, else C\n"
                  "  --strict                any warning (an object or property the engine skips, a\n"
                  "                          script or dialog page not run) fails with exit code 10;\n"
                  "                          the output is still written\n"
@@ -54,7 +59,7 @@ void step(const char *what)
 }
 
 struct Options {
-    QString layout, output, sqlite, title;
+    QString layout, output, sqlite, title, locale;
     QList<QPair<QString, QString>> dataSets;
     double dpi = 96;
     bool outline = false;
@@ -86,6 +91,8 @@ Status parse(const QStringList &args, Options *o)
             if (!r.value(&o->sqlite)) return r.failure();
         } else if (a == QLatin1String("--title")) {
             if (!r.value(&o->title)) return r.failure();
+        } else if (a == QLatin1String("--locale")) {
+            if (!r.value(&o->locale)) return r.failure();
         } else if (a == QLatin1String("--outline")) {
             o->outline = true;
         } else if (a == QLatin1String("--strict")) {
@@ -166,12 +173,19 @@ int runRender(const QStringList &args)
         return Usage;
     }
 
+    const Result<QLocale> locale = FormatLocale::resolve(o.locale, {}, QProcessEnvironment::systemEnvironment());
+    if (!locale) {
+        printError(locale.errorString());
+        return Usage;
+    }
+
     step("start");
     // The layout and the database this run reads are no output for it.
     OutputTarget::protectFile(QFileInfo(o.layout).absoluteFilePath());
     if (!o.sqlite.isEmpty())
         OutputTarget::protectFile(QFileInfo(o.sqlite).absoluteFilePath());
     Report report;
+    report.setFormatLocale(locale.value());
     if (!report.load(o.layout)) {
         printError(report.errorString());
         return LayoutError;

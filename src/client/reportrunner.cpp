@@ -13,6 +13,7 @@
 #include "data/dsn.h"
 #include "report/export/exportregistry.h"
 #include "report/export/reportexporter.h"
+#include "report/model/report.h"
 #include "report/preparation/preparedreport.h"
 
 #include <QDir>
@@ -139,6 +140,7 @@ ReportRunner::RunOutcome ReportRunner::run(const QString &reportName, const QStr
     if (!target)
         return fail(OutputFailed, ExportNaming::failedMessage(format) + QLatin1Char(' ') + target.errorString());
 
+    render.report().setFormatLocale(m_session.locale());
     // PDF goes straight into its file page by page: memory stays flat for
     // reports of any length.
     if (format.compare(QLatin1String("PDF"), Qt::CaseInsensitive) == 0) {

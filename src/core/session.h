@@ -29,8 +29,8 @@ public:
     Session() = default;
     // The reports folder is base folder/Reports, the logs lie in the base
     // folder; the locale comes from the base folder's Zemvora.ini, else the
-    // environment (see resolveLocale; a bad setting falls back to the
-    // environment: chooseLocale() says why).
+    // environment (see FormatLocale::resolve; a bad setting falls back to
+    // the environment: chooseLocale() says why).
     explicit Session(const QString &baseFolder);
 
     QString baseFolder() const { return m_baseFolder; }
@@ -54,23 +54,11 @@ public:
     // The locale report output formats dates and numbers with.
     QLocale locale() const { return m_locale; }
     void setLocale(const QLocale &locale) { m_locale = locale; }
-    // Sets the locale resolveLocale() gives for this base folder, the
-    // process environment and an explicit name (empty: none); on a failure
-    // the locale stays as it was.
+    // Sets the locale FormatLocale::resolve() gives for an explicit name
+    // (empty: none), this base folder's setting and the environment; on a
+    // failure the locale stays as it was.
     Status chooseLocale(const QString &explicitName = {},
                         const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
-
-    // The locale chosen by, in this order: an explicit name ("de_DE",
-    // "fr-CH"); the Locale key of the [Settings] section of
-    // baseFolder/Zemvora.ini; the environment's LC_ALL, LC_TIME, LANG (the
-    // first one set; "C" and "POSIX" are the C locale); else the C locale.
-    // An explicit or configured name Qt does not know is an error naming
-    // it; an unknown environment value counts as unset.
-    static Result<QLocale> resolveLocale(const QString &explicitName, const QString &baseFolder,
-                                         const QProcessEnvironment &environment);
-    // A locale name as the environment or a user writes it ("de_DE.UTF-8",
-    // "sr_RS@latin", "C"), or why Qt has no locale of that name.
-    static Result<QLocale> localeNamed(const QString &name);
 
 private:
     QString m_baseFolder;

@@ -43,7 +43,7 @@ QString TestSessions::makeBase(const QString &customer, const QStringList &repor
             return error;
     }
     ZemvTest::writeFile(base + QStringLiteral("/Zemvora.ini"),
-                        "[Tables]\nSched=ItemID\n\n[Settings]\nLocale=" + locale.toUtf8() + "\n");
+                        "[Tables]\nSched=ItemID\n\n[Options]\nLocale=" + locale.toUtf8() + "\n");
     for (const QString &name : reports)
         ZemvTest::writeFile(base + QStringLiteral("/Reports/") + name + QStringLiteral(".rpt"), "[Search]\nTableNumber=0\n");
     // Nothing of the preparation belongs in the logs the test reads.

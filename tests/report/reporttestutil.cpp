@@ -1,6 +1,7 @@
 #include "reporttestutil.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 using namespace Zemv;
@@ -61,6 +62,24 @@ int run(const QString &program, const QStringList &args, QByteArray *out)
     if (out)
         *out = p.readAllStandardOutput();
     return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+QList<PdfWord> pdfWords(const QString &pdf)
+{
+    QByteArray out;
+    run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}, &out);
+    QList<PdfWord> words;
+    const QStringList pages = QString::fromUtf8(out).split(QStringLiteral("<page "));
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    for (int p = 1; p < pages.size(); ++p)
+        for (auto it = word.globalMatch(pages.at(p)); it.hasNext();) {
+            const auto m = it.next();
+            const QPointF from(m.captured(1).toDouble(), m.captured(2).toDouble());
+            const QPointF to(m.captured(3).toDouble(), m.captured(4).toDouble());
+            words.append({p - 1, QRectF(from, to), m.captured(5)});
+        }
+    return words;
 }
 
 bool hasPoppler()

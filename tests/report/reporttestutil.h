@@ -6,6 +6,7 @@
 #include <report/model/reportpage.h>
 #include <report/model/textobject.h>
 
+#include <QRectF>
 #include <QStringList>
 
 // Helpers to build layouts in code for the report engine tests.
@@ -19,6 +20,14 @@ Zemv::TextObject *addText(Zemv::Band *b, const QString &text, double left, doubl
 Zemv::MemoryDataSet *schedData(int n, int groupSize = 3);
 // A data set of the given text fields and rows (the caller owns it).
 Zemv::MemoryDataSet *table(const QString &name, const QStringList &fields, const QList<QVariantList> &rows);
+// The words of a PDF as pdftotext -bbox finds them, in points from the
+// page's top-left corner; page is 0-based.
+struct PdfWord {
+    int page = 0;
+    QRectF box;
+    QString text;
+};
+QList<PdfWord> pdfWords(const QString &pdf);
 // Runs a program; returns its exit code (-1 when it cannot start) and its stdout.
 int run(const QString &program, const QStringList &args, QByteArray *out = nullptr);
 bool hasPoppler();

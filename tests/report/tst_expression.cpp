@@ -28,9 +28,11 @@ struct Events : ReportEvents {
 
 // The text of one object in a report title over a one-row data set.
 QString evalText(const QString &text, QStringList *warnings = nullptr, Events *ev = nullptr,
-                 const QList<Report::Variable> &vars = {}, DisplayFormat format = {})
+                 const QList<Report::Variable> &vars = {}, DisplayFormat format = {},
+                 const QLocale &locale = QLocale::c())
 {
     Report r;
+    r.setFormatLocale(locale);
     ReportPage *p = ReportTest::addPage(r);
     // Room for the longest formatted value of the tables below: a box cuts
     // what it cannot show.
@@ -63,6 +65,45 @@ class TestExpression : public QObject
     Q_OBJECT
 
 private slots:
+    // The report's formatting locale gives month and day names and the
+    // separators; the C locale formats as the engine always has.
+    void formatsFollowTheReportLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("format"); // a numeric display format of the object; empty: none
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("pt_BR month name") << "pt_BR" << "[FormatDateTime('d \"de\" mmmm \"de\" yyyy', <DS.\"Day\">)]" << QString()
+                                          << QString::fromUtf8("4 de março de 2026");
+        QTest::newRow("pt_BR short month and day") << "pt_BR" << "[FormatDateTime('ddd, d mmm', <DS.\"Day\">)]" << QString()
+                                                   << QString::fromUtf8("qua., 4 mar.");
+        QTest::newRow("pt_BR grouped number") << "pt_BR" << "[FormatFloat('#,##0.00', 1500.5)]" << QString() << "1.500,50";
+        QTest::newRow("pt_BR Format %f") << "pt_BR" << "[Format('%2.2f', 1500.5)]" << QString() << "1500,50";
+        QTest::newRow("pt_BR Format %n") << "pt_BR" << "[Format('%n', 1234567.891)]" << QString() << "1.234.567,89";
+        QTest::newRow("pt_BR display format") << "pt_BR" << "[DS.\"Price\"]" << "%2.2f" << "2,50";
+        QTest::newRow("pt_BR DateToStr") << "pt_BR" << "[DateToStr(<DS.\"Day\">)]" << QString() << "04/03/2026";
+        QTest::newRow("de_DE grouped number") << "de_DE" << "[FormatFloat('#,##0.00', -1500.5)]" << QString() << "-1.500,50";
+        QTest::newRow("de_DE day name") << "de_DE" << "[FormatDateTime('dddd', <DS.\"Day\">)]" << QString() << "Mittwoch";
+        QTest::newRow("C month name") << "C" << "[FormatDateTime('d mmmm yyyy', <DS.\"Day\">)]" << QString() << "4 March 2026";
+        QTest::newRow("C grouped number") << "C" << "[FormatFloat('#,##0.00', 1500.5)]" << QString() << "1,500.50";
+        QTest::newRow("C DateToStr") << "C" << "[DateToStr(<DS.\"Day\">)]" << QString() << "2026-03-04";
+    }
+    void formatsFollowTheReportLocale()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QString, text);
+        QFETCH(QString, format);
+        QFETCH(QString, expected);
+        DisplayFormat display;
+        if (!format.isEmpty()) {
+            display.kind = DisplayFormat::Numeric;
+            display.format = format;
+        }
+        QStringList warnings;
+        QCOMPARE(evalText(text, &warnings, nullptr, {}, display, QLocale(locale)), expected);
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+
     void values_data()
     {
         QTest::addColumn<QString>("text");

@@ -170,20 +170,33 @@ private slots:
     void bandAlignment_data()
     {
         QTest::addColumn<QString>("name");
-        QTest::addColumn<QRectF>("rect"); // relative to the printable area's left and the band's top
+        QTest::addColumn<double>("bandTop"); // from the printable area's top; -1: left and width only
+        QTest::addColumn<QRectF>("rect");    // relative to the printable area's left and the band's top
         const double bw = printableWidthPx;
-        QTest::newRow("first baLeft at the edge") << "LeftA" << QRectF(0, 0, 100, 20);
-        QTest::newRow("second baLeft beside it") << "LeftB" << QRectF(100, 0, 150, 20);
-        QTest::newRow("baRight at the right edge") << "RightA" << QRectF(bw - 80, 0, 80, 20);
-        QTest::newRow("baWidth between the stacks") << "Fill" << QRectF(250, 0, bw - 330, 20);
-        QTest::newRow("baBottom on the bottom edge") << "Foot" << QRectF(0, 25, 200, 15);
-        QTest::newRow("baCenter on the band") << "Centre" << QRectF((bw - 100) / 2, 0, 100, 20);
-        QTest::newRow("baClient fills what is left") << "Rest" << QRectF(0, 0, bw - 118.1107, 60);
+        const double wider = bw - 600; // MasterData1 was designed 600 wide
+        // The designer saved every object where its alignment put it.
+        QTest::newRow("baWidth caption as saved") << "Caption" << 0.0 << QRectF(0, 0, bw, 20);
+        QTest::newRow("caption row: first baLeft") << "HeadItem" << 0.0 << QRectF(0, 25, 200, 20);
+        QTest::newRow("caption row: second baLeft") << "HeadQty" << 0.0 << QRectF(200, 25, 100, 20);
+        QTest::newRow("caption row: third baLeft") << "HeadPrice" << 0.0 << QRectF(300, 25, 120, 20);
+        QTest::newRow("value row starts at the left edge again") << "ValItem" << 0.0 << QRectF(0, 45, 200, 20);
+        QTest::newRow("value row under its caption") << "ValQty" << 0.0 << QRectF(200, 45, 100, 20);
+        QTest::newRow("value row, third column") << "ValPrice" << 0.0 << QRectF(300, 45, 120, 20);
+        QTest::newRow("baRight as saved") << "Stamp" << 0.0 << QRectF(618.1107, 25, 100, 20);
+        // A band printed wider than designed: alignment follows the difference.
+        QTest::newRow("baCenter moves by half the difference") << "Centre" << 70.0 << QRectF(250 + wider / 2, 0, 100, 20);
+        QTest::newRow("baRight moves by the difference") << "Side" << 70.0 << QRectF(500 + wider, 0, 100, 20);
+        QTest::newRow("baWidth grows by the difference") << "Across" << 70.0 << QRectF(0, 20, bw, 20);
+        QTest::newRow("baClient grows by the difference") << "Rest" << 70.0 << QRectF(0, 40, bw, 20);
+        // A band without a saved width (made by a program): stacked by alignment.
+        QTest::newRow("no band width: baLeft at the edge") << "MadeLeft" << -1.0 << QRectF(0, 0, 100, 20);
+        QTest::newRow("no band width: baRight at the edge") << "MadeRight" << -1.0 << QRectF(bw - 200, 0, 200, 20);
     }
 
     void bandAlignment()
     {
         QFETCH(QString, name);
+        QFETCH(double, bandTop);
         QFETCH(QRectF, rect);
         Report r;
         QVERIFY(r.load(fixture(QStringLiteral("band-align.fr3"))));
@@ -191,11 +204,10 @@ private slots:
         QVERIFY(prepare(r, &out));
         const QList<Found> f = objectsNamed(out, name);
         QCOMPARE(f.size(), 1);
-        const double bandTop = name == QLatin1String("Centre") || name == QLatin1String("Rest") ? marginPx + 40 : marginPx;
-        const QRectF got = f.first().rect.translated(-marginPx, -bandTop);
+        const QRectF got = f.first().rect.translated(-marginPx, -marginPx - std::max(0.0, bandTop));
         const auto near = [](double a, double b) { return qAbs(a - b) < 0.01; };
-        QVERIFY2(near(got.left(), rect.left()) && near(got.top(), rect.top()) && near(got.width(), rect.width())
-                     && near(got.height(), rect.height()),
+        const bool vertical = bandTop < 0 || (near(got.top(), rect.top()) && near(got.height(), rect.height()));
+        QVERIFY2(near(got.left(), rect.left()) && near(got.width(), rect.width()) && vertical,
                  qPrintable(QStringLiteral("%1,%2 %3x%4").arg(got.left()).arg(got.top()).arg(got.width()).arg(got.height())));
     }
 
@@ -217,14 +229,22 @@ private slots:
         needCli();
         const QString pdf = tmp + QStringLiteral("/band-align.pdf");
         QCOMPARE(zemvreport({QStringLiteral("render"), fixture(QStringLiteral("band-align.fr3")), QStringLiteral("-o"), pdf}).code, 0);
-        QHash<QString, double> x;
+        QHash<QString, Word> at;
         for (const Word &w : pdfWords(pdf))
-            x.insert(w.text, w.x);
-        // GapX is 0: each text starts at its box's left edge (points).
-        QVERIFY2(qAbs(x.value(QStringLiteral("LeftA")) - marginPx * 0.75) < 1.5, qPrintable(QString::number(x.value(QStringLiteral("LeftA")))));
-        QVERIFY(qAbs(x.value(QStringLiteral("LeftB")) - (marginPx + 100) * 0.75) < 1.5);
-        QVERIFY(qAbs(x.value(QStringLiteral("Fill")) - (marginPx + 250) * 0.75) < 1.5);
-        QVERIFY(qAbs(x.value(QStringLiteral("RightA")) - (marginPx + printableWidthPx - 80) * 0.75) < 1.5);
+            at.insert(w.text, w);
+        const auto x = [&](const char *word) { return at.value(QLatin1String(word)).x; };
+        const auto y = [&](const char *word) { return at.value(QLatin1String(word)).y; };
+        // GapX is 0: each text starts at its box's left edge (points). Two
+        // rows of baLeft objects, each starting at the band's left edge, the
+        // values under their captions; the full-width caption above them.
+        const double left = marginPx * 0.75;
+        for (const auto &[word, offset] : {std::pair{"Caption", 0}, {"HeadItem", 0}, {"ValItem", 0}, {"HeadQty", 200},
+                                           {"ValQty", 200}, {"HeadPrice", 300}, {"ValPrice", 300}})
+            QVERIFY2(qAbs(x(word) - (left + offset * 0.75)) < 1.5, qPrintable(QStringLiteral("%1 at %2").arg(QLatin1String(word)).arg(x(word))));
+        QVERIFY(qAbs(y("HeadItem") - y("HeadPrice")) < 0.5 && qAbs(y("ValItem") - y("ValPrice")) < 0.5);
+        QVERIFY2(qAbs(y("ValItem") - y("HeadItem") - 20 * 0.75) < 0.5, "the value row 20 units under the caption row");
+        QVERIFY(y("Caption") < y("HeadItem"));
+        QVERIFY(qAbs(x("Side") - (marginPx + printableWidthPx - 100) * 0.75) < 1.5);
     }
 
     void unwalkedDataSetPrintsItsFirstRow()
@@ -374,7 +394,8 @@ private slots:
         for (const char *part : {"PascalScript, 8 lines", "Memo1.OnBeforePrint", "Report.OnStartReport", "DialogPage1 (2 controls)"})
             QVERIFY2(script.first().contains(QLatin1String(part)), qPrintable(script.first()));
         QCOMPARE(r.warnings().filter(QRegularExpression(QStringLiteral("^BarCode1: TfrxBarCodeView is not drawn"))).size(), 1);
-        QCOMPARE(r.warnings().filter(QRegularExpression(QStringLiteral("^ReportTitle1: not applied: Columns=2, KeepChild=True$"))).size(), 1);
+        // KeepChild is honoured; Columns is not.
+        QCOMPARE(r.warnings().filter(QRegularExpression(QStringLiteral("^ReportTitle1: not applied: Columns=2$"))).size(), 1);
         // The handler is not run: the text prints as designed.
         PreparedReport out;
         QVERIFY(prepare(r, &out));

@@ -10,6 +10,12 @@ namespace Zemv {
 ExprScope::~ExprScope() = default;
 ExprEnv::~ExprEnv() = default;
 
+const QLocale &ExprEnv::formatLocale() const
+{
+    static const QLocale c = QLocale::c();
+    return c;
+}
+
 namespace {
 
 // Each tree is bounded in height when compiled, but variables evaluate other

@@ -62,6 +62,8 @@ public:
     virtual Value aggregate(int index) = 0;
     // A text was cut at MaxTextLength characters.
     virtual void textCut() {}
+    // The locale formatting functions write numbers and dates with.
+    virtual const QLocale &formatLocale() const;
 };
 
 // A layout's text as a warning repeats it (an expression, a condition, a

@@ -205,11 +205,11 @@ Value callFunc(const ExprNode *n, ExprEnv &env)
     const int argc = int(n->args.size());
     switch (Func(n->op)) {
     case F_IIF: return arg(0).toBool() ? arg(1) : arg(2);
-    case F_FormatFloat: return Value::fromString(ValueFormat::formatFloat(arg(0).toString(), arg(1).toDouble()));
-    case F_FormatDateTime: return Value::fromString(ValueFormat::formatDateTime(arg(0).toString(), arg(1).toDouble()));
+    case F_FormatFloat: return Value::fromString(ValueFormat::formatFloat(arg(0).toString(), arg(1).toDouble(), env.formatLocale()));
+    case F_FormatDateTime: return Value::fromString(ValueFormat::formatDateTime(arg(0).toString(), arg(1).toDouble(), env.formatLocale()));
     case F_Format: {
         bool cut = false;
-        const QString s = ValueFormat::formatPrintf(arg(0).toString(), arg(1), &cut);
+        const QString s = ValueFormat::formatPrintf(arg(0).toString(), arg(1), env.formatLocale(), &cut);
         if (cut)
             env.textCut();
         return Value::fromString(s);
@@ -218,9 +218,9 @@ Value callFunc(const ExprNode *n, ExprEnv &env)
     case F_FloatToStr: return Value::fromString(Value::fromFloat(arg(0).toDouble()).toString());
     case F_StrToInt: return Value::fromInt(arg(0).toInt());
     case F_StrToFloat: return Value::fromFloat(arg(0).toDouble());
-    case F_DateToStr: return Value::fromString(Value::fromDays(arg(0).toDouble(), Value::Date).toString());
-    case F_TimeToStr: return Value::fromString(Value::fromDays(arg(0).toDouble(), Value::Time).toString());
-    case F_DateTimeToStr: return Value::fromString(Value::fromDays(arg(0).toDouble(), Value::DateTime).toString());
+    case F_DateToStr: return Value::fromString(ValueFormat::shortDate(Value::fromDays(arg(0).toDouble(), Value::Date), env.formatLocale()));
+    case F_TimeToStr: return Value::fromString(ValueFormat::shortDate(Value::fromDays(arg(0).toDouble(), Value::Time), env.formatLocale()));
+    case F_DateTimeToStr: return Value::fromString(ValueFormat::shortDate(Value::fromDays(arg(0).toDouble(), Value::DateTime), env.formatLocale()));
     case F_Copy: {
         const QString s = arg(0).toString();
         const qint64 from = std::max<qint64>(1, arg(1).toInt());

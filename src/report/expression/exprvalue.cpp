@@ -14,11 +14,6 @@ namespace Zemv {
 
 namespace {
 const qint64 baseJulian = QDate(1899, 12, 30).toJulianDay();
-const char *monthShort[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-const char *monthLong[] = {"January", "February", "March", "April", "May", "June", "July",
-                           "August", "September", "October", "November", "December"};
-const char *dayShort[] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
-const char *dayLong[] = {"Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
 
 void append2(QString &out, int v)
 {
@@ -206,8 +201,23 @@ namespace ValueFormat {
 
 namespace {
 
+const QLocale &cLocale()
+{
+    static const QLocale c = QLocale::c();
+    return c;
+}
+
+// A number written with "." as the locale writes its decimal point.
+QString withDecimalPoint(QString number, const QLocale &locale)
+{
+    const QString point = locale.decimalPoint();
+    if (point != QLatin1String("."))
+        number.replace(QLatin1Char('.'), point);
+    return number;
+}
+
 // Formats |v| with the digit pattern of one FormatFloat section.
-QString formatSection(const QString &fmt, double v, bool negative)
+QString formatSection(const QString &fmt, double v, bool negative, const QLocale &locale)
 {
     // Find the digit placeholders region; text outside it is literal.
     int first = -1, last = -1;
@@ -274,13 +284,13 @@ QString formatSection(const QString &fmt, double v, bool negative)
         for (int k = int(ip.size()) - 1; k >= 0; --k) {
             g.prepend(ip.at(k));
             if (++cnt % 3 == 0 && k > 0)
-                g.prepend(QLatin1Char(','));
+                g.prepend(locale.groupSeparator());
         }
         ip = g;
     }
     QString body = ip;
     if (!fp.isEmpty())
-        body += QLatin1Char('.') + fp;
+        body += locale.decimalPoint() + fp;
     if (body.isEmpty())
         body = QStringLiteral("0");
     QString out = literal(fmt.left(first));
@@ -291,29 +301,44 @@ QString formatSection(const QString &fmt, double v, bool negative)
 
 } // namespace
 
-QString formatFloat(const QString &format, double v)
+QString formatFloat(const QString &format, double v, const QLocale &locale)
 {
     if (format.isEmpty())
-        return Value::fromFloat(v).toString();
+        return withDecimalPoint(Value::fromFloat(v).toString(), locale);
     const QStringList sections = format.split(QLatin1Char(';'));
     if (v < 0 && sections.size() > 1 && !sections.at(1).isEmpty())
-        return formatSection(sections.at(1), v, false);
+        return formatSection(sections.at(1), v, false, locale);
     if (v == 0 && sections.size() > 2 && !sections.at(2).isEmpty())
-        return formatSection(sections.at(2), v, false);
+        return formatSection(sections.at(2), v, false, locale);
     // A negative value that rounds to zero prints without the sign.
-    QString r = formatSection(sections.at(0), v, false);
+    QString r = formatSection(sections.at(0), v, false, locale);
     if (v < 0) {
         bool allZero = true;
         for (QChar c : r)
             if (c.isDigit() && c != QLatin1Char('0'))
                 allZero = false;
         if (!allZero)
-            r = formatSection(sections.at(0), v, true);
+            r = formatSection(sections.at(0), v, true, locale);
     }
     return r;
 }
 
-QString formatDateTime(const QString &format, double days)
+QString shortDate(const Value &v, const QLocale &locale)
+{
+    if (locale.language() == QLocale::C)
+        return v.toString();
+    const QDateTime dt = dateTimeFromDays(v.toDouble());
+    if (!dt.date().isValid())
+        return QString();
+    switch (v.type) {
+    case Value::Time: return locale.toString(dt.time(), QLocale::ShortFormat);
+    case Value::DateTime: return locale.toString(dt.date(), QLocale::ShortFormat) + QLatin1Char(' ')
+                                 + locale.toString(dt.time(), QLocale::LongFormat);
+    default: return locale.toString(dt.date(), QLocale::ShortFormat);
+    }
+}
+
+QString formatDateTime(const QString &format, double days, const QLocale &locale)
 {
     const QDateTime dt = dateTimeFromDays(days);
     const QDate d = dt.date();
@@ -361,15 +386,15 @@ QString formatDateTime(const QString &format, double days)
                 out += run == 1 ? QString::number(t.minute()) : QString::number(t.minute()).rightJustified(2, QLatin1Char('0'));
             } else if (run == 1) out += QString::number(d.month());
             else if (run == 2) out += QString::number(d.month()).rightJustified(2, QLatin1Char('0'));
-            else if (run == 3) out += QLatin1String(monthShort[d.month() - 1]);
-            else out += QLatin1String(monthLong[d.month() - 1]);
+            else if (run == 3) out += locale.monthName(d.month(), QLocale::ShortFormat);
+            else out += locale.monthName(d.month(), QLocale::LongFormat);
             k += run;
             lastWasHour = false;
         } else if (lc == QLatin1Char('d')) {
             if (run == 1) out += QString::number(d.day());
             else if (run == 2) out += QString::number(d.day()).rightJustified(2, QLatin1Char('0'));
-            else if (run == 3) out += QLatin1String(dayShort[d.dayOfWeek() - 1]);
-            else out += QLatin1String(dayLong[d.dayOfWeek() - 1]);
+            else if (run == 3) out += locale.dayName(d.dayOfWeek(), QLocale::ShortFormat);
+            else out += locale.dayName(d.dayOfWeek(), QLocale::LongFormat);
             k += run;
             lastWasHour = false;
         } else if (lc == QLatin1Char('h')) {
@@ -387,7 +412,7 @@ QString formatDateTime(const QString &format, double days)
             out += run >= 3 ? QString::number(t.msec()).rightJustified(3, QLatin1Char('0')) : QString::number(t.msec());
             k += run;
         } else if (lc == QLatin1Char('c') && run == 1) {
-            out += formatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), days);
+            out += formatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss"), days, locale);
             ++k;
         } else {
             out += c;
@@ -397,7 +422,7 @@ QString formatDateTime(const QString &format, double days)
     return out;
 }
 
-QString formatPrintf(const QString &format, const Value &v, bool *cut)
+QString formatPrintf(const QString &format, const Value &v, const QLocale &locale, bool *cut)
 {
     QString out;
     const int n = int(format.size());
@@ -444,11 +469,11 @@ QString formatPrintf(const QString &format, const Value &v, bool *cut)
         const double d = v.toDouble();
         switch (conv.unicode()) {
         case 'd': s = QString::number(v.toInt()); if (prec > 0) s = s.rightJustified(prec, QLatin1Char('0')); break;
-        case 'f': s = QString::number(d, 'f', prec < 0 ? 2 : prec); break;
-        case 'e': s = QString::number(d, 'e', prec < 0 ? 15 : prec); break;
-        case 'g': s = QString::number(d, 'g', prec < 0 ? 15 : prec); break;
+        case 'f': s = withDecimalPoint(QString::number(d, 'f', prec < 0 ? 2 : prec), locale); break;
+        case 'e': s = withDecimalPoint(QString::number(d, 'e', prec < 0 ? 15 : prec), locale); break;
+        case 'g': s = withDecimalPoint(QString::number(d, 'g', prec < 0 ? 15 : prec), locale); break;
         case 'n':
-        case 'm': s = formatFloat(prec == 0 ? QStringLiteral("#,##0") : QStringLiteral("#,##0.") + QString(prec < 0 ? 2 : prec, QLatin1Char('0')), d); break;
+        case 'm': s = formatFloat(prec == 0 ? QStringLiteral("#,##0") : QStringLiteral("#,##0.") + QString(prec < 0 ? 2 : prec, QLatin1Char('0')), d, locale); break;
         case 'x': s = QString::number(v.toInt(), 16).toUpper(); break;
         case 's': s = v.toString(); if (prec >= 0) s = s.left(prec); break;
         default: s = v.toString(); break;
@@ -466,26 +491,32 @@ QString formatPrintf(const QString &format, const Value &v, bool *cut)
     return out;
 }
 
-QString display(const Value &v, int kind, const QString &format, const QString &decimalSeparator)
+QString display(const Value &v, int kind, const QString &format, const QString &decimalSeparator,
+                const QLocale &locale)
 {
     if (v.isNull())
         return {};
     QString out;
     switch (kind) {
-    case DisplayFormat::Numeric:
+    case DisplayFormat::Numeric: {
         if (v.type == Value::String) {
             bool ok = false;
             v.s.trimmed().toDouble(&ok);
             if (!ok)
                 return v.s;
         }
-        out = format.contains(QLatin1Char('%')) ? formatPrintf(format, v) : formatFloat(format, v.toDouble());
-        if (!decimalSeparator.isEmpty() && decimalSeparator != QLatin1String("."))
+        // A separator the layout names is the format's own: the rest of the
+        // number is written as in the C locale then.
+        const bool own = !decimalSeparator.isEmpty();
+        const QLocale &with = own ? cLocale() : locale;
+        out = format.contains(QLatin1Char('%')) ? formatPrintf(format, v, with) : formatFloat(format, v.toDouble(), with);
+        if (own && decimalSeparator != QLatin1String("."))
             out.replace(QLatin1Char('.'), decimalSeparator);
         return out;
+    }
     case DisplayFormat::DateTime:
         if (v.isDateLike() || v.isNumeric())
-            return formatDateTime(format, v.toDouble());
+            return formatDateTime(format, v.toDouble(), locale);
         return v.toString();
     case DisplayFormat::Boolean: {
         const QStringList parts = format.split(QLatin1Char(','));

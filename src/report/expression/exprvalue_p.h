@@ -6,6 +6,7 @@
 // the layout language has them, so that date arithmetic is plain arithmetic;
 // the type keeps how the value prints by default.
 
+#include <QLocale>
 #include <QString>
 #include <QVariant>
 
@@ -56,13 +57,24 @@ double daysFromDateTime(const QDateTime &dt);
 double daysFromTime(const QTime &t);
 QDateTime dateTimeFromDays(double days);
 
-// Delphi-style formatting.
+// Delphi-style formatting. The locale gives the decimal and thousands
+// separators and the month and day names (the C locale: "." and "," and
+// English names).
 namespace ValueFormat {
-QString formatFloat(const QString &format, double v);          // "#,##0.00", "0.###", sections with ';'
-QString formatDateTime(const QString &format, double days);    // "dd.mm.yyyy hh:nn:ss"
-QString formatPrintf(const QString &format, const Value &v, bool *cut = nullptr);    // "%2.2f", "%d", "%g", "%n", "%s"
-// A text object's display format applied to a value.
-QString display(const Value &v, int kind, const QString &format, const QString &decimalSeparator);
+// "#,##0.00", "0.###", sections with ';'
+QString formatFloat(const QString &format, double v, const QLocale &locale = QLocale::c());
+// "dd.mm.yyyy hh:nn:ss", "d 'de' mmmm 'de' yyyy"
+QString formatDateTime(const QString &format, double days, const QLocale &locale = QLocale::c());
+// "%2.2f", "%d", "%g", "%n", "%s"
+QString formatPrintf(const QString &format, const Value &v, const QLocale &locale = QLocale::c(),
+                     bool *cut = nullptr);
+// A date (and time) as the locale writes it short (DateToStr); the C
+// locale keeps yyyy-mm-dd.
+QString shortDate(const Value &v, const QLocale &locale);
+// A text object's display format applied to a value. A decimal separator
+// the layout sets wins over the locale's.
+QString display(const Value &v, int kind, const QString &format, const QString &decimalSeparator,
+                const QLocale &locale = QLocale::c());
 } // namespace ValueFormat
 
 } // namespace Zemv

@@ -166,7 +166,7 @@ void TextTemplate::evaluate(ExprEnv &env, QString &out,
         if (p.expr) {
             const Value v = p.expr->evaluate(env);
             if (p.formatKind >= 0)
-                out += ValueFormat::display(v, p.formatKind, p.format, p.decimalSeparator);
+                out += ValueFormat::display(v, p.formatKind, p.format, p.decimalSeparator, env.formatLocale());
             else if (format && *format)
                 (*format)(v, out);
             else

@@ -249,6 +249,10 @@ private:
         while (xml.readNextStartElement()) {
             Report::Variable v;
             v.name = xml.attributes().value(QLatin1String("Name")).toString();
+            // An inherited layout names the parent's variable it changes by
+            // InheritedName (and leaves Name out).
+            if (v.name.isEmpty())
+                v.name = xml.attributes().value(QLatin1String("InheritedName")).toString();
             v.value = xml.attributes().value(QLatin1String("Value")).toString();
             list.append(v);
             xml.skipCurrentElement();

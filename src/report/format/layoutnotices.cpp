@@ -2,6 +2,7 @@
 
 #include "report/model/report.h"
 #include "report/model/reportcomponent.h"
+#include "scriptoutline_p.h"
 
 #include <QRegularExpression>
 
@@ -73,10 +74,6 @@ const std::vector<Unapplied> &unappliedProperties()
 {
     static const std::vector<Unapplied> list = {
         {"Columns", {QStringLiteral("0"), QStringLiteral("1")}},
-        {"KeepTogether", {QStringLiteral("False")}},
-        {"KeepChild", {QStringLiteral("False")}},
-        {"KeepFooter", {QStringLiteral("False")}},
-        {"KeepHeader", {QStringLiteral("False")}},
         {"AllowSplit", {QStringLiteral("False")}},
         {"FooterAfterEach", {QStringLiteral("False")}},
         {"SuppressRepeated", {QStringLiteral("False")}},
@@ -119,14 +116,16 @@ bool isNeutral(const Unapplied &u, const QString &value)
 QStringList LayoutNotices::collect(const Report &report)
 {
     QStringList out;
-    QStringList handlers, dialogs, skippedPages;
+    QStringList dialogs, skippedPages;
+    // Event handler -> the script procedure it names.
+    QList<QPair<QString, QString>> handlers;
     // Event handlers are names of script procedures: with the script not
     // run, none of them is called.
     std::function<void(const ReportComponent *)> walk = [&](const ReportComponent *c) {
         for (const auto &a : c->foreignAttributes())
             if (a.first.size() > 2 && a.first.startsWith(QLatin1String("On")) && a.first.at(2).isUpper()
                 && !a.second.trimmed().isEmpty())
-                handlers.append(QStringLiteral("%1.%2").arg(nameOf(c), a.first));
+                handlers.append({QStringLiteral("%1.%2").arg(nameOf(c), a.first), a.second});
         if (c->kind() != ObjectKind::Report && c->kind() != ObjectKind::Foreign) {
             QStringList skipped;
             for (const Unapplied &u : unappliedProperties()) {
@@ -165,18 +164,32 @@ QStringList LayoutNotices::collect(const Report &report)
 
     const QString script = report.foreignAttribute(QStringLiteral("ScriptText.Text"));
     QStringList parts;
-    // Handlers name procedures of the script: with no script there is
-    // nothing they could run.
-    if (isEmptyScript(script))
-        handlers.clear();
-    else {
-        const QString language = report.foreignAttribute(QStringLiteral("ScriptLanguage"));
+    // Only what the script would do is worth a word: a main block without
+    // statements (the "begin end." every new layout has) and handlers whose
+    // procedures do nothing lose nothing by not being run.
+    const QString language = report.foreignAttribute(QStringLiteral("ScriptLanguage"));
+    const bool pascal = language.isEmpty() || language.compare(QLatin1String("PascalScript"), Qt::CaseInsensitive) == 0;
+    QStringList called;
+    bool scriptRuns = false;
+    if (!isEmptyScript(script)) {
+        if (pascal) {
+            const ScriptOutline outline(script);
+            scriptRuns = outline.mainRuns();
+            for (const auto &h : handlers)
+                if (outline.runs(h.second))
+                    called.append(h.first);
+        } else {
+            scriptRuns = true;
+            for (const auto &h : handlers)
+                called.append(h.first);
+        }
+    }
+    if (scriptRuns || !called.isEmpty())
         parts.append(QStringLiteral("its script (%1%2 lines) is not run")
                          .arg(language.isEmpty() ? QString() : language + QStringLiteral(", "))
                          .arg(lineCount(script.trimmed())));
-    }
-    if (!handlers.isEmpty())
-        parts.append(QStringLiteral("event handlers not called: %1").arg(handlers.join(QLatin1String(", "))));
+    if (!called.isEmpty())
+        parts.append(QStringLiteral("event handlers not called: %1").arg(called.join(QLatin1String(", "))));
     if (!dialogs.isEmpty())
         parts.append(QStringLiteral("dialog pages not shown: %1").arg(dialogs.join(QLatin1String(", "))));
     if (!skippedPages.isEmpty())

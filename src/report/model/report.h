@@ -2,6 +2,7 @@
 
 #include "reportcomponent.h"
 
+#include <QLocale>
 #include <QStringList>
 
 #include <memory>
@@ -90,6 +91,12 @@ public:
     // Any component of the report by name, without regard to case.
     ReportComponent *findComponent(const QString &name) const { return findObject(name); }
 
+    // The locale dates and numbers are formatted with (month and day names,
+    // separators); the C locale unless the application sets one. Not part
+    // of the layout: clear() and load() keep it.
+    QLocale formatLocale() const { return m_formatLocale; }
+    void setFormatLocale(const QLocale &locale) { m_formatLocale = locale; }
+
     // Document info for exports.
     QString author() const { return m_author; }
     void setAuthor(const QString &a) { m_author = a; }
@@ -108,6 +115,7 @@ private:
     QList<DataSetRef> m_layoutDataSets;
     QList<Variable> m_variables;
     ReportEvents *m_events = nullptr;
+    QLocale m_formatLocale = QLocale::c();
 };
 
 } // namespace Zemv

@@ -162,38 +162,43 @@ TextBlock::TextBlock(const PreparedStyle &style, const QString &text, double wid
     const QFontMetricsF fm(font, measureDevice());
     m_ascent = fm.ascent();
     m_pitch = fm.ascent() + fm.descent() + style.lineSpacing;
-    const QTextOption opt = textOption(style);
-    const double room = wrapWidth(style, width);
+    m_room = wrapWidth(style, width);
+    // Whole-pixel advances for the breaks: full hinting and no design
+    // metrics make the font engine round each advance.
+    QFont whole = font;
+    whole.setHintingPreference(QFont::PreferFullHinting);
+    QTextOption opt = textOption(style);
+    opt.setUseDesignMetrics(false);
     const QStringList paragraphs = normalizedLineBreaks(text).split(QLatin1Char('\n'));
     m_paragraphs.reserve(size_t(paragraphs.size()));
     for (const QString &para : paragraphs) {
-        auto layout = std::make_unique<QTextLayout>(para, font, measureDevice());
-        layout->setTextOption(opt);
-        layout->setCacheEnabled(true);
-        layout->beginLayout();
+        Paragraph p{para, {}};
+        QTextLayout layout(para, whole, measureDevice());
+        layout.setTextOption(opt);
+        layout.beginLayout();
         for (;;) {
-            QTextLine line = layout->createLine();
+            QTextLine line = layout.createLine();
             if (!line.isValid())
                 break;
-            line.setLineWidth(room);
-            line.setPosition(QPointF(0, 0)); // placed by draw(), one pitch apart
+            line.setLineWidth(m_room);
+            p.lines.push_back(line.textLength());
         }
-        layout->endLayout();
-        m_lines += std::max(1, layout->lineCount());
-        m_paragraphs.push_back(std::move(layout));
+        layout.endLayout();
+        m_lines += std::max(1, int(p.lines.size()));
+        m_paragraphs.push_back(std::move(p));
     }
 }
 
 QStringList TextBlock::lineTexts() const
 {
     QStringList lines;
-    for (const auto &layout : m_paragraphs) {
-        const QString text = layout->text();
-        for (int i = 0; i < layout->lineCount(); ++i) {
-            const QTextLine line = layout->lineAt(i);
-            lines.append(text.mid(line.textStart(), line.textLength()));
+    for (const Paragraph &p : m_paragraphs) {
+        int start = 0;
+        for (const int length : p.lines) {
+            lines.append(p.text.mid(start, length));
+            start += length;
         }
-        if (layout->lineCount() == 0)
+        if (p.lines.empty())
             lines.append(QString());
     }
     return lines;
@@ -208,13 +213,38 @@ void TextBlock::draw(QPainter &painter, const QRectF &inner) const
 {
     double top = blockTop(m_style, inner, height());
     painter.setPen(m_style.textColor);
-    for (const auto &layout : m_paragraphs) {
-        const int n = layout->lineCount();
+    const QFont font = fontFor(m_style);
+    const QTextOption opt = textOption(m_style);
+    for (const Paragraph &p : m_paragraphs) {
+        QTextLayout layout(p.text, font, measureDevice());
+        layout.setTextOption(opt);
+        layout.beginLayout();
+        // The same lines, each as many characters as the break found. A
+        // line a little wider with exact advances than its room would break
+        // again: it gets the room it needs, and is placed as if it had had
+        // only its own (right and centred text keep their edge or middle).
+        std::vector<double> shifts;
+        for (const int length : p.lines) {
+            QTextLine line = layout.createLine();
+            if (!line.isValid())
+                break;
+            line.setNumColumns(length, m_room);
+            double shift = 0;
+            if (line.textLength() < length) {
+                const double slack = length + 1.0; // rounding moves each advance by less than a pixel
+                line.setNumColumns(length, m_room + slack);
+                shift = m_style.hAlign == HAlign::Right ? -slack : m_style.hAlign == HAlign::Center ? -slack / 2 : 0;
+            }
+            line.setPosition(QPointF(0, 0));
+            shifts.push_back(shift);
+        }
+        layout.endLayout();
+        const int n = layout.lineCount();
         for (int i = 0; i < n; ++i) {
-            const QTextLine line = layout->lineAt(i);
+            const QTextLine line = layout.lineAt(i);
             // The line's own ascent may be taller (a fallback face for some
             // characters); the baseline stays where the style's font puts it.
-            line.draw(&painter, QPointF(inner.left(), top + m_ascent - line.ascent()));
+            line.draw(&painter, QPointF(inner.left() + shifts[size_t(i)], top + m_ascent - line.ascent()));
             top += m_pitch;
         }
         if (n == 0)

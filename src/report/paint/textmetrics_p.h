@@ -49,6 +49,12 @@ double lineHeight(const PreparedStyle &style);
 // of the text, wrapped at the object's width when the style wraps, one line
 // every lineHeight() from the top. Words break inside only when a word alone
 // is wider than the line.
+//
+// Where lines break is decided as the layout designer decides it: with
+// glyph advances rounded to whole pixels at 96 dpi, so that a word that
+// fitted its box there fits here too ("20" in 19-pixel Courier is 22 pixels
+// there, 22.8 with exact advances). The lines are then drawn with the exact
+// advances, so the glyphs keep their true places.
 class TextBlock
 {
 public:
@@ -68,7 +74,13 @@ public:
 
 private:
     const PreparedStyle &m_style;
-    std::vector<std::unique_ptr<QTextLayout>> m_paragraphs;
+    // Each paragraph and the number of characters on each of its lines.
+    struct Paragraph {
+        QString text;
+        std::vector<int> lines;
+    };
+    std::vector<Paragraph> m_paragraphs;
+    double m_room = 0;
     double m_pitch = 0;
     double m_ascent = 0;
     int m_lines = 0;

@@ -5,7 +5,7 @@
 
 namespace Zemv {
 
-std::vector<QRectF> BandAlignment::arrange(const std::vector<Item> &items, const QSizeF &bandSize)
+std::vector<QRectF> BandAlignment::stack(const std::vector<Item> &items, const QSizeF &bandSize)
 {
     std::vector<QRectF> out;
     out.reserve(items.size());
@@ -58,6 +58,34 @@ std::vector<QRectF> BandAlignment::arrange(const std::vector<Item> &items, const
     return out;
 }
 
+std::vector<QRectF> BandAlignment::arrange(const std::vector<Item> &items, double designedWidth, const QSizeF &bandSize)
+{
+    if (designedWidth <= 0)
+        return stack(items, bandSize);
+    std::vector<QRectF> out;
+    out.reserve(items.size());
+    const double change = bandSize.width() - designedWidth;
+    for (const Item &it : items) {
+        QRectF r = it.rect;
+        switch (it.align) {
+        case BandAlign::Right:
+            r.translate(change, 0);
+            break;
+        case BandAlign::Center:
+            r.translate(change / 2, 0);
+            break;
+        case BandAlign::Width:
+        case BandAlign::Client:
+            r.setWidth(std::max(0.0, r.width() + change));
+            break;
+        default:
+            break;
+        }
+        out.push_back(r);
+    }
+    return out;
+}
+
 std::vector<QRectF> BandAlignment::arrange(const ReportComponent *band, const QSizeF &bandSize)
 {
     std::vector<Item> items;
@@ -69,7 +97,9 @@ std::vector<QRectF> BandAlignment::arrange(const ReportComponent *band, const QS
             it.align = v->bandAlign();
         items.push_back(it);
     }
-    return arrange(items, bandSize);
+    // Objects placed on the page itself stand where they were saved.
+    const double designed = band->kind() == ObjectKind::Band ? band->width() : bandSize.width();
+    return arrange(items, designed, bandSize);
 }
 
 } // namespace Zemv

@@ -23,12 +23,17 @@ void BandPrinter::startPage()
     addPageBackground();
     const bool first = m_cursor.firstOfLayoutPage;
     m_cursor.firstOfLayoutPage = false;
+    m_firstPage = first;
     emitFixed();
     if (first && m_tree.title && m_tree.layoutPage->titleBeforeHeader())
         emitBand(m_tree.title, true);
-    if (m_tree.pageHeader && (!first || m_tree.pageHeader->band->printOnFirstPage()))
+    m_headerFirst = m_headerEnd = -1;
+    if (m_tree.pageHeader && (!first || m_tree.pageHeader->band->printOnFirstPage())) {
+        m_headerFirst = m_cursor.page->objectCount();
         emitBand(m_tree.pageHeader, true);
-    if (m_tree.columnHeader)
+        m_headerEnd = m_cursor.page->objectCount();
+    }
+    if (m_tree.columnHeader && (!first || m_tree.columnHeader->band->printOnFirstPage()))
         emitBand(m_tree.columnHeader, true);
     for (BandNode *h : reprint)
         emitBand(h, true);
@@ -50,9 +55,22 @@ void BandPrinter::finishPage(bool last)
 {
     if (!m_cursor.page)
         return;
-    if (m_tree.columnFooter)
+    if (const BandNode *cf = m_tree.columnFooter; cf && (!last || cf->band->printOnLastPage())
+                                                   && (!m_firstPage || cf->band->printOnFirstPage()))
         emitBand(m_tree.columnFooter, true);
-    if (m_tree.pageFooter && (!last || m_tree.pageFooter->band->printOnLastPage())) {
+    // Whether a page is the last is known only now: a page header not
+    // wanted there is taken off again (the body keeps its place).
+    if (last && m_headerFirst >= 0 && !m_tree.pageHeader->band->printOnLastPage()) {
+        PreparedPage *page = m_cursor.page;
+        std::vector<PreparedPage::Item> after;
+        for (int i = m_headerEnd; i < page->objectCount(); ++i)
+            after.push_back(page->item(i));
+        page->removeItemsFrom(m_headerFirst);
+        for (const PreparedPage::Item &it : after)
+            page->addItem(it);
+    }
+    const Band *footer = m_tree.pageFooter ? m_tree.pageFooter->band : nullptr;
+    if (footer && (!last || footer->printOnLastPage()) && (!m_firstPage || footer->printOnFirstPage())) {
         const QRectF pr = m_tree.layoutPage->printableRect();
         m_cursor.curY = pr.bottom() - bandHeight(m_tree.pageFooter);
         emitBand(m_tree.pageFooter, true);
@@ -68,8 +86,84 @@ void BandPrinter::finishPage(bool last)
 
 void BandPrinter::newPage()
 {
+    // A kept block that does not start the page goes with the break.
+    if (m_keepDepth > 0 && m_keep.page == m_cursor.pageIndex && m_keep.top > m_cursor.bodyTop + positionTolerance) {
+        moveKeptBlock();
+        return;
+    }
     finishPage(false);
     startPage();
+}
+
+BandPrinter::KeepMark BandPrinter::markHere() const
+{
+    return KeepMark{m_cursor.pageIndex, m_cursor.page ? m_cursor.page->objectCount() : 0, m_cursor.curY};
+}
+
+void BandPrinter::beginKeep(const KeepMark &at)
+{
+    // Blocks nest (a group kept together holds its header's first row):
+    // the outermost one is what moves.
+    if (m_keepDepth++ == 0)
+        m_keep = at;
+}
+
+void BandPrinter::endKeep()
+{
+    if (m_keepDepth > 0)
+        --m_keepDepth;
+}
+
+namespace {
+
+// Outline entries made inside a moved block point to where it went.
+void moveOutline(QList<OutlineItem> &items, int page, double top, int toPage, double dy)
+{
+    for (OutlineItem &o : items) {
+        if (o.page == page && o.y >= top - positionTolerance) {
+            o.page = toPage;
+            o.y += dy;
+        }
+        moveOutline(o.children, page, top, toPage, dy);
+    }
+}
+
+} // namespace
+
+void BandPrinter::moveKeptBlock()
+{
+    PreparedPage *from = m_cursor.page;
+    struct Moved {
+        PreparedPage::Item item;
+        QByteArray text, tag;
+    };
+    std::vector<Moved> block;
+    for (int i = m_keep.firstItem; i < from->objectCount(); ++i) {
+        const PreparedPage::Item &it = from->item(i);
+        block.push_back({it, it.text == PreparedPage::noText ? QByteArray() : from->poolUtf8(it.text),
+                         it.tag == PreparedPage::noText ? QByteArray() : from->poolUtf8(it.tag)});
+    }
+    from->removeItemsFrom(m_keep.firstItem);
+    const int fromIndex = m_cursor.pageIndex;
+    const double height = m_cursor.curY - m_keep.top;
+    finishPage(false);
+    startPage();
+    PreparedPage *to = m_cursor.page;
+    const double dy = m_cursor.curY - m_keep.top;
+    const int first = to->objectCount();
+    for (Moved &m : block) {
+        PreparedPage::Item it = m.item;
+        it.y = float(it.y + dy);
+        if (it.text != PreparedPage::noText)
+            it.text = to->addPoolUtf8(m.text.constData(), int(m.text.size()));
+        if (it.tag != PreparedPage::noText)
+            it.tag = to->addPoolUtf8(m.tag.constData(), int(m.tag.size()));
+        to->addItem(it);
+    }
+    moveOutline(m_out->outline(), fromIndex, m_keep.top, m_cursor.pageIndex, dy);
+    m_keep = KeepMark{m_cursor.pageIndex, first, m_cursor.curY};
+    m_cursor.curY += height;
+    m_cursor.pageHasBody = m_cursor.pageHasBody || !block.empty();
 }
 
 double BandPrinter::bandHeight(BandNode *n) { return n->band->isVisible() ? n->band->height() : 0; }
@@ -133,7 +227,10 @@ double BandPrinter::emitBand(BandNode *n, bool furniture)
     double h = n->stretched ? stretchedHeight(n) : n->band->height();
     if (!furniture && m_cursor.curY + h > m_cursor.bodyBottom + positionTolerance && m_cursor.pageHasBody) {
         newPage();
-        // Texts may depend on the page number.
+        // A block kept with this band came along: when the two do not fit
+        // one page together, the band starts the next one after all.
+        if (m_cursor.curY + h > m_cursor.bodyBottom + positionTolerance && m_cursor.curY > m_cursor.bodyTop + positionTolerance)
+            newPage();
     }
     const double bottomLimit = furniture ? m_tree.layoutPage->pageHeight() : m_cursor.bodyBottom;
     const double y0 = m_cursor.curY;
@@ -191,14 +288,19 @@ double BandPrinter::emitBand(BandNode *n, bool furniture)
                 it.tag = m_cursor.page->addPoolText(scratch);
         }
         // A band taller than the page: cut what falls below the page body.
-        if (y0 + top >= bottomLimit + positionTolerance && co.kind != ObjectKind::Line)
+        const bool below = y0 + top >= bottomLimit + positionTolerance;
+        if (co.kind != ObjectKind::Line && y0 + top + oh > bottomLimit + positionTolerance && warnings && !co.edgeWarned) {
+            co.edgeWarned = true;
+            warnings->append(below ? QStringLiteral("%1: lies below the bottom edge of the page body; not printed").arg(co.obj->name())
+                                   : QStringLiteral("%1: cut at the bottom edge of the page body").arg(co.obj->name()));
+        }
+        if (below && co.kind != ObjectKind::Line)
             continue;
         if (y0 + top + oh > bottomLimit + positionTolerance && co.kind != ObjectKind::Line)
             oh = bottomLimit - (y0 + top);
         it.h = float(oh);
         m_cursor.page->addItem(it);
     }
-    Q_UNUSED(first);
     if (m_tree.vertical.any())
         emitColumns(n, y0, h, bottomLimit);
     if (ev)
@@ -209,8 +311,18 @@ double BandPrinter::emitBand(BandNode *n, bool furniture)
     m_cursor.curY = y0 + h;
     if (!furniture && m_cursor.curY > m_cursor.bodyBottom)
         m_cursor.curY = m_cursor.bodyBottom;
-    if (n->child)
+    if (n->child) {
+        // The band is on the page: a child that does not fit breaks it.
+        if (!furniture)
+            m_cursor.pageHasBody = true;
+        // KeepChild: the band goes to the next page with a child that does not fit.
+        const bool keep = n->keepChild && !furniture;
+        if (keep)
+            beginKeep(KeepMark{m_cursor.pageIndex, first, y0});
         emitBand(n->child, furniture);
+        if (keep)
+            endKeep();
+    }
     return h;
 }
 
@@ -291,7 +403,11 @@ void BandPrinter::printData(BandNode *n)
         if (ds->eof())
             return;
     }
+    // A header never ends a page without the first row under it.
+    int firstRowKeeps = 0;
     if (n->header) {
+        beginKeep();
+        ++firstRowKeeps;
         printBand(n->header);
         m_scope.resetOwned(n->header);
         if (n->header->band->reprintOnNewPage())
@@ -305,6 +421,9 @@ void BandPrinter::printData(BandNode *n)
     n->line = 0;
     int rows = 0;
     bool any = false;
+    // The outermost open group kept together (KeepTogether), or none.
+    size_t together = n->groups.size();
+    KeepMark lastRow;
     for (;;) {
         if (cancelled)
             break;
@@ -335,11 +454,22 @@ void BandPrinter::printData(BandNode *n)
         if (changed < n->groups.size()) {
             if (any)
                 printGroupFooters(n, changed);
+            if (together < n->groups.size() && changed <= together) {
+                endKeep();
+                together = n->groups.size();
+            }
+            // Group headers never end a page without their group's first row.
+            beginKeep();
+            ++firstRowKeeps;
             for (size_t i = changed; i < n->groups.size(); ++i) {
                 BandNode *g = n->groups[i];
                 g->groupStarted = true;
                 g->lastCondition = values[i];
                 n->line = 0;
+                if (g->keepTogether && together == n->groups.size()) {
+                    beginKeep();
+                    together = i;
+                }
                 printBand(g);
             }
         }
@@ -348,25 +478,43 @@ void BandPrinter::printData(BandNode *n)
             m_scope.currentLine = ++n->line;
             if (n->band->startNewPage() && m_cursor.pageHasBody && m_cursor.curY > m_cursor.bodyTop + positionTolerance)
                 newPage();
+            // KeepTogether on a data band: a row with its details.
+            if (n->keepTogether)
+                beginKeep();
+            lastRow = markHere();
             emitBand(n, false);
             m_cursor.pageHasBody = true;
+            for (; firstRowKeeps > 0; --firstRowKeeps)
+                endKeep();
             m_scope.accumulate(n);
             for (BandNode *d : n->details)
                 printData(d);
+            if (n->keepTogether)
+                endKeep();
             m_scope.resetOwned(n);
         }
         m_scope.captureSnapshot(n);
         if (ds)
             ds->next();
     }
+    for (; firstRowKeeps > 0; --firstRowKeeps)
+        endKeep(); // no row printed under them
     if (any)
         printGroupFooters(n, 0);
+    if (together < n->groups.size())
+        endKeep();
     for (BandNode *g : n->groups)
         reprint.erase(std::remove(reprint.begin(), reprint.end(), g), reprint.end());
     if (n->header)
         reprint.erase(std::remove(reprint.begin(), reprint.end(), n->header), reprint.end());
     if (n->footer) {
+        // KeepFooter: the footer takes the last row with it to a new page.
+        const bool keep = n->keepFooter && lastRow.page >= 0;
+        if (keep)
+            beginKeep(lastRow);
         printBand(n->footer);
+        if (keep)
+            endKeep();
         m_scope.resetOwned(n->footer);
     }
 }

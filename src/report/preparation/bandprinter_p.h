@@ -73,6 +73,28 @@ private:
     bool detailsEmpty(BandNode *n);
     void printData(BandNode *n);
 
+    // Bands that a page break must not part (a header or group header and
+    // the first row under it, KeepChild, KeepTogether, KeepFooter) print as
+    // a kept block: while one is open, a page break moves what the block
+    // printed so far onto the new page, unless it already starts the page.
+    struct KeepMark {
+        int page = -1;     // prepared page index
+        int firstItem = 0; // first object of the block on that page
+        double top = 0;    // where the block starts
+    };
+    KeepMark markHere() const;
+    void beginKeep(const KeepMark &at);
+    void beginKeep() { beginKeep(markHere()); }
+    void endKeep();
+    // Moves the open block off the page being finished onto the next one.
+    void moveKeptBlock();
+    int m_keepDepth = 0;
+    KeepMark m_keep;
+    // Page furniture printed on the current page, kept to take the page
+    // header off the last page where it is not wanted there.
+    int m_headerFirst = -1, m_headerEnd = -1;
+    bool m_firstPage = true; // the current page is the first of the report
+
     Report *m_report;
     BandTree &m_tree;
     EvaluationScope &m_scope;

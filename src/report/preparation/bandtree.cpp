@@ -49,6 +49,11 @@ void BandTree::alignObjects(BandNode *bn)
 void BandTree::compileObject(CObject &co, BandNode *bn)
 {
     ReportComponent *c = co.obj;
+    m_scope.compilingObject = c->name();
+    const struct Done {
+        EvaluationScope &scope;
+        ~Done() { scope.compilingObject.clear(); }
+    } done{m_scope};
     co.kind = c->kind();
     co.revision = c->revision();
     placeObject(co, bn);
@@ -82,13 +87,14 @@ void BandTree::compileObject(CObject &co, BandNode *bn)
         const bool hideZeros = t->hideZeros();
         if (co.format.kind != DisplayFormat::Text || hideZeros) {
             const DisplayFormat f = co.format;
-            co.formatter = [f, hideZeros](const Value &val, QString &o) {
+            const QLocale locale = m_scope.locale;
+            co.formatter = [f, hideZeros, locale](const Value &val, QString &o) {
                 if (hideZeros && val.isNumeric() && val.toDouble() == 0)
                     return;
                 if (f.kind == DisplayFormat::Text)
                     val.appendTo(o);
                 else
-                    o += ValueFormat::display(val, f.kind, f.format, f.decimalSeparator);
+                    o += ValueFormat::display(val, f.kind, f.format, f.decimalSeparator, locale);
             };
         }
         co.highlights = HighlightRules::compile(t, m_out->styles()[co.style], m_scope, m_out, &errs);
@@ -185,6 +191,12 @@ bool BandTree::buildPage(ReportPage *p)
         auto n = std::make_unique<BandNode>();
         n->band = b;
         n->stretched = b->isStretched();
+        const auto flag = [b](const char *name) {
+            return b->foreignAttribute(QLatin1String(name)).compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+        };
+        n->keepChild = flag("KeepChild");
+        n->keepTogether = flag("KeepTogether");
+        n->keepFooter = flag("KeepFooter");
         if (isDataBand(b->bandKind())) {
             DataSet *ds = m_report->findDataSet(!b->dataSetName().isEmpty() ? b->dataSetName() : b->dataSetComponent());
             if (!ds && !b->dataSetComponent().isEmpty())
@@ -313,6 +325,7 @@ bool BandTree::buildPage(ReportPage *p)
         alignObjects(n);
         for (CObject &co : n->objects)
             compileObject(co, n);
+        warnPastEdges(n);
         if (isDataBand(n->band->bandKind()))
             compileFilter(n);
         QStringList errs;
@@ -338,6 +351,52 @@ bool BandTree::buildPage(ReportPage *p)
     m_scope.compilingBand = nullptr;
     setUpVertical();
     return true;
+}
+
+void BandTree::warnPastEdges(BandNode *bn)
+{
+    // An object beyond the printable width prints into the margin or off
+    // the paper: the printer cuts it there. One warning per band and edge,
+    // however many objects run past it.
+    struct Edge {
+        const char *name;
+        QStringList partly, wholly;
+        double by = 0;
+    } edges[2] = {{"left", {}, {}, 0}, {"right", {}, {}, 0}};
+    for (const CObject &co : bn->objects) {
+        if (!co.obj->isVisible())
+            continue;
+        const double a = bn->band->left() + co.l, b = a + co.w;
+        const double left = std::min(a, b), right = std::max(a, b);
+        if (left < -positionTolerance) {
+            (right <= positionTolerance ? edges[0].wholly : edges[0].partly).append(co.obj->name());
+            edges[0].by = std::max(edges[0].by, -left);
+        }
+        if (right > m_bandWidth + positionTolerance) {
+            (left >= m_bandWidth - positionTolerance ? edges[1].wholly : edges[1].partly).append(co.obj->name());
+            edges[1].by = std::max(edges[1].by, right - m_bandWidth);
+        }
+    }
+    for (const Edge &e : edges) {
+        const qsizetype count = e.partly.size() + e.wholly.size();
+        if (count == 0)
+            continue;
+        if (count == 1) {
+            m_warnings.append(e.wholly.isEmpty()
+                                  ? QStringLiteral("%1: runs %2 units past the %3 edge of the printable area; cut there")
+                                        .arg(e.partly.first()).arg(std::ceil(e.by)).arg(QLatin1String(e.name))
+                                  : QStringLiteral("%1: lies past the %2 edge of the printable area; not printed")
+                                        .arg(e.wholly.first(), QLatin1String(e.name)));
+            continue;
+        }
+        const QStringList names = e.partly + e.wholly;
+        QString list = names.mid(0, 3).join(QLatin1String(", "));
+        if (names.size() > 3)
+            list += QStringLiteral(" and %1 more").arg(names.size() - 3);
+        m_warnings.append(QStringLiteral("%1: %2 objects run past the %3 edge of the printable area (up to %4 units) "
+                                         "and are cut there: %5")
+                              .arg(bn->band->name()).arg(count).arg(QLatin1String(e.name)).arg(std::ceil(e.by)).arg(list));
+    }
 }
 
 BandNode *BandTree::findNode(const QString &name)

@@ -40,6 +40,7 @@ struct CObject {
     bool stretch = false;
     bool plainField = false; // text is one data field without format
     bool cutWarned = false;  // said once that its text was cut
+    bool edgeWarned = false; // said once that the page body cut it
     DisplayFormat format;
     std::function<void(const Value &, QString &)> formatter;
     quint16 style = 0;
@@ -75,6 +76,10 @@ struct BandNode {
     TextTemplate outline;
     bool hasOutline = false;
     bool stretched = false;
+    // Kept from being parted by a page break: with its child band
+    // (KeepChild), a group or a data row with its details (KeepTogether),
+    // a footer with the last row (KeepFooter).
+    bool keepChild = false, keepTogether = false, keepFooter = false;
     // The band's own fill and frame, printed under its objects.
     bool hasBackground = false;
     quint16 backgroundStyle = 0, backgroundSource = 0;
@@ -139,6 +144,8 @@ private:
     bool collectForeign(ReportComponent *c, BandNode *bn, QStringList &warnings);
     void compileForeign(CObject &co, BandNode *bn);
     void alignObjects(BandNode *bn);
+    // Says which objects run past the printable width.
+    void warnPastEdges(BandNode *bn);
     void compileFilter(BandNode *n);
     BandNode *pageObjectsNode(ReportPage *p);
 

@@ -222,7 +222,24 @@ void ChartPainter::paint(QPainter &p, const QRectF &rect, const ChartData &chart
         for (double v : pie->values)
             total += std::max(0.0, v);
         const double d = std::min(area.width(), area.height()) * (pie->marks ? 0.75 : 0.95);
-        const QRectF circle(area.center().x() - d / 2, area.center().y() - d / 2, d, d);
+        QRectF circle(area.center().x() - d / 2, area.center().y() - d / 2, d, d);
+        if (chart.view3D) {
+            // A disc seen from above at a slant: the top an ellipse, the
+            // rim below it as deep as the chart's depth asks.
+            const double depth = std::clamp(d * chart.depthPercent / 100.0, 2.0, d * 0.4);
+            const double h = d * 0.6;
+            circle = QRectF(circle.left(), area.center().y() - (h + depth) / 2, d, h);
+            p.setPen(Qt::NoPen);
+            for (double t = depth; t > 0; t -= 0.5) {
+                double at = 90;
+                for (int i = 0; i < pie->values.size() && total > 0; ++i) {
+                    const double span = std::max(0.0, pie->values[i]) / total * 360.0;
+                    p.setBrush(paletteColor(i).darker(150));
+                    p.drawPie(circle.translated(0, t), int(std::round(at * 16)), -int(std::round(span * 16)));
+                    at -= span;
+                }
+            }
+        }
         double angle = 90; // from twelve o'clock, clockwise
         p.setPen(QPen(Qt::black, 0.5));
         for (int i = 0; i < pie->values.size() && total > 0; ++i) {
@@ -231,8 +248,9 @@ void ChartPainter::paint(QPainter &p, const QRectF &rect, const ChartData &chart
             p.drawPie(circle, int(std::round(angle * 16)), -int(std::round(span * 16)));
             if (pie->marks && span > 8) {
                 const double mid = (angle - span / 2) * M_PI / 180.0;
-                const QPointF at(circle.center().x() + std::cos(mid) * (d / 2 + 10),
-                                 circle.center().y() - std::sin(mid) * (d / 2 + 10));
+                // Beside the rim of the top, a circle or the tilted ellipse.
+                const QPointF at(circle.center().x() + std::cos(mid) * (circle.width() / 2 + 10),
+                                 circle.center().y() - std::sin(mid) * (circle.height() / 2 + 10));
                 const QString text = numberText(pie->values[i]);
                 const double tw = fm.horizontalAdvance(text);
                 p.drawText(QRectF(at.x() - tw / 2 - 1, at.y() - fm.height() / 2, tw + 2, fm.height()), Qt::AlignCenter, text);
@@ -334,9 +352,20 @@ void ChartPainter::paint(QPainter &p, const QRectF &rect, const ChartData &chart
             for (int i = 0; i < s.values.size() && i < nCat; ++i) {
                 const double start = (i + 0.15) * slot + bar * bw;
                 const double v = valuePos(s.values[i]);
-                const QRectF r = horizontal ? QRectF(QPointF(zero, plot.top() + start), QPointF(v, plot.top() + start + bw))
-                                            : QRectF(QPointF(plot.left() + start, v), QPointF(plot.left() + start + bw, zero));
-                p.drawRect(r.normalized());
+                const QRectF r = (horizontal ? QRectF(QPointF(zero, plot.top() + start), QPointF(v, plot.top() + start + bw))
+                                             : QRectF(QPointF(plot.left() + start, v), QPointF(plot.left() + start + bw, zero)))
+                                     .normalized();
+                if (chart.view3D) {
+                    // A block: its top and right side go back by the depth.
+                    const double depth = std::min(slot * 0.25, bw * chart.depthPercent / 30.0);
+                    const QPointF back(depth, -depth);
+                    p.setBrush(color.lighter(130));
+                    p.drawPolygon(QPolygonF{r.topLeft(), r.topLeft() + back, r.topRight() + back, r.topRight()});
+                    p.setBrush(color.darker(140));
+                    p.drawPolygon(QPolygonF{r.topRight(), r.topRight() + back, r.bottomRight() + back, r.bottomRight()});
+                    p.setBrush(color);
+                }
+                p.drawRect(r);
                 if (s.marks && !horizontal && bw >= fm.horizontalAdvance(numberText(s.values[i])) * 0.6) {
                     p.setPen(Qt::black);
                     p.drawText(QRectF(r.center().x() - 40, std::min(v, zero) - fm.height() - 1, 80, fm.height()),
@@ -415,6 +444,9 @@ Result<std::unique_ptr<ChartObject>> ChartObject::create(const ReportComponent *
     if (!tchart.value(QStringLiteral("Title.Visible"), true).toBool())
         t.title.clear();
     t.legend = tchart.value(QStringLiteral("Legend.Visible"), true).toBool();
+    // The chart component keeps View3D on unless the layout says otherwise.
+    t.view3D = tchart.value(QStringLiteral("View3D"), true).toBool();
+    t.depthPercent = std::clamp(tchart.value(QStringLiteral("Chart3DPercent"), 15).toInt(), 1, 100);
     const QColor bg = variantColor(tchart.value(QStringLiteral("Color")));
     if (bg.isValid())
         t.background = bg;
@@ -509,6 +541,15 @@ Result<std::unique_ptr<ChartObject>> ChartObject::create(const ReportComponent *
                 }
             break;
         }
+    // Lines, areas and points have no depth drawn: said once per chart.
+    if (t.view3D) {
+        QStringList flat;
+        for (const ChartSeries &series : std::as_const(t.series))
+            if (series.kind != ChartSeries::Pie && series.kind != ChartSeries::Bar && series.kind != ChartSeries::HorizontalBar)
+                flat.append(series.title.isEmpty() ? QStringLiteral("series %1").arg(flat.size() + 1) : series.title);
+        if (!flat.isEmpty())
+            skipped->append(QStringLiteral("3-D view drawn flat for %1").arg(flat.join(QLatin1String(", "))));
+    }
     if (t.series.isEmpty()) {
         // One warning for the chart: what kept each series out.
         const QString reason = skipped->isEmpty()

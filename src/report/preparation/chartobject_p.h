@@ -39,6 +39,11 @@ struct ChartData {
     QString title;
     QColor background = Qt::white;
     bool legend = true;
+    // Drawn with depth (the chart's View3D, on unless the layout turns it
+    // off): a pie as a tilted disc, bars as blocks; depth in percent of the
+    // chart's size (Chart3DPercent).
+    bool view3D = false;
+    int depthPercent = 15;
     QList<ChartSeries> series;
 };
 

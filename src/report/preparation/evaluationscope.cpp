@@ -60,6 +60,7 @@ int EvaluationScope::resolveVariable(const QString &name, bool external)
     Var var;
     var.name = name;
     var.external = external;
+    var.user = !compilingObject.isEmpty() ? compilingObject : compilingBand ? compilingBand->band->name() : QString();
     if (!external) {
         if (!m_reportVariablesRead) {
             m_reportVariablesRead = true;
@@ -129,6 +130,13 @@ Value EvaluationScope::variable(int index)
         QVariant val;
         if (m_report->events() && m_report->events()->unknownVariable(v.name, &val))
             return Value::fromVariant(val);
+        // A name nothing answers for prints blank; a layout brought from
+        // elsewhere may use hundreds of them, each said once.
+        if (!v.warned) {
+            v.warned = true;
+            m_warnings.append(QStringLiteral("%1: %2 is not a data field, variable or function known here; printed blank")
+                                  .arg(v.user.isEmpty() ? QStringLiteral("Report") : v.user, v.name));
+        }
         return Value();
     }
     // A variable that names itself, directly or round a cycle, is Null; so is

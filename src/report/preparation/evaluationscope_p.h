@@ -34,6 +34,8 @@ struct Var {
     QString name;
     QString text;       // layout expression text
     bool external = false;
+    bool warned = false; // said once that nothing answered for it
+    QString user;        // the object that named it first (warnings)
     bool compiled = false;
     bool busy = false;
     Expression expr;
@@ -91,6 +93,7 @@ public:
         m_textCutWarned = true;
         warn(QStringLiteral("expression: a text longer than %1 characters was cut there").arg(MaxTextLength));
     }
+    const QLocale &formatLocale() const override { return locale; }
 
     // Counts the current row of a data band into its aggregates.
     void accumulate(BandNode *n);
@@ -111,10 +114,12 @@ public:
     }
     std::vector<Agg> aggs;
     BandNode *compilingBand = nullptr; // the band whose objects are being compiled
+    QString compilingObject;           // the object being compiled (warnings name it)
     // System variable values.
     double now = 0, today = 0, timeNow = 0;
     int totalPages = 0;
     int currentLine = 0;
+    QLocale locale = QLocale::c(); // the report's, for this preparation
 
 private:
     Report *m_report;

@@ -75,6 +75,7 @@ bool ReportPreparer::prepare(PreparedReport *out)
     d->scope.now = daysFromDateTime(now);
     d->scope.today = daysFromDate(now.date());
     d->scope.timeNow = daysFromTime(now.time());
+    d->scope.locale = d->report->formatLocale();
     out->setTitle(d->report->reportName());
     out->setAuthor(d->report->author());
     // The description becomes the document's subject, which readers show in

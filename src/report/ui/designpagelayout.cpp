@@ -115,8 +115,8 @@ Band *DesignPageLayout::nearestBand(const QPointF &pos) const
 
 QRectF DesignPageLayout::alignedRect(const ReportComponent *o, double bw, double bh)
 {
-    // Aligned objects stack on each other: the object's place depends on its
-    // siblings before it in the band.
+    // Shown where printing puts it (BandAlignment): as saved in a band the
+    // designer laid out, stacked with its siblings in one without a width.
     const ReportComponent *band = o->parent();
     const auto *v = dynamic_cast<const ReportView *>(o);
     if (!band || !v || v->bandAlign() == BandAlign::None)
