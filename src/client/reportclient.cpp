@@ -22,6 +22,8 @@ ReportClient::ReportClient(const Session &session, const QString &reportFileName
     m_render.setReportsFolder(m_session.reportsFolder());
     m_render.setBaseFolder(m_session.baseFolder());
     m_render.setSqlInfo(&m_definition.sqlInfo());
+    // Dates and numbers of every output of this client (window, file, mail).
+    m_render.report().setFormatLocale(m_session.locale());
     // Every way a report leaves the process (a run into a file, the window's
     // export, a mail attachment, any format) starts from a client: none of
     // them may replace the files the session itself works from.

@@ -140,7 +140,6 @@ ReportRunner::RunOutcome ReportRunner::run(const QString &reportName, const QStr
     if (!target)
         return fail(OutputFailed, ExportNaming::failedMessage(format) + QLatin1Char(' ') + target.errorString());
 
-    render.report().setFormatLocale(m_session.locale());
     // PDF goes straight into its file page by page: memory stays flat for
     // reports of any length.
     if (format.compare(QLatin1String("PDF"), Qt::CaseInsensitive) == 0) {
