@@ -110,6 +110,7 @@ NewViewBuilder::Status NewViewBuilder::create(const Request &request)
     m_warnings.clear();
     m_viewName.clear();
     m_written.clear();
+    m_backup.clear();
     m_definitionUpdated = false;
 
     ReportClient client(m_dsn, m_baseFolder, request.reportName + QStringLiteral(".rpt"));
@@ -168,6 +169,12 @@ NewViewBuilder::Status NewViewBuilder::create(const Request &request)
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
         return fail(WriteFailed, QStringLiteral("Unable to create the folder %1.").arg(folder));
+    // --force replaces the view, but the view it replaces stays readable beside it.
+    const bool replacing = QFileInfo::exists(path);
+    if (const Zemv::Status kept = LayoutBackup::keep(path); !kept)
+        return fail(WriteFailed, kept.errorString());
+    if (replacing)
+        m_backup = LayoutBackup::backupPath(path);
     if (!report.save(path))
         return fail(WriteFailed, QStringLiteral("Unable to write the view %1: %2").arg(path, report.errorString()));
     m_written = path;

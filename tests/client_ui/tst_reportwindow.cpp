@@ -65,6 +65,7 @@ private slots:
     void sourceTableChangeEmptiesView();
     void navigation_data();
     void navigation();
+    void statusLineFollowsWhatIsShown();
     void zoomBox_data();
     void zoomBox();
     void viewWithoutLayout_data();
@@ -346,8 +347,25 @@ void TestReportWindow::navigation()
         QCOMPARE(form->controls().viewPanel->grid()->currentIndex().row(), position);
         // The data set's cursor follows the grid (links and drill-down read it).
         QCOMPARE(form->client().search().mainQuery()->at(), position);
-        QVERIFY(!form->controls().statusBar->isVisible());
+        // The grid's line counts its rows; no page number is left over.
+        QCOMPARE(form->controls().statusBar->currentMessage(), QString("6 rows"));
+        QVERIFY(form->controls().statusBar->isVisible());
     }
+}
+
+void TestReportWindow::statusLineFollowsWhatIsShown()
+{
+    auto form = openSched();
+    form->viewReport();
+    QCOMPARE(form->controls().statusBar->currentMessage(), QString("Page 1 of 6"));
+    // Back to the grid: its rows, not the report's last page.
+    form->search();
+    QVERIFY(form->controls().viewPanel->isGridShown());
+    QCOMPARE(form->controls().statusBar->currentMessage(), QString("6 rows"));
+    m_client->sortAnswers << "Sched.ItemID";
+    form->controls().sortOrderButton->click();
+    // A changed order empties the grid: no count of rows it no longer has.
+    QVERIFY(!form->controls().statusBar->currentMessage().contains("rows"));
 }
 
 void TestReportWindow::zoomBox_data()
@@ -557,8 +575,8 @@ void TestReportWindow::browse()
     QCOMPARE(form->controls().viewNameBox->text(), viewName);
     QCOMPARE(form->client().definition().viewName(), viewName);
     QCOMPARE(m_dialogs.messages().size(), messages);
-    // Browse marks the report changed even when nothing was chosen.
-    QVERIFY(form->isModified());
+    // Only another view is a change to save ("Save Changes?" asks nothing otherwise).
+    QCOMPARE(form->isModified(), viewName != "Sched\\Daily.fr3");
     // The dialog opened on the view's folder with its base name.
     QCOMPARE(m_dialogs.records().first().call, QString("open"));
 }
@@ -817,7 +835,8 @@ void TestReportWindow::editView()
     QVERIFY(dataSets >= 1);
     QCOMPARE(form->controls().viewNameBox->text(), newView);
     QCOMPARE(mailSubject, subject);
-    QVERIFY(form->isModified());
+    // The designer saves the layout itself; the report changes only when its view name does.
+    QCOMPARE(form->isModified(), newView != viewName);
 }
 
 void TestReportWindow::sortOrder_data()
@@ -843,8 +862,8 @@ void TestReportWindow::sortOrder()
     form->controls().sortOrderButton->click();
     QCOMPARE(form->controls().sortOrderBox->text(), answer);
     QCOMPARE(form->controls().viewPanel->grid()->model()->rowCount() == 0, gridClosed);
-    // The Sort Order button marks the report changed even when nothing changed.
-    QVERIFY(form->isModified());
+    // Only a changed order is a change to save.
+    QCOMPARE(form->isModified(), gridClosed);
     form->search();
     QCOMPARE(gridColumn(form.get(), "ItemID").value(0), firstItem);
 }

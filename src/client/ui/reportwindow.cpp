@@ -15,6 +15,8 @@
 #include "core/closequestion.h"
 #include "core/commatext.h"
 #include "core/reportpaths.h"
+#include "core/ui/helpviewer.h"
+#include "core/ui/windowplacement.h"
 #include "core/userdialogs.h"
 #include "data/dsn.h"
 #include "data/query.h"
@@ -67,6 +69,10 @@ ReportWindow::ReportWindow(DSN *dataSource, const QString &baseFolder, const QSt
       m_client(std::make_unique<ReportClient>(dataSource, baseFolder, reportFileName))
 {
     setObjectName(QStringLiteral("TRptClientForm"));
+    // The definition keeps each report's size and state; the window's place
+    // on the screen is remembered here.
+    WindowPlacement::manage(this, {}, WindowPlacement::Position);
+    HelpViewer::installF1(this, [this] { showHelp(); });
     m_ui.build(this);
     m_docker = new WindowDocker(this);
 
@@ -306,6 +312,8 @@ void ReportWindow::enterRunMode()
 
 bool ReportWindow::startDCReport(DCPageSource::DrawPage drawPage, const DCPageSettings &settings)
 {
+    // A window of its own on the screen: DC pages are usually shown larger.
+    WindowPlacement::manage(this, QStringLiteral("DCReport"), WindowPlacement::Everything);
     m_ui.definitionPanel->hide();
     m_ui.editButton->hide();
     m_ui.searchButton->hide();
@@ -376,6 +384,7 @@ bool ReportWindow::gridHasOpenDataSet() const
 
 bool ReportWindow::runSearch()
 {
+    m_exportNote.clear();
     if (!m_client->hasSelection())
         return false;
     m_client->search().setPrompter(ClientDialogs::instance()->prompter(this));
@@ -446,6 +455,7 @@ void ReportWindow::closeGridDataSet()
     if (gridHasOpenDataSet()) {
         detachGrid();
         m_client->search().closeMainDataSet();
+        updateStatus();
     }
 }
 
@@ -453,7 +463,6 @@ void ReportWindow::editSortOrder()
 {
     if (!m_client->hasSelection())
         return;
-    setModified();
     ReportDefinition &def = m_client->definition();
     const QString fieldText = customQueryFieldText();
     const QString before = def.order();
@@ -462,8 +471,11 @@ void ReportWindow::editSortOrder()
     def.setOrder(after);
     m_ui.sortOrderBox->setText(after);
     m_ui.conditionBox->setText(conditionDisplayText(def.conditions()));
-    if (after != before)
+    // Only a changed order is something to save ("Save Changes?") and makes the grid's rows stale.
+    if (after != before) {
+        setModified();
         closeGridDataSet();
+    }
 }
 
 void ReportWindow::editConditions()
@@ -511,7 +523,10 @@ void ReportWindow::openCustomQueryEditor()
 
 void ReportWindow::showHelp()
 {
-    HelpFile::showTopic(1, this);
+    if (m_dc)
+        HelpFile::showTopic(QStringLiteral("DCReport"), this);
+    else
+        HelpFile::showTopic(1, this);
 }
 
 void ReportWindow::drillDownFromGrid()
@@ -675,18 +690,28 @@ void ReportWindow::wheelEvent(QWheelEvent *event)
 void ReportWindow::updateStatus()
 {
     m_ui.toolBar->setReportActionsEnabled(m_ui.viewPanel->isPreviewShown());
-    const PreviewWidget *shown = preview();
-    if (!shown) {
+    QString status;
+    QStringList warnings;
+    // The line speaks of what is shown: the report's pages, or the grid's rows.
+    if (const PreviewWidget *shown = preview(); shown && m_ui.viewPanel->isPreviewShown()) {
+        status = QStringLiteral("Page %1 of %2").arg(shown->pageNo()).arg(shown->pageCount());
+        // What the layout asks for and the engine cannot honour: the first in
+        // the line, all of them in the tooltip.
+        warnings = shown->isPreparing() ? QStringList() : shown->warnings();
+        if (!warnings.isEmpty())
+            status += QStringLiteral("  \u2014  %1 warning%2: %3")
+                          .arg(warnings.size())
+                          .arg(warnings.size() == 1 ? QString() : QStringLiteral("s"), warnings.first());
+    } else if (m_ui.viewPanel->isGridShown() && gridHasOpenDataSet()) {
+        const int rows = m_ui.viewPanel->grid()->model() ? m_ui.viewPanel->grid()->model()->rowCount() : 0;
+        status = rows == 1 ? QStringLiteral("1 row") : QStringLiteral("%1 rows").arg(rows);
+    }
+    if (!m_exportNote.isEmpty())
+        status += (status.isEmpty() ? QString() : QStringLiteral("  \u2014  ")) + m_exportNote;
+    if (status.isEmpty()) {
         m_ui.statusBar->hide();
         return;
     }
-    QString status = QStringLiteral("Page %1 of %2").arg(shown->pageNo()).arg(shown->pageCount());
-    // What the layout asks for and the engine cannot honour: the first in
-    // the line, all of them in the tooltip.
-    const QStringList warnings = shown->isPreparing() ? QStringList() : shown->warnings();
-    if (!warnings.isEmpty())
-        status += QStringLiteral("  \u2014  %1 warning%2: %3")
-                      .arg(warnings.size()).arg(warnings.size() == 1 ? QString() : QStringLiteral("s"), warnings.first());
     m_ui.statusBar->setToolTip(warnings.join(QLatin1Char('\n')));
     m_ui.statusBar->showMessage(status);
     m_ui.statusBar->show();

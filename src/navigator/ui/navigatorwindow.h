@@ -110,7 +110,6 @@ private:
     void selectPath(const QString &path);
     QString ask(const QString &caption, const QString &prompt, const QString &text, bool *ok);
     void buildMenu();
-    void centreOnScreen();
 
     DataSourceProbe m_probe;
     ReportOpener m_opener;
@@ -129,7 +128,6 @@ private:
     QAction *m_copy;
     QAction *m_delete;
     WindowDocker *m_docker;
-    bool m_placed = false;
 };
 
 } // namespace Zemv

@@ -1,5 +1,9 @@
 #include "listselectiondialog.h"
 
+#include "core/helptopics.h"
+#include "core/ui/helpviewer.h"
+#include "core/ui/windowplacement.h"
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,6 +19,11 @@ ListSelectionDialog::ListSelectionDialog(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("ListSelectionDialog"));
+    WindowPlacement::manage(this);
+    HelpViewer::installF1(this, [this] {
+        emit helpRequested(helpTopic);
+        HelpViewer::showPage(HelpTopics::pageForTopic(helpTopic), this);
+    });
     setWindowTitle(QStringLiteral("Select From List"));
     setMinimumSize(250, 180);
     resize(369, 238);
@@ -47,7 +56,10 @@ ListSelectionDialog::ListSelectionDialog(QWidget *parent)
     layout->addLayout(buttons);
 
     connect(m_okBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_helpBtn, &QPushButton::clicked, this, [this] { emit helpRequested(helpTopic); });
+    connect(m_helpBtn, &QPushButton::clicked, this, [this] {
+        emit helpRequested(helpTopic);
+        HelpViewer::showPage(HelpTopics::pageForTopic(helpTopic), this);
+    });
     connect(m_listBox, &QListWidget::itemDoubleClicked, this, &ListSelectionDialog::acceptEntry);
 }
 
