@@ -5,6 +5,7 @@
 
 #include "client/reportclient.h"
 #include "client/rowsetdataset.h"
+#include "core/layoutbackup.h"
 #include "data/tablelist.h"
 #include "report/report.h"
 

@@ -1,40 +1,22 @@
-#include "clientuifixture.h"
+#include "windowfactory.h"
 #include "zemvtest.h"
 
-#include "client/reportclient.h"
 #include "client/ui/reportwindow.h"
 #include "core/helptopics.h"
 #include "core/ui/helpviewer.h"
 #include "core/ui/windowplacement.h"
-#include "navigator/ui/navigatorwindow.h"
-#include "query/sqlinfo.h"
-#include "query/ui/conditionwizard.h"
-#include "query/ui/customquerydialog.h"
-#include "query/ui/promptdialog.h"
-#include "query/ui/sortorderdialog.h"
-#include "query/ui/tablelinkdialog.h"
-#include "report/report.h"
-#include "report/ui/designer.h"
-#include "report/ui/expressioneditor.h"
-#include "report/ui/finddialog.h"
-#include "report/ui/previewwindow.h"
-#include "wizard/ui/layoutwizard.h"
-#include "wizard/ui/listselectiondialog.h"
 
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
-#include <QPainter>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
 #include <QTextBrowser>
 
-#include <functional>
-#include <map>
-
 using namespace Zemv;
 using namespace ClientUiTest;
+using namespace EveryWindow;
 
 // Every window of the library on a 1024x768 screen (the offscreen platform
 // is given one by the test's environment): each opens inside the screen,
@@ -62,31 +44,23 @@ private slots:
 
 private:
     void addWindowRows();
-    std::unique_ptr<QWidget> make(const QString &name);
+    std::unique_ptr<QWidget> make(const QString &name) { return m_windows.make(name); }
     QRect available() const { return QGuiApplication::primaryScreen()->availableGeometry(); }
 
-    Fixture m_fx;
+    WindowFactory m_windows;
     ScriptedUserDialogs m_dialogs;
     ScriptedClientDialogs m_client;
     QString m_config;
-    std::unique_ptr<Report> m_report;
-    std::unique_ptr<ReportClient> m_reportClient;
-    SQLInfo m_sql;
-    QString m_reportName = QStringLiteral("Big.rpt");
 };
 
 void TestEveryWindow::initTestCase()
 {
     QCOMPARE(QGuiApplication::primaryScreen()->geometry().size(), QSize(1024, 768));
     QString error;
-    QVERIFY2(m_fx.setUp(&error), qPrintable(error));
+    // Among them a report saved on a big monitor (1600x1000), the size its definition keeps.
+    QVERIFY2(m_windows.setUp(&error), qPrintable(error));
     UserDialogs::setInstance(&m_dialogs);
     ClientDialogs::setInstance(&m_client);
-    // A report saved on a big monitor (1600x1000), the size the definition keeps.
-    QVERIFY(m_fx.writeReportFile("Big.rpt", "[Search]\r\nTableNumber=0\r\n[View]\r\nReportName=Big.fr3\r\n"
-                                            "[Window]\r\nWidth=1600\r\nHeight=1000\r\n"));
-    QVERIFY(m_fx.writeReportFile("Big.fr3", layout("Sched", {"ItemID", "Descr"}, "Big")));
-    QVERIFY(m_fx.writeReportFile("Small.rpt", "[Search]\r\nTableNumber=0\r\n[Window]\r\nWidth=600\r\nHeight=480\r\n"));
 }
 
 void TestEveryWindow::init()
@@ -101,84 +75,15 @@ void TestEveryWindow::cleanup()
 {
     if (HelpViewer *viewer = HelpViewer::current())
         delete viewer;
-    m_reportClient.reset();
-    m_report.reset();
-}
-
-std::unique_ptr<QWidget> TestEveryWindow::make(const QString &name)
-{
-    if (name == "report window")
-        return std::make_unique<ReportWindow>(m_fx.dsn.get(), m_fx.base, m_reportName);
-    if (name == "DC report window") {
-        auto form = std::make_unique<ReportWindow>(m_fx.dsn.get(), m_fx.base, QStringLiteral("Planner"));
-        form->show();
-        DCPageSettings settings;
-        settings.scale = 0.3;
-        form->startDCReport([](QImage &page, int n) { page.fill(Qt::white); return n < 1; }, settings);
-        return form;
-    }
-    if (name == "designer") {
-        m_report = std::make_unique<Report>();
-        if (!m_report->load(m_fx.reportPath("Big.fr3")))
-            return nullptr;
-        return std::make_unique<Designer>(m_report.get());
-    }
-    if (name == "navigator") {
-        return std::make_unique<NavigatorWindow>(
-            [this] { return NavigatorWindow::DataSourceState{"ZemvDemo", true, m_fx.reports}; },
-            [](NavigatorWindow::OpenMode, const QString &) {});
-    }
-    if (name == "layout wizard") {
-        m_reportClient = std::make_unique<ReportClient>(m_fx.dsn.get(), m_fx.base, QStringLiteral("Big.rpt"));
-        if (!m_reportClient->load() || m_reportClient->runSearch() != ReportSearch::Done)
-            return nullptr;
-        return std::make_unique<LayoutWizard>(m_reportClient.get(), m_fx.reportPath("Wizard.fr3"));
-    }
-    if (name == "preview window")
-        return std::make_unique<PreviewWindow>();
-    if (name == "expression editor") {
-        m_report = std::make_unique<Report>();
-        return std::make_unique<ExpressionEditor>(m_report.get());
-    }
-    if (name == "find dialog")
-        return std::make_unique<FindDialog>();
-    if (name == "condition wizard")
-        return std::make_unique<ConditionWizard>();
-    if (name == "sort order")
-        return std::make_unique<SortOrderDialog>();
-    if (name == "table links")
-        return std::make_unique<TableLinkDialog>();
-    if (name == "prompt")
-        return std::make_unique<PromptDialog>();
-    if (name == "list selection")
-        return std::make_unique<ListSelectionDialog>();
-    if (name == "custom SQL editor")
-        return std::make_unique<CustomQueryDialog>(&m_sql);
-    return nullptr;
+    m_windows.release();
 }
 
 void TestEveryWindow::addWindowRows()
 {
     QTest::addColumn<QString>("window");
     QTest::addColumn<QString>("page");
-    const std::pair<const char *, const char *> windows[] = {
-        {"report window", "report-window.html"},
-        {"DC report window", "dc-report.html"},
-        {"designer", "designer.html"},
-        {"navigator", "navigator.html"},
-        {"layout wizard", "layout-wizard.html"},
-        {"preview window", "preview.html"},
-        {"expression editor", "designer.html"},
-        {"find dialog", "preview.html"},
-        {"condition wizard", "conditions.html"},
-        {"sort order", "sort-order.html"},
-        {"table links", "table-links.html"},
-        {"prompt", "prompts.html"},
-        {"list selection", "list-selection.html"},
-        {"custom SQL editor", "custom-sql.html"},
-    };
-    for (const auto &[window, page] : windows)
-        QTest::newRow(window) << QString::fromLatin1(window) << QString::fromLatin1(page);
+    for (const QString &window : WindowFactory::names())
+        QTest::newRow(qPrintable(window)) << window << WindowFactory::pageOf(window);
 }
 
 void TestEveryWindow::opensInsideTheScreen_data()
@@ -230,13 +135,12 @@ void TestEveryWindow::placeRememberedAfterReopening()
     QTRY_COMPARE(first->geometry(), moved);
     first->close();
     first.reset();
-    m_reportClient.reset();
-    m_report.reset();
+    m_windows.release();
 
     // The report window's size is its report's: one that fits shows the place kept.
-    m_reportName = QStringLiteral("Small.rpt");
+    m_windows.setReportName(QStringLiteral("Small.rpt"));
     std::unique_ptr<QWidget> second = make(window);
-    m_reportName = QStringLiteral("Big.rpt");
+    m_windows.setReportName(QStringLiteral("Big.rpt"));
     QVERIFY(second);
     second->show();
     QVERIFY(QTest::qWaitForWindowExposed(second.get()));

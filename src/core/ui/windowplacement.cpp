@@ -70,7 +70,7 @@ QString WindowPlacement::settingsFile()
 
 bool WindowPlacement::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_window) {
+    if (watched == m_window.data()) {
         // The show event comes before the window reaches the screen, so the
         // window appears where it belongs, never first somewhere else.
         if (event->type() == QEvent::Show && !m_placed) {

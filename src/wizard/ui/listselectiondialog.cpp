@@ -10,7 +10,6 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace Zemv {
@@ -96,13 +95,8 @@ QStringList ListSelectionDialog::markedEntries() const
 bool ListSelectionDialog::selectFromList(const QString &caption, const QString &prompt, QStringList &list)
 {
     prepare(caption, prompt, list);
-    // Centred on the screen, as the window was designed, not on whichever
-    // window happened to ask.
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(), size());
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    // Made without a parent, the window first opens centred on the screen,
+    // as it was designed, and afterwards where the user last left it.
     exec();
     // The close box counts like OK: what is marked is the answer.
     list = markedEntries();
