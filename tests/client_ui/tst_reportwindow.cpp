@@ -7,6 +7,7 @@
 #include "client/ui/reportwindow.h"
 #include "client/ui/windowdocker.h"
 #include "core/initext.h"
+#include "core/ui/helpviewer.h"
 #include "data/joinedtables.h"
 #include "data/query.h"
 #include "query/conditionlist.h"
@@ -362,10 +363,11 @@ void TestReportWindow::statusLineFollowsWhatIsShown()
     form->search();
     QVERIFY(form->controls().viewPanel->isGridShown());
     QCOMPARE(form->controls().statusBar->currentMessage(), QString("6 rows"));
-    m_client->sortAnswers << "Sched.ItemID";
+    m_client->sortAnswers << "Sched.MechID DESC";
     form->controls().sortOrderButton->click();
     // A changed order empties the grid: no count of rows it no longer has.
     QVERIFY(!form->controls().statusBar->currentMessage().contains("rows"));
+    QVERIFY(!form->controls().statusBar->isVisible());
 }
 
 void TestReportWindow::zoomBox_data()
@@ -505,9 +507,18 @@ void TestReportWindow::newView()
     QVERIFY(form->client().search().mainDataSetOpen());
     QCOMPARE(subject, QStringLiteral("ZemvReport: ") + QString(stored.isEmpty() ? QStringLiteral("Sched\\Daily.fr3") : stored).chopped(4));
     if (overwrite >= 0) {
-        QCOMPARE(m_dialogs.records().last().text, QStringLiteral("Overwrite?"));
+        // The question names the file it would replace and where its content goes.
+        const QString question = m_dialogs.records().last().text;
+        QVERIFY2(question.startsWith(QStringLiteral("Overwrite %1?").arg(stored.isEmpty() ? viewName : stored)),
+                 qPrintable(question));
+        QVERIFY2(question.contains(QFileInfo(layout).fileName() + ".bak"), qPrintable(question));
         QCOMPARE(m_dialogs.records().last().caption, QStringLiteral("Report already Exists"));
     }
+    // A layout that was there is kept, byte for byte, once the new one replaced it.
+    QCOMPARE(QFileInfo::exists(layout + ".bak"), written && fileExists);
+    if (written && fileExists)
+        QCOMPARE(ZemvTest::readFile(layout + ".bak"), QByteArray("<TfrxReport/>"));
+    QFile::remove(layout + ".bak");
     QCOMPARE(wizardShown, overwrite != int(UserDialogs::No));
     QCOMPARE(form->client().definition().viewName(), stored.isEmpty() ? viewName : stored);
     if (written) {
@@ -1031,8 +1042,12 @@ void TestReportWindow::help()
 {
     auto form = openSched();
     form->controls().helpButton->click();
-    QCOMPARE(m_dialogs.messages().size(), 1);
-    QVERIFY(m_dialogs.lastMessage().contains("Zemvora.HLP"));
+    // The window's page of the manual, in the help viewer; no message box.
+    QVERIFY(m_dialogs.messages().isEmpty());
+    QVERIFY(HelpViewer::current());
+    QCOMPARE(HelpViewer::current()->currentPage(), QStringLiteral("report-window.html"));
+    QVERIFY(HelpViewer::current()->isVisible());
+    delete HelpViewer::current();
 }
 
 ZEMV_TEST_MAIN(TestReportWindow)

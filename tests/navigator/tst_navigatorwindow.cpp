@@ -1,6 +1,7 @@
 #include "reportsfixture.h"
 #include "zemvtest.h"
 
+#include "core/ui/helpviewer.h"
 #include "core/userdialogs.h"
 #include "navigator/ui/navigatortree.h"
 #include "navigator/ui/navigatorwindow.h"
@@ -152,9 +153,12 @@ void TestNavigatorWindow::windowAndControls()
         newItems << a->text();
     QCOMPARE(newItems, QStringList({"Report", "Folder"}));
 
-    // Help says why there is none; Close hides; showing again rebuilds.
+    // Help opens the navigator's page of the manual; Close hides; showing again rebuilds.
     w->findChild<QToolButton *>("HelpBtn")->click();
-    QVERIFY(m_dialogs.lastMessage().contains("Navigator"));
+    QVERIFY(m_dialogs.messages().isEmpty());
+    QVERIFY(HelpViewer::current());
+    QCOMPARE(HelpViewer::current()->currentPage(), QStringLiteral("navigator.html"));
+    delete HelpViewer::current();
     w->findChild<QToolButton *>("SpeedButton4")->click();
     QVERIFY(!w->isVisible());
     QVERIFY(ZemvTest::writeFile(m_reports + "/Later.rpt", "x"));

@@ -44,6 +44,9 @@ const std::pair<const char *, const char *> windows[] = {
 
 } // namespace
 
+WindowFactory::WindowFactory() = default;
+WindowFactory::~WindowFactory() = default;
+
 bool WindowFactory::setUp(QString *error)
 {
     if (!m_fx.setUp(error))

@@ -24,6 +24,8 @@ namespace EveryWindow {
 class WindowFactory
 {
 public:
+    WindowFactory();
+    ~WindowFactory();
     bool setUp(QString *error);
 
     // The windows, by the names the tests use, with their manual pages.

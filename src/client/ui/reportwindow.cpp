@@ -709,6 +709,7 @@ void ReportWindow::updateStatus()
     if (!m_exportNote.isEmpty())
         status += (status.isEmpty() ? QString() : QStringLiteral("  \u2014  ")) + m_exportNote;
     if (status.isEmpty()) {
+        m_ui.statusBar->clearMessage();
         m_ui.statusBar->hide();
         return;
     }
