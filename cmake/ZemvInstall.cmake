@@ -35,3 +35,7 @@ install(FILES ${PROJECT_BINARY_DIR}/zemvora.pc DESTINATION ${CMAKE_INSTALL_LIBDI
 # The demo base folder builder and its reports, for trying the library out.
 install(PROGRAMS ${PROJECT_SOURCE_DIR}/demo/make_demo.sh DESTINATION ${CMAKE_INSTALL_DATADIR}/zemvora/demo)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/demo/reports DESTINATION ${CMAKE_INSTALL_DATADIR}/zemvora/demo)
+
+# The user manual, the same pages the windows' Help shows, for a browser.
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/doc/manual/ DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/zemvora/manual
+  FILES_MATCHING PATTERN "*.html" PATTERN "*.css" PATTERN "*.png")

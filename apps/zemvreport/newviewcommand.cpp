@@ -178,7 +178,7 @@ void newViewUsage()
                  "Builds a new view layout for the saved report NAME from its search and saves it,\n"
                  "ready to refine in the designer. The report is given the view when it had another.\n"
                  "  --view FILE.fr3          the view to write (default: the report's view, else NAME.fr3)\n"
-                 "  --force                  replace an existing view file\n"
+                 "  --force                  replace an existing view file (kept as FILE.fr3.bak)\n"
                  "  --title T                the title (default: the view file's name + \" Report\")\n"
                  "  --form                   one page per record with labels (default: tabular)\n"
                  "  --landscape              landscape paper\n"
@@ -228,6 +228,8 @@ int runNewView(const QStringList &args)
         printError(builder.errorString());
         return exitCode(status);
     }
+    if (!builder.backupFile().isEmpty())
+        printError(QStringLiteral("the view it replaced is kept as %1").arg(builder.backupFile()));
     if (builder.definitionUpdated())
         printError(QStringLiteral("the report %1 now shows the view %2").arg(o.request.reportName, builder.viewName()));
     std::fprintf(stdout, "%s\n", builder.writtenFile().toLocal8Bit().constData());

@@ -100,7 +100,7 @@ Status ReportPaths::checkName(const QString &name, const QString &extension)
     if (name.contains(QChar(0)))
         return Failure(QStringLiteral("The name \"%1\" contains a NUL character").arg(name.left(name.indexOf(QChar(0)))));
     if (name.contains(u'\\') || name.contains(u'/'))
-        return Failure(QStringLiteral("The name \"%1\" contains \\ or /; a name cannot name a folder").arg(name));
+        return Failure(QStringLiteral("The name \"%1\" contains \\ or /").arg(name));
     if (name == QLatin1String(".") || name == QLatin1String(".."))
         return Failure(QStringLiteral("\"%1\" cannot be used as a name").arg(name));
     for (const QChar c : name) {

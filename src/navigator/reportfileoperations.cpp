@@ -49,6 +49,13 @@ QString joinItem(const QString &parent, const QString &name)
     return parent.isEmpty() ? name : parent + u'\\' + name;
 }
 
+// What a name with a folder separator was probably meant for, said in the
+// words of the operation that refused it.
+QString separatorHint(const QString &answer, const QString &hint)
+{
+    return answer.contains(u'\\') || answer.contains(u'/') ? QStringLiteral("; ") + hint : QString();
+}
+
 QString systemReason(int error)
 {
     return QString::fromStdString(std::generic_category().message(error));
@@ -134,6 +141,27 @@ QString ReportFileOperations::target(const QString &relative)
     return path.value();
 }
 
+void ReportFileOperations::start(const QString &context)
+{
+    m_error.clear();
+    m_result.clear();
+    m_leftovers.clear();
+    m_nameRefused = false;
+    m_context = context;
+}
+
+bool ReportFileOperations::refuseName(const QString &text)
+{
+    m_nameRefused = true;
+    return fail(text);
+}
+
+ReportFileOperations::Outcome ReportFileOperations::nameFailed(const QString &text)
+{
+    m_nameRefused = true;
+    return failed(text);
+}
+
 QString ReportFileOperations::withContext(const QString &reason) const
 {
     return m_context.isEmpty() ? reason : m_context + QStringLiteral(": ") + reason;
@@ -141,9 +169,7 @@ QString ReportFileOperations::withContext(const QString &reason) const
 
 QString ReportFileOperations::newReportName(const QString &folder, const QString &answer)
 {
-    m_error.clear();
-    m_result.clear();
-    m_context = QString();
+    start(QString());
     const QString folderPath = existing(folder);
     if (folderPath.isEmpty())
         return {};
@@ -161,7 +187,9 @@ QString ReportFileOperations::newReportName(const QString &folder, const QString
     if (valid)
         valid = ReportPaths::checkName(name);
     if (!valid) {
-        fail(QStringLiteral("Can't create the report \"%1\": %2").arg(answer, valid.errorString()));
+        refuseName(QStringLiteral("Can't create the report \"%1\": %2%3")
+                       .arg(answer, valid.errorString(),
+                            separatorHint(answer, QStringLiteral("a new report is made in the folder selected in the tree"))));
         return {};
     }
     const QString relative = joinItem(folder, name);
@@ -169,7 +197,7 @@ QString ReportFileOperations::newReportName(const QString &folder, const QString
     if (path.isEmpty())
         return {};
     if (QFileInfo::exists(path)) {
-        fail(reportExists());
+        refuseName(reportExists());
         return {};
     }
     return relative.chopped(4);
@@ -177,22 +205,23 @@ QString ReportFileOperations::newReportName(const QString &folder, const QString
 
 bool ReportFileOperations::createFolder(const QString &parent, const QString &name)
 {
-    m_error.clear();
-    m_result.clear();
-    m_context = QStringLiteral("Can't create the folder %1").arg(joinItem(parent, name));
+    start(QStringLiteral("Can't create the folder %1").arg(joinItem(parent, name)));
     const QString parentPath = existing(parent);
     if (parentPath.isEmpty())
         return false;
     if (!QFileInfo(parentPath).isDir())
         return fail(QStringLiteral("%1 is not a folder").arg(parent));
     if (const Status valid = ReportPaths::checkName(name); !valid)
-        return fail(QStringLiteral("Can't create the folder \"%1\": %2").arg(name, valid.errorString()));
+        return refuseName(QStringLiteral("Can't create the folder \"%1\": %2%3")
+                              .arg(name, valid.errorString(),
+                                   separatorHint(name, QStringLiteral("a new folder is made inside the folder "
+                                                                      "selected in the tree"))));
     const QString relative = joinItem(parent, name);
     const QString path = target(relative);
     if (path.isEmpty())
         return false;
     if (QFileInfo::exists(path))
-        return fail(QStringLiteral("Can't create the folder %1: a file or folder of that name exists").arg(relative));
+        return refuseName(QStringLiteral("Can't create the folder %1: a file or folder of that name exists").arg(relative));
     if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0)
         return fail(QStringLiteral("Can't create the folder %1: %2").arg(relative, systemReason(errno)));
     m_result = relative;
@@ -206,9 +235,7 @@ QString ReportFileOperations::renameProposal(const QString &item)
 
 ReportFileOperations::Outcome ReportFileOperations::rename(const QString &item, const QString &answer)
 {
-    m_error.clear();
-    m_result.clear();
-    m_context = QStringLiteral("Can't rename %1").arg(item);
+    start(QStringLiteral("Can't rename %1").arg(item));
     if (item.isEmpty())
         return failed(QStringLiteral("The data source can't be renamed"));
     const QString path = existing(item);
@@ -219,7 +246,10 @@ ReportFileOperations::Outcome ReportFileOperations::rename(const QString &item, 
 
     const QString extension = extensionOf(QFileInfo(path).fileName());
     if (const Status valid = ReportPaths::checkName(answer, extension); !valid)
-        return failed(QStringLiteral("Can't rename %1: %2").arg(item, valid.errorString()));
+        return nameFailed(QStringLiteral("Can't rename %1: %2%3")
+                              .arg(item, valid.errorString(),
+                                   separatorHint(answer, QStringLiteral("to move the report to another folder, "
+                                                                        "drag it onto that folder"))));
     const QString newPath = QFileInfo(path).path() + u'/' + answer + extension;
     if (newPath.compare(path, Qt::CaseInsensitive) == 0)
         return Outcome::Unchanged;
@@ -228,7 +258,7 @@ ReportFileOperations::Outcome ReportFileOperations::rename(const QString &item, 
     if (resolvedNew.isEmpty())
         return Outcome::Failed;
     if (QFileInfo::exists(resolvedNew))
-        return failed(QStringLiteral("Can't rename %1 to %2: a file of that name exists").arg(item, newItem));
+        return nameFailed(QStringLiteral("Can't rename %1 to %2: a file of that name exists").arg(item, newItem));
 
     // A definition takes its default layout along; keep what is needed to
     // undo that if the definition itself cannot be renamed.
@@ -270,9 +300,7 @@ QString ReportFileOperations::copyProposal(const QString &item)
 
 ReportFileOperations::Outcome ReportFileOperations::copy(const QString &item, const QString &answer)
 {
-    m_error.clear();
-    m_result.clear();
-    m_context = QStringLiteral("Can't copy %1").arg(item);
+    start(QStringLiteral("Can't copy %1").arg(item));
     m_warning.clear();
     if (item.isEmpty())
         return failed(QStringLiteral("The data source can't be duplicated"));
@@ -288,20 +316,20 @@ ReportFileOperations::Outcome ReportFileOperations::copy(const QString &item, co
     const QString extension = extensionOf(QFileInfo(path).fileName());
     const QStringList parts = QString(answer).replace(u'/', u'\\').split(u'\\', Qt::SkipEmptyParts);
     if (parts.isEmpty())
-        return failed(QStringLiteral("Can't copy %1: the name is empty").arg(item));
+        return nameFailed(QStringLiteral("Can't copy %1: the name is empty").arg(item));
     for (qsizetype i = 0; i < parts.size(); ++i) {
         const Status valid = ReportPaths::checkName(parts.at(i), i == parts.size() - 1 ? extension : QString());
         if (!valid)
-            return failed(QStringLiteral("Can't copy %1 to %2: %3").arg(item, answer, valid.errorString()));
+            return nameFailed(QStringLiteral("Can't copy %1 to %2: %3").arg(item, answer, valid.errorString()));
     }
     const QString newItem = parts.join(u'\\') + extension;
     const QString newPath = target(newItem);
     if (newPath.isEmpty())
         return Outcome::Failed;
     if (QFileInfo::exists(newPath))
-        return failed(QStringLiteral("Can't copy %1 to %2: a file of that name exists").arg(item, newItem));
+        return nameFailed(QStringLiteral("Can't copy %1 to %2: a file of that name exists").arg(item, newItem));
     if (!QFileInfo(QFileInfo(newPath).path()).isDir())
-        return failed(QStringLiteral("Can't copy %1 to %2: the folder %3 does not exist")
+        return nameFailed(QStringLiteral("Can't copy %1 to %2: the folder %3 does not exist")
                         .arg(item, newItem, parentOf(newItem)));
 
     const Zemv::Result<QByteArray> read = readWhole(path);
@@ -343,9 +371,7 @@ ReportFileOperations::Outcome ReportFileOperations::copy(const QString &item, co
 
 bool ReportFileOperations::remove(const QString &item)
 {
-    m_error.clear();
-    m_result.clear();
-    m_context = QStringLiteral("Can't delete %1").arg(item);
+    start(QStringLiteral("Can't delete %1").arg(item));
     if (item.isEmpty())
         return fail(QStringLiteral("The data source can't be deleted"));
     const QString path = existing(item);
@@ -355,9 +381,17 @@ bool ReportFileOperations::remove(const QString &item)
     if (info.isDir() && !info.isSymLink()) {
         if (::rmdir(QFile::encodeName(path).constData()) != 0) {
             const int error = errno;
-            return fail(error == ENOTEMPTY || error == EEXIST
-                            ? QStringLiteral("Can't delete the folder %1: it is not empty").arg(item)
-                            : QStringLiteral("Can't delete the folder %1: %2").arg(item, systemReason(error)));
+            if (error != ENOTEMPTY && error != EEXIST)
+                return fail(QStringLiteral("Can't delete the folder %1: %2").arg(item, systemReason(error)));
+            // A folder that looks empty in the tree says what keeps it.
+            bool onlyHidden = false;
+            const QStringList hidden = hiddenEntries(path, &onlyHidden);
+            if (!onlyHidden)
+                return fail(QStringLiteral("Can't delete the folder %1: it is not empty").arg(item));
+            m_leftovers = hidden;
+            return fail(QStringLiteral("Can't delete the folder %1: it still holds %2, which the navigator does not "
+                                       "show (backups of deleted reports and layouts)")
+                            .arg(item, hidden.join(QStringLiteral(", "))));
         }
         return true;
     }
@@ -377,11 +411,59 @@ bool ReportFileOperations::remove(const QString &item)
     return true;
 }
 
+QStringList ReportFileOperations::hiddenEntries(const QString &folderPath, bool *onlyHidden) const
+{
+    *onlyHidden = true;
+    QStringList names;
+    const QFileInfoList entries = QDir(folderPath).entryInfoList(
+        QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo &entry : entries) {
+        if (ReportTree::isShown(entry)) {
+            *onlyHidden = false;
+            return {};
+        }
+        names.append(entry.fileName());
+    }
+    return names;
+}
+
+bool ReportFileOperations::removeWithLeftovers(const QString &folder)
+{
+    start(QStringLiteral("Can't delete %1").arg(folder));
+    if (folder.isEmpty())
+        return fail(QStringLiteral("The data source can't be deleted"));
+    const QString path = existing(folder);
+    if (path.isEmpty())
+        return false;
+    const QFileInfo info(path);
+    if (!info.isDir() || info.isSymLink())
+        return fail(QStringLiteral("Can't delete %1: it is not a folder").arg(folder));
+    bool onlyHidden = false;
+    hiddenEntries(path, &onlyHidden);
+    if (!onlyHidden)
+        return fail(QStringLiteral("Can't delete the folder %1: it is not empty").arg(folder));
+    const QString backup = path + QStringLiteral(".bak");
+    const QFileInfo old(backup);
+    // An older folder backup gives way, as an older report backup does; a
+    // file or link of that name is not removed on a guess.
+    if (old.exists() || old.isSymLink()) {
+        if (!old.isDir() || old.isSymLink())
+            return fail(QStringLiteral("Can't delete the folder %1: %2 is in the way of its backup")
+                            .arg(folder, QFileInfo(backup).fileName()));
+        if (!QDir(backup).removeRecursively())
+            return fail(QStringLiteral("Can't delete the folder %1: the older backup %2 could not be removed")
+                            .arg(folder, QFileInfo(backup).fileName()));
+    }
+    std::error_code error;
+    std::filesystem::rename(QFile::encodeName(path).toStdString(), QFile::encodeName(backup).toStdString(), error);
+    if (error)
+        return fail(QStringLiteral("Can't delete the folder %1: %2").arg(folder, QString::fromStdString(error.message())));
+    return true;
+}
+
 ReportFileOperations::Outcome ReportFileOperations::move(const QString &item, const QString &targetFolder)
 {
-    m_error.clear();
-    m_result.clear();
-    m_context = QStringLiteral("Can't move %1").arg(item);
+    start(QStringLiteral("Can't move %1").arg(item));
     if (item.isEmpty())
         return failed(cantMoveFolders());
     const QString path = existing(item);

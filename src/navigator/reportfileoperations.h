@@ -5,6 +5,7 @@
 #include "core/logs.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace Zemv {
 
@@ -58,8 +59,21 @@ public:
     static QString copyProposal(const QString &item);
 
     // An empty folder is removed; a report is renamed to its name + ".bak"
-    // (Weekly.rpt.bak), replacing an older backup. Layouts stay.
+    // (Weekly.rpt.bak), replacing an older backup. Layouts stay. A folder
+    // that holds only entries the tree does not show (backups, layouts) is
+    // refused with their names in the error and in leftovers().
     bool remove(const QString &item);
+    // Deletes a folder that holds nothing the tree shows, leftovers and all:
+    // it is renamed to its name + ".bak" (Sales.bak), replacing an older
+    // backup, the way a deleted report is kept. Refused while the folder
+    // holds a report or a folder the tree shows.
+    bool removeWithLeftovers(const QString &folder);
+    // The names of the entries that kept the last folder remove() refused.
+    QStringList leftovers() const { return m_leftovers; }
+
+    // True when the last failure refused the name the user typed (unusable,
+    // or taken), so the name can be asked for again.
+    bool nameRefused() const { return m_nameRefused; }
 
     // Moves a report into another folder (empty: the reports folder). Its
     // layout stays where it is.
@@ -92,9 +106,18 @@ private:
     // "Can't rename Weekly.rpt: " + reason, for the operation under way.
     QString withContext(const QString &reason) const;
 
+    // The entries of a folder the tree does not show; empty when it shows
+    // one of them (the folder is not merely left over).
+    QStringList hiddenEntries(const QString &folderPath, bool *onlyHidden) const;
+    void start(const QString &context);
+    bool refuseName(const QString &text);
+    Outcome nameFailed(const QString &text);
+
     QString m_root;
     LogSink m_logs;
     QString m_error;
+    QStringList m_leftovers;
+    bool m_nameRefused = false;
     QString m_warning;
     QString m_result;
     QString m_context;

@@ -53,12 +53,9 @@ public:
             it.next();
             const QFileInfo info = it.fileInfo();
             const QString name = info.fileName();
-            const QString extension = lowerExtension(name);
-            if (extension == QLatin1String(".ini") || extension == QLatin1String(".fr3"))
+            if (!ReportTree::isShown(info))
                 continue;
             const bool isFolder = info.isDir();
-            if (!isFolder && extension != QLatin1String(".rpt"))
-                continue;
             if (info.isSymLink() && !acceptLink(info, isFolder))
                 continue;
             ReportTreeNode child;
@@ -97,6 +94,14 @@ private:
 };
 
 } // namespace
+
+bool ReportTree::isShown(const QFileInfo &entry)
+{
+    const QString extension = lowerExtension(entry.fileName());
+    if (extension == QLatin1String(".ini") || extension == QLatin1String(".fr3") || extension == QLatin1String(".bak"))
+        return false;
+    return entry.isDir() || extension == QLatin1String(".rpt");
+}
 
 ReportTreeNode ReportTree::scan(const QString &reportsFolder)
 {

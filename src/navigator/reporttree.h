@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFileInfo>
 #include <QString>
 
 #include <vector>
@@ -27,8 +28,8 @@ struct ReportTreeNode
 };
 
 // Lists the reports folder as a tree: every folder at any depth and every
-// file whose extension, in lower case, is ".rpt"; ".ini" and ".fr3" entries
-// and all other files are left out. Hidden entries are listed too. Children
+// file whose extension, in lower case, is ".rpt"; ".ini", ".fr3" and ".bak"
+// entries and all other files are left out. Hidden entries are listed too. Children
 // are in no particular order (the window sorts). A symbolic link that leads
 // outside the reports folder, or back into a folder already listed, is left
 // out, so a link loop cannot make the listing endless.
@@ -36,6 +37,10 @@ class ReportTree
 {
 public:
     static ReportTreeNode scan(const QString &reportsFolder);
+    // Whether the tree shows an entry: a folder or a ".rpt" file, but no
+    // ".ini", ".fr3" or ".bak" entry of either kind (a deleted report becomes
+    // Weekly.rpt.bak, a deleted folder with leftovers Sales.bak).
+    static bool isShown(const QFileInfo &entry);
 };
 
 } // namespace Zemv

@@ -5,6 +5,7 @@
 
 #include "client/reportclient.h"
 #include "client/rowsetdataset.h"
+#include "core/layoutbackup.h"
 #include "data/tablelist.h"
 #include "report/model/report.h"
 
@@ -110,6 +111,7 @@ NewViewBuilder::BuildOutcome NewViewBuilder::create(const Request &request)
     m_warnings.clear();
     m_viewName.clear();
     m_written.clear();
+    m_backup.clear();
     m_definitionUpdated = false;
 
     ReportClient client(m_session, request.reportName + QStringLiteral(".rpt"));
@@ -168,6 +170,12 @@ NewViewBuilder::BuildOutcome NewViewBuilder::create(const Request &request)
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
         return fail(WriteFailed, QStringLiteral("Unable to create the folder %1.").arg(folder));
+    // --force replaces the view, but the view it replaces stays readable beside it.
+    const bool replacing = QFileInfo::exists(path);
+    if (const Zemv::Status kept = LayoutBackup::keep(path); !kept)
+        return fail(WriteFailed, kept.errorString());
+    if (replacing)
+        m_backup = LayoutBackup::backupPath(path);
     if (!report.save(path))
         return fail(WriteFailed, QStringLiteral("Unable to write the view %1: %2").arg(path, report.errorString()));
     m_written = path;

@@ -56,6 +56,8 @@ public:
     QStringList warnings() const { return m_warnings; }
     QString viewName() const { return m_viewName; }
     QString writtenFile() const { return m_written; }
+    // Where the view that was replaced is kept; empty when none was.
+    QString backupFile() const { return m_backup; }
     // True when the definition file was given the new view name.
     bool definitionUpdated() const { return m_definitionUpdated; }
 
@@ -79,6 +81,7 @@ private:
     QStringList m_warnings;
     QString m_viewName;
     QString m_written;
+    QString m_backup;
     bool m_definitionUpdated = false;
 };
 

@@ -8,6 +8,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QPushButton>
+#include <QStatusBar>
 
 #include <sys/stat.h>
 
@@ -132,6 +133,13 @@ void TestReportExport::exportFormats()
     for (const auto &r : m_dialogs.records())
         saveDialogs += r.call == "save";
     QCOMPARE(saveDialogs, int(saveAnswers.size()));
+    // The status line says where the files went (a format that failed is not among them).
+    const QString status = form->controls().statusBar->currentMessage();
+    for (const QString &f : files)
+        if (!f.endsWith("blocked"))
+            QVERIFY2(status.contains(QDir::toNativeSeparators(m_fx.base + "/" + f)), qPrintable(status));
+    QCOMPARE(status.contains("Exported to"), !files.isEmpty());
+    QVERIFY(!status.contains("blocked"));
     // What each file holds shows which format went where (PDF before HTML).
     for (const QString &f : files) {
         const QByteArray head = ZemvTest::readFile(m_fx.base + "/" + f).left(64);

@@ -7,6 +7,7 @@
 #include "client/ui/reportwindow.h"
 #include "client/ui/windowdocker.h"
 #include "core/initext.h"
+#include "core/ui/helpviewer.h"
 #include "data/joinedtables.h"
 #include "data/query.h"
 #include "query/conditionlist.h"
@@ -65,6 +66,7 @@ private slots:
     void sourceTableChangeEmptiesView();
     void navigation_data();
     void navigation();
+    void statusLineFollowsWhatIsShown();
     void zoomBox_data();
     void zoomBox();
     void viewWithoutLayout_data();
@@ -346,8 +348,26 @@ void TestReportWindow::navigation()
         QCOMPARE(form->controls().viewPanel->grid()->currentIndex().row(), position);
         // The data set's cursor follows the grid (links and drill-down read it).
         QCOMPARE(form->client().search().mainQuery()->at(), position);
-        QVERIFY(!form->controls().statusBar->isVisible());
+        // The grid's line counts its rows; no page number is left over.
+        QCOMPARE(form->controls().statusBar->currentMessage(), QString("6 rows"));
+        QVERIFY(form->controls().statusBar->isVisible());
     }
+}
+
+void TestReportWindow::statusLineFollowsWhatIsShown()
+{
+    auto form = openSched();
+    form->viewReport();
+    QCOMPARE(form->controls().statusBar->currentMessage(), QString("Page 1 of 6"));
+    // Back to the grid: its rows, not the report's last page.
+    form->search();
+    QVERIFY(form->controls().viewPanel->isGridShown());
+    QCOMPARE(form->controls().statusBar->currentMessage(), QString("6 rows"));
+    m_client->sortAnswers << "Sched.MechID DESC";
+    form->controls().sortOrderButton->click();
+    // A changed order empties the grid: no count of rows it no longer has.
+    QVERIFY(!form->controls().statusBar->currentMessage().contains("rows"));
+    QVERIFY(!form->controls().statusBar->isVisible());
 }
 
 void TestReportWindow::zoomBox_data()
@@ -487,9 +507,18 @@ void TestReportWindow::newView()
     QVERIFY(form->client().search().mainDataSetOpen());
     QCOMPARE(subject, QStringLiteral("ZemvReport: ") + QString(stored.isEmpty() ? QStringLiteral("Sched\\Daily.fr3") : stored).chopped(4));
     if (overwrite >= 0) {
-        QCOMPARE(m_dialogs.records().last().text, QStringLiteral("Overwrite?"));
+        // The question names the file it would replace and where its content goes.
+        const QString question = m_dialogs.records().last().text;
+        QVERIFY2(question.startsWith(QStringLiteral("Overwrite %1?").arg(stored.isEmpty() ? viewName : stored)),
+                 qPrintable(question));
+        QVERIFY2(question.contains(QFileInfo(layout).fileName() + ".bak"), qPrintable(question));
         QCOMPARE(m_dialogs.records().last().caption, QStringLiteral("Report already Exists"));
     }
+    // A layout that was there is kept, byte for byte, once the new one replaced it.
+    QCOMPARE(QFileInfo::exists(layout + ".bak"), written && fileExists);
+    if (written && fileExists)
+        QCOMPARE(ZemvTest::readFile(layout + ".bak"), QByteArray("<TfrxReport/>"));
+    QFile::remove(layout + ".bak");
     QCOMPARE(wizardShown, overwrite != int(UserDialogs::No));
     QCOMPARE(form->client().definition().viewName(), stored.isEmpty() ? viewName : stored);
     if (written) {
@@ -557,8 +586,8 @@ void TestReportWindow::browse()
     QCOMPARE(form->controls().viewNameBox->text(), viewName);
     QCOMPARE(form->client().definition().viewName(), viewName);
     QCOMPARE(m_dialogs.messages().size(), messages);
-    // Browse marks the report changed even when nothing was chosen.
-    QVERIFY(form->isModified());
+    // Only another view is a change to save ("Save Changes?" asks nothing otherwise).
+    QCOMPARE(form->isModified(), viewName != "Sched\\Daily.fr3");
     // The dialog opened on the view's folder with its base name.
     QCOMPARE(m_dialogs.records().first().call, QString("open"));
 }
@@ -817,7 +846,8 @@ void TestReportWindow::editView()
     QVERIFY(dataSets >= 1);
     QCOMPARE(form->controls().viewNameBox->text(), newView);
     QCOMPARE(mailSubject, subject);
-    QVERIFY(form->isModified());
+    // The designer saves the layout itself; the report changes only when its view name does.
+    QCOMPARE(form->isModified(), newView != viewName);
 }
 
 void TestReportWindow::sortOrder_data()
@@ -843,8 +873,8 @@ void TestReportWindow::sortOrder()
     form->controls().sortOrderButton->click();
     QCOMPARE(form->controls().sortOrderBox->text(), answer);
     QCOMPARE(form->controls().viewPanel->grid()->model()->rowCount() == 0, gridClosed);
-    // The Sort Order button marks the report changed even when nothing changed.
-    QVERIFY(form->isModified());
+    // Only a changed order is a change to save.
+    QCOMPARE(form->isModified(), gridClosed);
     form->search();
     QCOMPARE(gridColumn(form.get(), "ItemID").value(0), firstItem);
 }
@@ -1012,8 +1042,12 @@ void TestReportWindow::help()
 {
     auto form = openSched();
     form->controls().helpButton->click();
-    QCOMPARE(m_dialogs.messages().size(), 1);
-    QVERIFY(m_dialogs.lastMessage().contains("Zemvora.HLP"));
+    // The window's page of the manual, in the help viewer; no message box.
+    QVERIFY(m_dialogs.messages().isEmpty());
+    QVERIFY(HelpViewer::current());
+    QCOMPARE(HelpViewer::current()->currentPage(), QStringLiteral("report-window.html"));
+    QVERIFY(HelpViewer::current()->isVisible());
+    delete HelpViewer::current();
 }
 
 ZEMV_TEST_MAIN(TestReportWindow)

@@ -18,6 +18,11 @@ void prepareEnvironment()
     // programs the tests start (command line, browser) inherit it.
     if (qEnvironmentVariableIsEmpty("FONTCONFIG_FILE"))
         qputenv("FONTCONFIG_FILE", ZEMV_SOURCE_DIR "/fonts/fonts.conf");
+    // Windows remember their places under the user's configuration folder:
+    // each test run gets an empty one of its own, so no run finds another's
+    // (or the user's) window places.
+    static QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
 }
 
 QString sharedDir()

@@ -18,6 +18,19 @@ lib=$(find "$prefix" -name 'libzemvora.so.*' -type f | head -1)
 headers=$(objdump -p "$lib")
 grep -q 'SONAME *libzemvora.so.1' <<<"$headers" || { echo "no SONAME libzemvora.so.1" >&2; exit 1; }
 [[ -x "$prefix/bin/zemvreport" ]] || { echo "zemvreport not installed" >&2; exit 1; }
+# The user manual: every page of the source tree, each a whole HTML page, and
+# every page a link in it names is there too.
+manual=$prefix/share/doc/zemvora/manual
+for page in "$src"/doc/manual/*.html; do
+  name=$(basename "$page")
+  [[ -f "$manual/$name" ]] || { echo "manual page $name not installed" >&2; exit 1; }
+  cmp -s "$page" "$manual/$name" || { echo "manual page $name differs from the source" >&2; exit 1; }
+  grep -qi '</html>' "$manual/$name" || { echo "manual page $name is not a whole page" >&2; exit 1; }
+  for target in $(grep -o 'href="[^"#:]*\.html' "$manual/$name" | sed 's/^href="//'); do
+    [[ -f "$manual/$target" ]] || { echo "manual page $name links to $target, which is not installed" >&2; exit 1; }
+  done
+done
+[[ -f "$manual/index.html" && -f "$manual/report-window.html" ]] || { echo "manual not installed" >&2; exit 1; }
 libdir=$(dirname "$lib")
 
 "$src/demo/make_demo.sh" "$work/demo" >/dev/null

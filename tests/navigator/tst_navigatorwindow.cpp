@@ -1,6 +1,7 @@
 #include "reportsfixture.h"
 #include "zemvtest.h"
 
+#include "core/ui/helpviewer.h"
 #include "core/userdialogs.h"
 #include "navigator/ui/navigatortree.h"
 #include "navigator/ui/navigatorwindow.h"
@@ -8,6 +9,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QToolButton>
@@ -52,6 +54,10 @@ private slots:
     void renameAndCopy();
     void failureNamesTheFileAndRebuilds();
     void deleteAsksFirst();
+    void folderKeptByLeftoversNamesThem_data();
+    void folderKeptByLeftoversNamesThem();
+    void refusedNameIsAskedAgain_data();
+    void refusedNameIsAskedAgain();
     void dragAndDrop();
 
 private:
@@ -147,9 +153,12 @@ void TestNavigatorWindow::windowAndControls()
         newItems << a->text();
     QCOMPARE(newItems, QStringList({"Report", "Folder"}));
 
-    // Help says why there is none; Close hides; showing again rebuilds.
+    // Help opens the navigator's page of the manual; Close hides; showing again rebuilds.
     w->findChild<QToolButton *>("HelpBtn")->click();
-    QVERIFY(m_dialogs.lastMessage().contains("Navigator"));
+    QVERIFY(m_dialogs.messages().isEmpty());
+    QVERIFY(HelpViewer::current());
+    QCOMPARE(HelpViewer::current()->currentPage(), QStringLiteral("navigator.html"));
+    delete HelpViewer::current();
     w->findChild<QToolButton *>("SpeedButton4")->click();
     QVERIFY(!w->isVisible());
     QVERIFY(ZemvTest::writeFile(m_reports + "/Later.rpt", "x"));
@@ -391,6 +400,82 @@ void TestNavigatorWindow::deleteAsksFirst()
     m_window->deleteSelected();
     QCOMPARE(m_dialogs.lastMessage(), QStringLiteral("Can't delete the folder Sales: it is not empty"));
     QVERIFY(item("ZemvDemo/Sales"));
+}
+
+void TestNavigatorWindow::folderKeptByLeftoversNamesThem_data()
+{
+    QTest::addColumn<bool>("deleteThem");
+    QTest::newRow("deleted with them into Sales.bak") << true;
+    QTest::newRow("kept when the offer is declined") << false;
+}
+
+void TestNavigatorWindow::folderKeptByLeftoversNamesThem()
+{
+    QFETCH(bool, deleteThem);
+    m_window->tree()->expandAll();
+    for (const char *report : {"ZemvDemo/Sales/Weekly.rpt", "ZemvDemo/Sales/Monthly.rpt"}) {
+        select(report);
+        m_dialogs.queueAnswer(UserDialogs::Yes);
+        m_window->deleteSelected();
+    }
+    QCOMPARE(item("ZemvDemo/Sales")->childCount(), 0); // looks empty
+
+    select("ZemvDemo/Sales");
+    m_dialogs.clear();
+    m_dialogs.queueAnswer(UserDialogs::Yes);
+    m_dialogs.queueAnswer(deleteThem ? UserDialogs::Yes : UserDialogs::No);
+    m_window->deleteSelected();
+    const QString offer = m_dialogs.records().last().text;
+    for (const char *name : {"Weekly.rpt.bak", "Monthly.RPT.bak", "Weekly.fr3", "Sales.bak"})
+        QVERIFY2(offer.contains(QLatin1String(name)), qPrintable(offer));
+    QCOMPARE(QFileInfo::exists(m_reports + "/Sales"), !deleteThem);
+    QCOMPARE(QFileInfo::exists(m_reports + "/Sales.bak/Weekly.fr3"), deleteThem);
+    QCOMPARE(item("ZemvDemo/Sales") != nullptr, !deleteThem);
+    QVERIFY(!item("ZemvDemo/Sales.bak"));
+    QVERIFY(m_dialogs.messages().isEmpty()); // the offer said it all
+}
+
+void TestNavigatorWindow::refusedNameIsAskedAgain_data()
+{
+    QTest::addColumn<QString>("node");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("refusal");
+
+    QTest::newRow("new report of a taken name") << "ZemvDemo" << "newReport" << "Weekly"
+                                                << "A report by that name already exists";
+    QTest::newRow("new folder with a slash") << "ZemvDemo" << "newFolder" << "2026/Q1" << "a new folder is made inside";
+    QTest::newRow("rename into another folder") << "ZemvDemo/Weekly.rpt" << "rename" << "Archive\\Weekly"
+                                                << "drag it onto that folder";
+    QTest::newRow("copy into a missing folder") << "ZemvDemo/Weekly.rpt" << "copy" << "\\Nowhere\\Weekly"
+                                                << "does not exist";
+}
+
+void TestNavigatorWindow::refusedNameIsAskedAgain()
+{
+    QFETCH(QString, node);
+    QFETCH(QString, action);
+    QFETCH(QString, typed);
+    QFETCH(QString, refusal);
+    const auto before = ReportsFixture::snapshot(m_reports);
+    select(node);
+    m_dialogs.queueText(typed);
+    m_dialogs.queueText(QString()); // the second time: Cancel
+    if (action == "newReport")
+        m_window->newReport();
+    else if (action == "newFolder")
+        m_window->newFolder();
+    else if (action == "rename")
+        m_window->renameSelected();
+    else
+        m_window->copySelected();
+    QCOMPARE(m_dialogs.inputs.size(), 2);
+    // The name dialog comes back with what was typed, after saying why.
+    QVERIFY2(m_dialogs.inputs.at(1).endsWith('|' + typed), qPrintable(m_dialogs.inputs.at(1)));
+    QCOMPARE(m_dialogs.messages().size(), 1);
+    QVERIFY2(m_dialogs.lastMessage().contains(refusal), qPrintable(m_dialogs.lastMessage()));
+    QVERIFY(m_opened.isEmpty());
+    QCOMPARE(ReportsFixture::snapshot(m_reports), before);
 }
 
 void TestNavigatorWindow::dragAndDrop()

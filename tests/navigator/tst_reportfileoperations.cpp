@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <unistd.h>
 
@@ -26,6 +27,9 @@ private slots:
     void operation_data();
     void operation();
     void deleteTwiceReplacesTheBackup();
+    void folderKeptByLeftovers();
+    void refusedNamesSpeakOfTheOperation_data();
+    void refusedNamesSpeakOfTheOperation();
     void copyFollowsTheLayoutWhenFree();
     void readOnlyFolderReportsTheReason();
     void unreadableFolderIsShownWithItsReason();
@@ -295,6 +299,87 @@ void TestReportFileOperations::operation()
     }
     QCOMPARE(after.keys(), expected.keys());
     QCOMPARE(after, expected);
+}
+
+void TestReportFileOperations::folderKeptByLeftovers()
+{
+    // Sales after its reports were deleted: their backups and a layout keep it.
+    ReportFileOperations ops(m_reports);
+    QVERIFY(ops.remove("Sales\\Weekly.rpt"));
+    QVERIFY(ops.remove("Sales\\Monthly.RPT"));
+    QVERIFY(!ops.remove("Sales"));
+    const QStringList leftovers{"Monthly.RPT.bak", "Weekly.fr3", "Weekly.rpt.bak"};
+    QCOMPARE(ops.leftovers(), leftovers);
+    for (const QString &name : leftovers)
+        QVERIFY2(ops.errorString().contains(name), qPrintable(ops.errorString()));
+    QVERIFY2(ops.errorString().startsWith("Can't delete the folder Sales"), qPrintable(ops.errorString()));
+
+    // Deleted with them: the folder becomes Sales.bak, whole, and the tree shows neither.
+    const auto before = ReportsFixture::snapshot(m_reports + "/Sales");
+    QVERIFY2(ops.removeWithLeftovers("Sales"), qPrintable(ops.errorString()));
+    QVERIFY(!QFileInfo::exists(m_reports + "/Sales"));
+    QCOMPARE(ReportsFixture::snapshot(m_reports + "/Sales.bak"), before);
+    for (const ReportTreeNode &child : ops.tree().children)
+        QVERIFY2(!child.fileName.startsWith("Sales"), qPrintable(child.fileName));
+
+    // A second folder of that name deleted later replaces the older backup.
+    QVERIFY(ZemvTest::writeFile(m_reports + "/Sales/Daily.fr3", "second"));
+    QVERIFY(ops.removeWithLeftovers("Sales"));
+    QCOMPARE(ReportsFixture::snapshot(m_reports + "/Sales.bak").keys(), QStringList{"Daily.fr3"});
+
+    // A folder that still holds a report is not deleted this way, nor is a
+    // report: nothing changes.
+    const auto all = ReportsFixture::snapshot(m_reports);
+    QVERIFY(ZemvTest::writeFile(m_reports + "/Archive/Kept.rpt", "x"));
+    QVERIFY(!ops.removeWithLeftovers("Archive"));
+    QVERIFY2(ops.errorString().contains("not empty"), qPrintable(ops.errorString()));
+    QVERIFY(!ops.remove("Archive"));
+    QVERIFY(ops.leftovers().isEmpty());
+    QVERIFY(!ops.removeWithLeftovers("Weekly.rpt"));
+    QVERIFY(QFileInfo::exists(m_reports + "/Archive/Kept.rpt"));
+    QVERIFY(QFileInfo::exists(m_reports + "/Weekly.rpt"));
+    QVERIFY(all.contains("Weekly.rpt"));
+}
+
+void TestReportFileOperations::refusedNamesSpeakOfTheOperation_data()
+{
+    QTest::addColumn<QString>("op");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("says");
+    QTest::addColumn<bool>("nameRefused");
+
+    QTest::newRow("rename with a folder in the name: move by dragging")
+        << "rename" << "Archive/Weekly" << "drag it onto that folder" << true;
+    QTest::newRow("rename onto a taken name in another case")
+        << "rename" << "Old" << "a file of that name exists" << true;
+    QTest::newRow("new report with a folder in the name: made in the selected folder")
+        << "report" << "Sales\\New" << "a new report is made in the folder selected" << true;
+    QTest::newRow("new report of a taken name") << "report" << "Weekly" << "already exists" << true;
+    QTest::newRow("new folder with a folder in the name: made inside the selected one")
+        << "mkdir" << "a/b" << "a new folder is made inside the folder selected" << true;
+    QTest::newRow("copy into a missing folder") << "copy" << "\\Nowhere\\Weekly" << "does not exist" << true;
+}
+
+void TestReportFileOperations::refusedNamesSpeakOfTheOperation()
+{
+    QFETCH(QString, op);
+    QFETCH(QString, answer);
+    QFETCH(QString, says);
+    QFETCH(bool, nameRefused);
+    ReportFileOperations ops(m_reports);
+    if (op == "rename")
+        QCOMPARE(ops.rename("Weekly.rpt", answer), ReportFileOperations::Result::Failed);
+    else if (op == "report")
+        QVERIFY(ops.newReportName(QString(), answer).isEmpty());
+    else if (op == "mkdir")
+        QVERIFY(!ops.createFolder(QString(), answer));
+    else
+        QCOMPARE(ops.copy("Weekly.rpt", answer), ReportFileOperations::Result::Failed);
+    QVERIFY2(ops.errorString().contains(says), qPrintable(ops.errorString()));
+    // No refusal speaks of folders in words meant for another operation.
+    QVERIFY2(!ops.errorString().contains("cannot name a folder"), qPrintable(ops.errorString()));
+    if (nameRefused)
+        QVERIFY(ops.nameRefused());
 }
 
 void TestReportFileOperations::deleteTwiceReplacesTheBackup()

@@ -18,6 +18,8 @@
 #include "report/ui/propertypanel.h"
 
 #include <QAction>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -47,6 +49,13 @@ private slots:
     void closeQuestion_data();
     void closeQuestion();
     void saveWithoutFileNameAsksForOne();
+    void saveAsOverAnotherLayoutKeepsItsBackup_data();
+    void saveAsOverAnotherLayoutKeepsItsBackup();
+    void editMenuSpeaksOfWhatChanged();
+    void redoKeys_data();
+    void redoKeys();
+    void newFieldTextIsNotCut();
+    void pictureButtonsStayInThePanel();
     void execReturnsWithTheSavedFileName();
     void previewShowsTheLayoutOverItsData();
     void opensARealLayout();
@@ -401,6 +410,117 @@ void TestDesigner::saveWithoutFileNameAsksForOne()
     m_dialogs.queueText(QString());
     QVERIFY(!m_designer->saveAs());
     QVERIFY(doc()->isModified());
+}
+
+void TestDesigner::saveAsOverAnotherLayoutKeepsItsBackup_data()
+{
+    QTest::addColumn<QString>("typed");    // in the save dialog
+    QTest::addColumn<int>("answer");       // to the question about the ".fr3" file; -1: none asked
+    QTest::addColumn<bool>("replaced");
+
+    QTest::newRow("the dialog confirmed the name: replaced, old bytes kept") << "Other.fr3" << -1 << true;
+    QTest::newRow("\".fr3\" added: asked, Yes replaces") << "Other" << int(UserDialogs::Yes) << true;
+    QTest::newRow("\".fr3\" added: asked, No keeps the file") << "Other" << int(UserDialogs::No) << false;
+}
+
+void TestDesigner::saveAsOverAnotherLayoutKeepsItsBackup()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, answer);
+    QFETCH(bool, replaced);
+    const QString other = m_dir + "/Other.fr3";
+    QVERIFY(ZemvTest::writeFile(other, "<TfrxReport Name=\"Made by hand\"/>"));
+    QVERIFY(doc()->moveSelection(0, 0) == false);
+    doc()->select(find("NameText"));
+    QVERIFY(doc()->moveSelection(8, 0));
+    m_dialogs.queueText(m_dir + "/" + typed);
+    if (answer >= 0)
+        m_dialogs.queueAnswer(UserDialogs::Answer(answer));
+    QCOMPARE(m_designer->saveAs(), replaced);
+    if (answer >= 0) {
+        const QString question = m_dialogs.records().last().text;
+        QVERIFY2(question.contains("Other.fr3?") && question.contains("Other.fr3.bak"), qPrintable(question));
+    }
+    QCOMPARE(QFileInfo::exists(other + ".bak"), replaced);
+    if (replaced) {
+        QCOMPARE(ZemvTest::readFile(other + ".bak"), QByteArray("<TfrxReport Name=\"Made by hand\"/>"));
+        QCOMPARE(ZemvTest::readFile(other), m_report->saveToData());
+        QCOMPARE(m_designer->fileName(), other);
+    } else {
+        QCOMPARE(ZemvTest::readFile(other), QByteArray("<TfrxReport Name=\"Made by hand\"/>"));
+        QCOMPARE(m_designer->fileName(), m_dir + "/List.fr3");
+    }
+    // Saving to its own file again makes no backup of itself.
+    QVERIFY(!QFileInfo::exists(m_dir + "/List.fr3.bak"));
+}
+
+void TestDesigner::editMenuSpeaksOfWhatChanged()
+{
+    doc()->select(find("NameText"));
+    QVERIFY(doc()->setProperty("Font.Color", QColor(Qt::red)));
+    QAction *undo = m_designer->action("UndoAction");
+    QCOMPARE(undo->text(), QString("&Undo Change Text colour"));
+    // Words the panel uses, never an internal property path.
+    QVERIFY2(!undo->text().contains('.'), qPrintable(undo->text()));
+    undo->trigger();
+    QAction *redo = m_designer->action("RedoAction");
+    QVERIFY2(!redo->text().contains('.') && redo->text().contains("Change"), qPrintable(redo->text()));
+}
+
+void TestDesigner::redoKeys_data()
+{
+    QTest::addColumn<QKeySequence>("keys");
+    QTest::newRow("Ctrl+Y") << QKeySequence(Qt::CTRL | Qt::Key_Y);
+    QTest::newRow("Ctrl+Shift+Z") << QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+}
+
+void TestDesigner::redoKeys()
+{
+    QFETCH(QKeySequence, keys);
+    m_designer->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_designer.get()));
+    doc()->select(find("NameText"));
+    const QPointF before = QPointF(find("NameText")->left(), find("NameText")->top());
+    QVERIFY(doc()->moveSelection(8, 0));
+    m_designer->action("UndoAction")->trigger();
+    QCOMPARE(find("NameText")->left(), before.x());
+    m_designer->canvas()->setFocus();
+    QTest::keySequence(m_designer->canvas(), keys);
+    QCOMPARE(find("NameText")->left(), before.x() + 8);
+}
+
+void TestDesigner::newFieldTextIsNotCut()
+{
+    // A small number field gets a box that shows its whole expression.
+    Band *master = static_cast<Band *>(find("MasterData"));
+    TextObject *t = doc()->insertField(master, QPointF(8, 0), "Cust", "CustomerNumberOfTheAccount");
+    QVERIFY(t);
+    QImage device(1, 1, QImage::Format_RGB32);
+    const QFontMetricsF at96(t->font(), &device);
+    QVERIFY2(t->width() >= at96.horizontalAdvance(t->text()) + 2 * t->gapX(),
+             qPrintable(QString::number(t->width())));
+    QVERIFY(t->height() >= at96.height() + 2 * t->gapY());
+}
+
+void TestDesigner::pictureButtonsStayInThePanel()
+{
+    Band *master = static_cast<Band *>(find("MasterData"));
+    ReportComponent *picture = doc()->insertObject(ObjectKind::Picture, master, QRectF(200, 0, 64, 64));
+    QVERIFY(picture);
+    doc()->select(picture);
+    m_designer->resize(1000, 700);
+    QApplication::processEvents();
+    PropertyPanel *panel = m_designer->propertyPanel();
+    for (const char *name : {"PictureLoad", "PictureClear"}) {
+        auto *b = panel->findChild<QWidget *>(name);
+        QVERIFY2(b && b->isVisible(), name);
+        // Wholly inside the panel, not pushed out past its right edge.
+        const QRect inPanel(b->mapTo(panel, QPoint()), b->size());
+        QVERIFY2(panel->rect().contains(inPanel), qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 in %6x%7")
+                                                                 .arg(name).arg(inPanel.x()).arg(inPanel.y())
+                                                                 .arg(inPanel.width()).arg(inPanel.height())
+                                                                 .arg(panel->width()).arg(panel->height())));
+    }
 }
 
 void TestDesigner::execReturnsWithTheSavedFileName()

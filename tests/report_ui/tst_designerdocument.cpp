@@ -9,6 +9,8 @@
 #include "report/model/textobject.h"
 #include "report/ui/designerdocument.h"
 
+#include <QFontMetricsF>
+#include <QImage>
 #include <QSignalSpy>
 
 using namespace Zemv;
@@ -360,11 +362,11 @@ void TestDesignerDocument::droppedFieldBecomesText_data()
 {
     QTest::addColumn<QString>("dataSet");
     QTest::addColumn<QString>("field");
-    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("width"); // what the field's type asks for; more when its expression needs it
     QTest::addColumn<bool>("listedBefore");
     // Cust.Name is a string of 30: four units a character, at most 200.
     QTest::newRow("string field") << "Cust" << "Name" << 120.0 << true;
-    QTest::newRow("integer field") << "Cust" << "ID" << 44.0 << true; // 45 on the 4-unit grid
+    QTest::newRow("integer field: wider than its type, for its expression") << "Cust" << "ID" << 44.0 << true;
     QTest::newRow("data set the layout does not list yet") << "Orders" << "No" << 60.0 << false;
 }
 
@@ -386,7 +388,12 @@ void TestDesignerDocument::droppedFieldBecomesText()
     QCOMPARE(t->text(), QStringLiteral("[%1.\"%2\"]").arg(dataSet, field));
     QCOMPARE(t->band(), band("Summary"));
     QCOMPARE(t->left(), 40.0); // on the grid
-    QCOMPARE(t->width(), width);
+    QVERIFY2(t->width() >= width, qPrintable(QString::number(t->width())));
+    // The whole expression shows on one line (layout units are pixels at 96 dpi, as an image's).
+    const QImage device(1, 1, QImage::Format_RGB32);
+    const QFontMetricsF metrics(t->font(), &device);
+    QVERIFY2(t->width() >= metrics.horizontalAdvance(t->text()) + 2 * t->gapX(), qPrintable(QString::number(t->width())));
+    QVERIFY(t->height() >= metrics.height() + 2 * t->gapY());
     QVERIFY(listed()); // the saved layout names the data set it uses
     m_doc->undoStack()->undo(); // one step: the text and the list entry
     QCOMPARE(listed(), listedBefore);

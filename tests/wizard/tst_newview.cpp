@@ -288,6 +288,20 @@ void TestNewView::existingViewNeedsForce()
     QVERIFY(def.load(m_base + QStringLiteral("/Reports/Sched/Daily.rpt")));
     QCOMPARE(def.viewName(), QStringLiteral("Sched\\Kept.fr3"));
     QVERIFY2(r.err.contains(QLatin1String("now shows the view")), qPrintable(r.err));
+
+    // The hand-made view it replaced is kept, byte for byte, and the run says where.
+    const QString backup = view + QStringLiteral(".bak");
+    QCOMPARE(ZemvTest::readFile(backup), QByteArray("<TfrxReport/>"));
+    QVERIFY2(r.err.contains(QLatin1String("kept as")) && r.err.contains(QLatin1String("Kept.fr3.bak")), qPrintable(r.err));
+
+    // Replaced once more: the backup is the view just replaced, not the first one.
+    const QByteArray generated = ZemvTest::readFile(view);
+    r = zemvreport(QStringList(args) << QStringLiteral("--force") << QStringLiteral("--title") << QStringLiteral("Third"));
+    QVERIFY2(r.code == 0, qPrintable(r.err));
+    QCOMPARE(ZemvTest::readFile(backup), generated);
+    Report third;
+    QVERIFY(third.load(view));
+    QCOMPARE(third.reportName(), QStringLiteral("Third"));
 }
 
 void TestNewView::defaultViewName()

@@ -1,6 +1,5 @@
 #include "clientdialogs.h"
 
-#include "helpfile.h"
 #include "windowprompter.h"
 
 #include "data/dsn.h"
@@ -27,7 +26,6 @@ public:
     bool selectFromList(const QString &caption, const QString &prompt, QStringList &list, QWidget *parent) override
     {
         ListSelectionDialog *form = ListSelectionDialog::instance();
-        connectHelp(form, &ListSelectionDialog::helpRequested);
         return form->selectFromList(caption, prompt, list);
     }
 
@@ -39,32 +37,23 @@ public:
     QString editSortOrder(DSN *dataSource, int tableNumber, const QString &currentText,
                           const QString &availableFieldText, QWidget *parent) override
     {
-        noteSession(dataSource);
-        if (!m_sortForm) {
+        if (!m_sortForm)
             m_sortForm = new SortOrderDialog;
-            connectHelp(m_sortForm.data(), &SortOrderDialog::helpRequested);
-        }
         return m_sortForm->showSortOrder(dataSource, tableNumber, currentText, availableFieldText);
     }
 
     bool editConditions(DSN *dataSource, int tableNumber, QString &conditionText, const QString &fieldList,
                         const QString &tableName, QWidget *parent) override
     {
-        noteSession(dataSource);
-        if (!m_conditionWizard) {
+        if (!m_conditionWizard)
             m_conditionWizard = new ConditionWizard;
-            connectHelp(m_conditionWizard.data(), &ConditionWizard::helpRequested);
-        }
         return m_conditionWizard->editConditions(dataSource, tableNumber, conditionText, fieldList, tableName);
     }
 
     bool editLinks(JoinedTables &links, DSN *dataSource, const QString &path, QWidget *parent) override
     {
-        noteSession(dataSource);
-        if (!m_linkDialog) {
+        if (!m_linkDialog)
             m_linkDialog = new TableLinkDialog;
-            connectHelp(m_linkDialog.data(), &TableLinkDialog::helpRequested);
-        }
         return m_linkDialog->editLinks(links, dataSource, path);
     }
 
@@ -72,7 +61,6 @@ public:
     {
         if (!m_inputForm) {
             m_inputForm = new PromptDialog;
-            connectHelp(m_inputForm.data(), &PromptDialog::helpRequested);
             m_prompter = std::make_unique<WindowPrompter>(m_inputForm);
         }
         return m_prompter.get();
@@ -81,24 +69,6 @@ public:
     bool design(Report *report, QWidget *parent) override;
 
 private:
-    // The library keeps one of each window for every report window; their
-    // Help names the help file of the session that used them last.
-    void noteSession(const DSN *dataSource)
-    {
-        if (dataSource)
-            m_helpFolder = dataSource->session().baseFolder();
-    }
-
-    template <typename Form>
-    void connectHelp(Form *form, void (Form::*signal)(int))
-    {
-        if (!form->property("zemvHelpConnected").toBool()) {
-            QObject::connect(form, signal, form,
-                             [this, form](int topic) { HelpFile::showTopic(topic, m_helpFolder, form); });
-            form->setProperty("zemvHelpConnected", true);
-        }
-    }
-
     QPointer<SortOrderDialog> m_sortForm;
     QPointer<ConditionWizard> m_conditionWizard;
     QPointer<TableLinkDialog> m_linkDialog;

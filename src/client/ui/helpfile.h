@@ -6,14 +6,14 @@ class QWidget;
 
 namespace Zemv {
 
-// The library's help: topics of base folder + "\Zemvora.HLP". That file is a
-// Windows help file, which nothing on this system can show, so a Help button
-// says so instead of doing nothing.
+// The library's help: the windows' help context numbers ("topic 1" of the
+// report window) and keywords ("Navigator") open the matching page of the
+// user manual in the help viewer.
 namespace HelpFile {
 
-void showTopic(int topic, const QString &baseFolder, QWidget *parent = nullptr);
-// A topic named by its keyword ("Navigator").
-void showTopic(const QString &topic, const QString &baseFolder, QWidget *parent = nullptr);
+void showTopic(int topic, QWidget *parent = nullptr);
+// A topic named by its keyword or window name ("Navigator", "Designer").
+void showTopic(const QString &topic, QWidget *parent = nullptr);
 
 } // namespace HelpFile
 } // namespace Zemv

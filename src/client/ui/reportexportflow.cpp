@@ -22,6 +22,7 @@ ReportExportFlow::ReportExportFlow(ReportClient &client, QWidget *parent, std::f
 
 bool ReportExportFlow::run()
 {
+    m_written.clear();
     UserDialogs *dialogs = UserDialogs::instance();
     if (!m_client.hasSelection())
         return false;
@@ -79,9 +80,11 @@ bool ReportExportFlow::run()
             isPrepared = true;
         }
         ExportProgressDialog progress(QStringLiteral("Exporting %1...").arg(format), m_parent);
-        if (!exporter->exportReport(prepared, {}, progress.callback()) && !exporter->wasCancelled()) {
-            m_client.session().logs().errorLog(QStringLiteral("TRptClientForm:Export()"), exporter->errorString(),
-                                               exporter->targetPath(exporter->fileName()).valueOr({}));
+        const QString target = exporter->targetPath(exporter->fileName()).valueOr({});
+        if (exporter->exportReport(prepared, {}, progress.callback())) {
+            m_written.append(QDir::toNativeSeparators(target));
+        } else if (!exporter->wasCancelled()) {
+            m_client.session().logs().errorLog(QStringLiteral("TRptClientForm:Export()"), exporter->errorString(), target);
             dialogs->message(ExportNaming::failedMessage(format), UserDialogs::Error, m_parent);
         }
     }

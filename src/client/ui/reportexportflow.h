@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -26,6 +27,8 @@ public:
     // True when the report is to be shown again afterwards (something was
     // marked and the save dialogs were not cancelled).
     bool run();
+    // The files the last run wrote, in the order written.
+    QStringList writtenFiles() const { return m_written; }
 
     static QString caption() { return QStringLiteral("Export Type"); }
     static QString prompt()
@@ -37,6 +40,7 @@ private:
     ReportClient &m_client;
     QWidget *m_parent;
     std::function<bool()> m_search;
+    QStringList m_written;
 };
 
 } // namespace Zemv

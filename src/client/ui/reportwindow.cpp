@@ -15,6 +15,8 @@
 #include "core/closequestion.h"
 #include "core/commatext.h"
 #include "core/reportpaths.h"
+#include "core/ui/helpviewer.h"
+#include "core/ui/windowplacement.h"
 #include "core/userdialogs.h"
 #include "data/dsn.h"
 #include "data/query.h"
@@ -66,6 +68,10 @@ ReportWindow::ReportWindow(const Session &session, const QString &reportFileName
       m_client(std::make_unique<ReportClient>(session, reportFileName))
 {
     setObjectName(QStringLiteral("TRptClientForm"));
+    // The definition keeps each report's size and state; the window's place
+    // on the screen is remembered here.
+    WindowPlacement::manage(this, {}, WindowPlacement::Position);
+    HelpViewer::installF1(this, [this] { showHelp(); });
     m_ui.build(this);
     m_docker = new WindowDocker(this);
 
@@ -305,6 +311,8 @@ void ReportWindow::enterRunMode()
 
 bool ReportWindow::startDCReport(DCPageSource::DrawPage drawPage, const DCPageSettings &settings)
 {
+    // A window of its own on the screen: DC pages are usually shown larger.
+    WindowPlacement::manage(this, QStringLiteral("DCReport"), WindowPlacement::Everything);
     m_ui.definitionPanel->hide();
     m_ui.editButton->hide();
     m_ui.searchButton->hide();
@@ -375,6 +383,7 @@ bool ReportWindow::gridHasOpenDataSet() const
 
 bool ReportWindow::runSearch()
 {
+    m_exportNote.clear();
     if (!m_client->hasSelection())
         return false;
     m_client->search().setPrompter(ClientDialogs::instance()->prompter(this));
@@ -445,6 +454,7 @@ void ReportWindow::closeGridDataSet()
     if (gridHasOpenDataSet()) {
         detachGrid();
         m_client->search().closeMainDataSet();
+        updateStatus();
     }
 }
 
@@ -452,7 +462,6 @@ void ReportWindow::editSortOrder()
 {
     if (!m_client->hasSelection())
         return;
-    setModified();
     ReportDefinition &def = m_client->definition();
     const QString fieldText = customQueryFieldText();
     const QString before = def.order();
@@ -461,8 +470,11 @@ void ReportWindow::editSortOrder()
     def.setOrder(after);
     m_ui.sortOrderBox->setText(after);
     m_ui.conditionBox->setText(conditionDisplayText(def.conditions()));
-    if (after != before)
+    // Only a changed order is something to save ("Save Changes?") and makes the grid's rows stale.
+    if (after != before) {
+        setModified();
         closeGridDataSet();
+    }
 }
 
 void ReportWindow::editConditions()
@@ -510,7 +522,10 @@ void ReportWindow::openCustomQueryEditor()
 
 void ReportWindow::showHelp()
 {
-    HelpFile::showTopic(1, m_client->baseFolder(), this);
+    if (m_dc)
+        HelpFile::showTopic(QStringLiteral("DCReport"), this);
+    else
+        HelpFile::showTopic(1, this);
 }
 
 void ReportWindow::drillDownFromGrid()
@@ -674,18 +689,29 @@ void ReportWindow::wheelEvent(QWheelEvent *event)
 void ReportWindow::updateStatus()
 {
     m_ui.toolBar->setReportActionsEnabled(m_ui.viewPanel->isPreviewShown());
-    const PreviewWidget *shown = preview();
-    if (!shown) {
+    QString status;
+    QStringList warnings;
+    // The line speaks of what is shown: the report's pages, or the grid's rows.
+    if (const PreviewWidget *shown = preview(); shown && m_ui.viewPanel->isPreviewShown()) {
+        status = QStringLiteral("Page %1 of %2").arg(shown->pageNo()).arg(shown->pageCount());
+        // What the layout asks for and the engine cannot honour: the first in
+        // the line, all of them in the tooltip.
+        warnings = shown->isPreparing() ? QStringList() : shown->warnings();
+        if (!warnings.isEmpty())
+            status += QStringLiteral("  \u2014  %1 warning%2: %3")
+                          .arg(warnings.size())
+                          .arg(warnings.size() == 1 ? QString() : QStringLiteral("s"), warnings.first());
+    } else if (m_ui.viewPanel->isGridShown() && gridHasOpenDataSet()) {
+        const int rows = m_ui.viewPanel->grid()->model() ? m_ui.viewPanel->grid()->model()->rowCount() : 0;
+        status = rows == 1 ? QStringLiteral("1 row") : QStringLiteral("%1 rows").arg(rows);
+    }
+    if (!m_exportNote.isEmpty())
+        status += (status.isEmpty() ? QString() : QStringLiteral("  \u2014  ")) + m_exportNote;
+    if (status.isEmpty()) {
+        m_ui.statusBar->clearMessage();
         m_ui.statusBar->hide();
         return;
     }
-    QString status = QStringLiteral("Page %1 of %2").arg(shown->pageNo()).arg(shown->pageCount());
-    // What the layout asks for and the engine cannot honour: the first in
-    // the line, all of them in the tooltip.
-    const QStringList warnings = shown->isPreparing() ? QStringList() : shown->warnings();
-    if (!warnings.isEmpty())
-        status += QStringLiteral("  \u2014  %1 warning%2: %3")
-                      .arg(warnings.size()).arg(warnings.size() == 1 ? QString() : QStringLiteral("s"), warnings.first());
     m_ui.statusBar->setToolTip(warnings.join(QLatin1Char('\n')));
     m_ui.statusBar->showMessage(status);
     m_ui.statusBar->show();

@@ -166,6 +166,9 @@ private:
     DrillDownHandler m_drillDown;
     std::function<QString()> m_getSubject;
     std::function<void(const QString &)> m_setSubject;
+    // Where the last export wrote its files, kept in the status line until
+    // the next search.
+    QString m_exportNote;
     QString m_drillDataSet;
     QString m_drillTag;
     bool m_loading = false;

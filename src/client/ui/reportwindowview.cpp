@@ -44,6 +44,10 @@ bool ReportWindow::createView(bool thenView)
     NewViewFlow flow(*m_client, this, hooks);
     if (flow.run() != NewViewFlow::Created)
         return false;
+    // The new layout is on disk already; the definition changes only when it
+    // names another view than before.
+    if (flow.viewName() != m_client->definition().viewName())
+        setModified();
     setViewName(flow.viewName());
     if (thenView)
         showView();
@@ -170,8 +174,12 @@ void ReportWindow::exportReport()
         return;
     }
     ReportExportFlow flow(*m_client, this, [this] { return gridHasOpenDataSet() || runSearch(); });
-    if (flow.run())
+    const bool showAgain = flow.run();
+    if (!flow.writtenFiles().isEmpty())
+        m_exportNote = QStringLiteral("Exported to %1").arg(flow.writtenFiles().join(QStringLiteral(", ")));
+    if (showAgain)
         showReportAgain();
+    updateStatus();
 }
 
 void ReportWindow::editView()
@@ -207,6 +215,7 @@ void ReportWindow::editView()
                 name.prepend(QLatin1Char('\\'));
             setViewName(name);
             updateMailSubject(name, false);
+            setModified();
         } else {
             UserDialogs::instance()->message(
                 QStringLiteral("The layout was saved outside the reports folder and cannot be the report's view: ")
@@ -214,7 +223,6 @@ void ReportWindow::editView()
                 UserDialogs::Warning, this);
         }
     }
-    setModified();
 }
 
 void ReportWindow::clearView()
@@ -225,7 +233,6 @@ void ReportWindow::clearView()
 
 void ReportWindow::browseView()
 {
-    setModified();
     const QString view = m_ui.viewNameBox->text();
     QString folderPart = view.section(QLatin1Char('\\'), 0, -2);
     while (folderPart.startsWith(QLatin1Char('\\')))
@@ -249,7 +256,10 @@ void ReportWindow::browseView()
     }
     if (!name.startsWith(QLatin1Char('\\')))
         name.prepend(QLatin1Char('\\'));
-    setViewName(name);
+    if (name != m_client->definition().viewName()) {
+        setViewName(name);
+        setModified();
+    }
 }
 
 bool ReportWindow::renameView(const QString &oldDefinitionPath, const QString &newDefinitionPath,

@@ -5,14 +5,14 @@
 
 #include "client/ui/helpfile.h"
 #include "client/ui/windowdocker.h"
+#include "core/ui/helpviewer.h"
+#include "core/ui/windowplacement.h"
 #include "core/userdialogs.h"
 #include "navigator/reportfileoperations.h"
 
 #include <QCloseEvent>
 #include <QDockWidget>
-#include <QGuiApplication>
 #include <QMenu>
-#include <QScreen>
 #include <QSet>
 #include <QTimer>
 #include <QToolBar>
@@ -77,6 +77,8 @@ NavigatorWindow::NavigatorWindow(DataSourceProbe probe, ReportOpener opener, QWi
     setObjectName(QStringLiteral("TNavForm"));
     setWindowTitle(QStringLiteral("Navigator"));
     resize(326, 286);
+    WindowPlacement::manage(this);
+    HelpViewer::installF1(this, [this] { showHelp(); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -279,10 +281,6 @@ void NavigatorWindow::RefreshTree()
 
 void NavigatorWindow::showNavigator()
 {
-    if (!m_placed) {
-        centreOnScreen();
-        m_placed = true;
-    }
     // Offered to a host that takes dock widgets, floating where it stood.
     if (!m_docker->isInDockWidget() && !isVisible())
         m_docker->setDockable(true);
@@ -299,24 +297,10 @@ void NavigatorWindow::showNavigator()
 
 void NavigatorWindow::setVisible(bool visible)
 {
-    if (visible && !m_placed && !m_docker->isInDockWidget()) {
-        centreOnScreen();
-        m_placed = true;
-    }
     QWidget::setVisible(visible);
     // Inside its dock widget the window shows and hides with it.
     if (QDockWidget *dock = m_docker ? m_docker->dockWidget() : nullptr)
         dock->setVisible(visible);
-}
-
-void NavigatorWindow::centreOnScreen()
-{
-    QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    QRect frame(QPoint(), size());
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
 }
 
 void NavigatorWindow::showEvent(QShowEvent *event)
@@ -346,7 +330,7 @@ void NavigatorWindow::report(const ReportFileOperations &ops)
 
 void NavigatorWindow::showHelp()
 {
-    HelpFile::showTopic(QStringLiteral("Navigator"), m_probe ? m_probe().logs.baseFolder() : QString(), this);
+    HelpFile::showTopic(QStringLiteral("Navigator"), this);
 }
 
 void NavigatorWindow::openSelected()
@@ -371,19 +355,26 @@ void NavigatorWindow::newReport()
     QString folder;
     if (!targetFolder(&folder))
         return;
-    bool ok = false;
-    const QString answer = ask(QStringLiteral("New Report"), QStringLiteral("Enter Name"), QStringLiteral("New"), &ok);
-    if (!ok)
-        return;
-    ReportFileOperations ops = operations();
-    const QString name = ops.newReportName(folder, answer);
-    if (name.isEmpty()) {
+    // A refused name is asked for again, starting from what was typed.
+    QString text = QStringLiteral("New");
+    for (;;) {
+        bool ok = false;
+        const QString answer = ask(QStringLiteral("New Report"), QStringLiteral("Enter Name"), text, &ok);
+        if (!ok)
+            return;
+        ReportFileOperations ops = operations();
+        const QString name = ops.newReportName(folder, answer);
+        if (!name.isEmpty()) {
+            // Nothing is written here: the report window creates the file when saved.
+            if (m_opener)
+                m_opener(OpenMode::New, name);
+            return;
+        }
         report(ops);
-        return;
+        if (!ops.nameRefused())
+            return;
+        text = answer;
     }
-    // Nothing is written here: the report window creates the file when saved.
-    if (m_opener)
-        m_opener(OpenMode::New, name);
 }
 
 void NavigatorWindow::newFolder()
@@ -391,17 +382,24 @@ void NavigatorWindow::newFolder()
     QString parent;
     if (!targetFolder(&parent))
         return;
-    bool ok = false;
-    const QString name = ask(QStringLiteral("New Folder"), QStringLiteral("Enter new Name"), QString(), &ok);
-    if (!ok)
-        return;
-    ReportFileOperations ops = operations();
-    const bool done = ops.createFolder(parent, name);
-    RefreshTree();
-    if (!done)
+    QString text;
+    for (;;) {
+        bool ok = false;
+        const QString name = ask(QStringLiteral("New Folder"), QStringLiteral("Enter new Name"), text, &ok);
+        if (!ok)
+            return;
+        ReportFileOperations ops = operations();
+        const bool done = ops.createFolder(parent, name);
+        RefreshTree();
+        if (done) {
+            selectPath(ops.resultItem());
+            return;
+        }
         report(ops);
-    else
-        selectPath(ops.resultItem());
+        if (!ops.nameRefused())
+            return;
+        text = name;
+    }
 }
 
 void NavigatorWindow::editSelected()
@@ -428,12 +426,18 @@ void NavigatorWindow::renameSelected()
         report(ops);
         return;
     }
-    bool ok = false;
-    const QString answer = ask(QStringLiteral("Rename"), QStringLiteral("Enter new Name"),
-                               ReportFileOperations::renameProposal(node.path), &ok);
-    if (!ok)
-        return;
-    finish(ops, ops.rename(node.path, answer));
+    QString text = ReportFileOperations::renameProposal(node.path);
+    for (;;) {
+        bool ok = false;
+        const QString answer = ask(QStringLiteral("Rename"), QStringLiteral("Enter new Name"), text, &ok);
+        if (!ok)
+            return;
+        const ReportFileOperations::Outcome result = ops.rename(node.path, answer);
+        finish(ops, result);
+        if (result != ReportFileOperations::Outcome::Failed || !ops.nameRefused())
+            return;
+        text = answer;
+    }
 }
 
 void NavigatorWindow::copySelected()
@@ -451,15 +455,20 @@ void NavigatorWindow::copySelected()
         report(ops);
         return;
     }
-    bool ok = false;
-    const QString answer = ask(QStringLiteral("Duplicate"), QStringLiteral("Enter new Name"),
-                               ReportFileOperations::copyProposal(node.path), &ok);
-    if (!ok)
-        return;
-    const ReportFileOperations::Outcome result = ops.copy(node.path, answer);
-    finish(ops, result);
-    if (result == ReportFileOperations::Outcome::Done && !ops.warningString().isEmpty())
-        UserDialogs::instance()->message(ops.warningString(), UserDialogs::Warning, this);
+    QString text = ReportFileOperations::copyProposal(node.path);
+    for (;;) {
+        bool ok = false;
+        const QString answer = ask(QStringLiteral("Duplicate"), QStringLiteral("Enter new Name"), text, &ok);
+        if (!ok)
+            return;
+        const ReportFileOperations::Outcome result = ops.copy(node.path, answer);
+        finish(ops, result);
+        if (result == ReportFileOperations::Outcome::Done && !ops.warningString().isEmpty())
+            UserDialogs::instance()->message(ops.warningString(), UserDialogs::Warning, this);
+        if (result != ReportFileOperations::Outcome::Failed || !ops.nameRefused())
+            return;
+        text = answer;
+    }
 }
 
 void NavigatorWindow::deleteSelected()
@@ -471,7 +480,18 @@ void NavigatorWindow::deleteSelected()
         != UserDialogs::Yes)
         return;
     ReportFileOperations ops = operations();
-    const bool done = ops.remove(node.kind == Folder || node.kind == Report ? node.path : QString());
+    bool done = ops.remove(node.kind == Folder || node.kind == Report ? node.path : QString());
+    if (!done && !ops.leftovers().isEmpty()) {
+        // A folder kept only by files the tree does not show: say which, and
+        // offer to take them along into the folder's backup.
+        const QString question = QStringLiteral("%1.\n\nDelete the folder with them? They are kept in %2.bak.")
+                                     .arg(ops.errorString(), node.text);
+        if (UserDialogs::instance()->ask(question, UserDialogs::YesNo, this) != UserDialogs::Yes) {
+            RefreshTree();
+            return;
+        }
+        done = ops.removeWithLeftovers(node.path);
+    }
     if (node.kind == Folder || node.kind == Report)
         RefreshTree();
     if (!done)

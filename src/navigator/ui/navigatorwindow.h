@@ -111,7 +111,6 @@ private:
     void selectPath(const QString &path);
     QString ask(const QString &caption, const QString &prompt, const QString &text, bool *ok);
     void buildMenu();
-    void centreOnScreen();
 
     DataSourceProbe m_probe;
     ReportOpener m_opener;
@@ -130,7 +129,6 @@ private:
     QAction *m_copy;
     QAction *m_delete;
     WindowDocker *m_docker;
-    bool m_placed = false;
 };
 
 } // namespace Zemv

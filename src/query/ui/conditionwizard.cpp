@@ -1,5 +1,9 @@
 #include "conditionwizard.h"
 
+#include "core/helptopics.h"
+#include "core/ui/helpviewer.h"
+#include "core/ui/windowplacement.h"
+
 #include "conditiongriddelegate.h"
 #include "dialogparts.h"
 
@@ -39,6 +43,11 @@ ConditionWizard::ConditionWizard(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("TCondWizForm"));
+    WindowPlacement::manage(this);
+    HelpViewer::installF1(this, [this] {
+        emit helpRequested(helpTopic);
+        HelpViewer::showPage(HelpTopics::pageForTopic(helpTopic), this);
+    });
     setWindowTitle(QStringLiteral("Condition Wizard"));
     resize(548, 398);
     setMinimumSize(500, 368);
@@ -212,7 +221,10 @@ ConditionWizard::ConditionWizard(QWidget *parent)
     connect(m_loadBtn, &QPushButton::clicked, this, &ConditionWizard::loadFromFile);
     connect(finish, &QPushButton::clicked, this, &ConditionWizard::finish);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(help, &QPushButton::clicked, this, [this] { emit helpRequested(helpTopic); });
+    connect(help, &QPushButton::clicked, this, [this] {
+        emit helpRequested(helpTopic);
+        HelpViewer::showPage(HelpTopics::pageForTopic(helpTopic), this);
+    });
 
     showEditor();
 }

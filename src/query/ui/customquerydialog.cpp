@@ -1,5 +1,9 @@
 #include "customquerydialog.h"
 
+#include "core/helptopics.h"
+#include "core/ui/helpviewer.h"
+#include "core/ui/windowplacement.h"
+
 #include "dialogparts.h"
 
 #include "core/userdialogs.h"
@@ -33,6 +37,8 @@ CustomQueryDialog::CustomQueryDialog(SQLInfo *info, QWidget *parent)
     : QDialog(parent), m_info(info)
 {
     setObjectName(QStringLiteral("CustomQueryDialog"));
+    WindowPlacement::manage(this);
+    HelpViewer::installF1(this, HelpTopics::pageForName(QStringLiteral("CustomQueryDialog")));
     setWindowTitle(QStringLiteral("Custom SQL Designer"));
     setModal(false);
     resize(640, 420);

@@ -1,5 +1,9 @@
 #include "promptdialog.h"
 
+#include "core/helptopics.h"
+#include "core/ui/helpviewer.h"
+#include "core/ui/windowplacement.h"
+
 #include "query/condition.h"
 #include "query/reportinput.h"
 
@@ -18,6 +22,11 @@ PromptDialog::PromptDialog(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("PromptDialog"));
+    WindowPlacement::manage(this);
+    HelpViewer::installF1(this, [this] {
+        emit helpRequested(helpTopic);
+        HelpViewer::showPage(HelpTopics::pageForTopic(helpTopic), this);
+    });
     setWindowTitle(QStringLiteral("Report Input"));
     setMinimumSize(300, 137);
     resize(420, 137);
@@ -69,7 +78,10 @@ PromptDialog::PromptDialog(QWidget *parent)
     connect(m_acceptBtn, &QPushButton::clicked, this, &PromptDialog::acceptValue);
     connect(m_skipBtn, &QPushButton::clicked, this, &PromptDialog::skipValue);
     connect(m_cancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_helpBtn, &QPushButton::clicked, this, [this] { emit helpRequested(helpTopic); });
+    connect(m_helpBtn, &QPushButton::clicked, this, [this] {
+        emit helpRequested(helpTopic);
+        HelpViewer::showPage(HelpTopics::pageForTopic(helpTopic), this);
+    });
 }
 
 void PromptDialog::prepare(int kind, const QString &prompt, bool skipAllowed)

@@ -1,5 +1,9 @@
 #include "sortorderdialog.h"
 
+#include "core/helptopics.h"
+#include "core/ui/helpviewer.h"
+#include "core/ui/windowplacement.h"
+
 #include "dialogparts.h"
 
 #include "core/commatext.h"
@@ -19,6 +23,11 @@ SortOrderDialog::SortOrderDialog(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("SortOrderDialog"));
+    WindowPlacement::manage(this);
+    HelpViewer::installF1(this, [this] {
+        emit helpRequested(helpTopic);
+        HelpViewer::showPage(HelpTopics::pageForTopic(helpTopic), this);
+    });
     setWindowTitle(QStringLiteral("Sorting Order"));
     resize(521, 343);
 
@@ -78,7 +87,10 @@ SortOrderDialog::SortOrderDialog(QWidget *parent)
     connect(desc, &QPushButton::clicked, this, &SortOrderDialog::makeDescending);
     connect(up, &QPushButton::clicked, this, &SortOrderDialog::moveUp);
     connect(down, &QPushButton::clicked, this, &SortOrderDialog::moveDown);
-    connect(help, &QPushButton::clicked, this, [this] { emit helpRequested(helpTopic); });
+    connect(help, &QPushButton::clicked, this, [this] {
+        emit helpRequested(helpTopic);
+        HelpViewer::showPage(HelpTopics::pageForTopic(helpTopic), this);
+    });
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(save, &QPushButton::clicked, this, &QDialog::accept);
 }

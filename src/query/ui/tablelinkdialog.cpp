@@ -1,5 +1,9 @@
 #include "tablelinkdialog.h"
 
+#include "core/helptopics.h"
+#include "core/ui/helpviewer.h"
+#include "core/ui/windowplacement.h"
+
 #include "dialogparts.h"
 
 #include "core/userdialogs.h"
@@ -62,6 +66,11 @@ TableLinkDialog::TableLinkDialog(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("TTableLinkForm"));
+    WindowPlacement::manage(this);
+    HelpViewer::installF1(this, [this] {
+        emit helpRequested(helpTopic);
+        HelpViewer::showPage(HelpTopics::pageForTopic(helpTopic), this);
+    });
     setWindowTitle(QStringLiteral("Table Link Expert"));
     resize(449, 352);
     setMinimumSize(440, 330);
@@ -149,7 +158,10 @@ TableLinkDialog::TableLinkDialog(QWidget *parent)
     });
     connect(saveBtn, &QPushButton::clicked, this, &TableLinkDialog::save);
     connect(cancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    connect(helpBtn, &QPushButton::clicked, this, [this] { emit helpRequested(helpTopic); });
+    connect(helpBtn, &QPushButton::clicked, this, [this] {
+        emit helpRequested(helpTopic);
+        HelpViewer::showPage(HelpTopics::pageForTopic(helpTopic), this);
+    });
 
     showEditor();
 }

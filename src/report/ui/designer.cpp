@@ -9,6 +9,10 @@
 #include "propertypanel.h"
 #include "uiicons.h"
 
+#include "core/helptopics.h"
+#include "core/layoutbackup.h"
+#include "core/ui/helpviewer.h"
+#include "core/ui/windowplacement.h"
 #include "core/userdialogs.h"
 #include "report/model/band.h"
 #include "report/datasets/dataset.h"
@@ -67,6 +71,7 @@ Designer::Designer(Report *report, QWidget *parent)
 {
     setObjectName(QStringLiteral("Designer"));
     setAttribute(Qt::WA_DeleteOnClose, false);
+    WindowPlacement::manage(this);
 
     m_canvas = new DesignerCanvas(m_doc);
     m_scroll = new QScrollArea(this);
@@ -154,6 +159,8 @@ Designer::Designer(Report *report, QWidget *parent)
     updateTitle();
     updateActions();
     updateStatus();
+    // The size it opens at the first time; the window placement shrinks it
+    // to the screen and remembers what the user makes of it.
     resize(1200, 820);
     m_canvas->setFocus();
 }
@@ -200,7 +207,11 @@ void Designer::buildActions()
     addAction(undo);
     QAction *redo = m_doc->undoStack()->createRedoAction(this, tr("&Redo"));
     redo->setObjectName(QStringLiteral("RedoAction"));
-    redo->setShortcut(QKeySequence::Redo);
+    // Ctrl+Y as well as the desktop's own redo keys (Ctrl+Shift+Z here).
+    QList<QKeySequence> redoKeys = QKeySequence::keyBindings(QKeySequence::Redo);
+    if (!redoKeys.contains(QKeySequence(Qt::CTRL | Qt::Key_Y)))
+        redoKeys.append(QKeySequence(Qt::CTRL | Qt::Key_Y));
+    redo->setShortcuts(redoKeys);
     redo->setIcon(UiIcons::icon(UiIcons::Redo));
     addAction(redo);
 
@@ -268,6 +279,10 @@ void Designer::buildActions()
         const DesignerDocument::Arrangement how = d.how;
         connect(a, &QAction::triggered, this, [this, how] { m_doc->arrange(how); });
     }
+    connect(makeAction(QStringLiteral("HelpAction"), tr("Designer &Help"), QKeySequence::HelpContents),
+            &QAction::triggered, this,
+            [this] { HelpViewer::showPage(HelpTopics::pageForName(objectName()), this); });
+
     QAction *snap = makeAction(QStringLiteral("SnapToGridAction"), tr("Snap to &Grid"), {}, UiIcons::icon(UiIcons::Grid));
     snap->setCheckable(true);
     snap->setChecked(m_doc->snapToGrid());
@@ -313,6 +328,9 @@ void Designer::buildMenusAndToolBars()
         else
             arrange->addAction(action(QString::fromLatin1(n)));
     }
+
+    QMenu *help = menuBar()->addMenu(tr("&Help"));
+    help->addAction(action(QStringLiteral("HelpAction")));
 
     QToolBar *main = addToolBar(tr("Standard"));
     main->setObjectName(QStringLiteral("StandardToolBar"));
@@ -519,8 +537,15 @@ bool Designer::saveAs()
                                                            tr("Report Views (*.fr3)"), this);
     if (path.isEmpty())
         return false;
-    if (QFileInfo(path).suffix().isEmpty())
+    if (QFileInfo(path).suffix().isEmpty()) {
         path += QStringLiteral(".fr3");
+        // The file dialog asked about the name without ".fr3"; this one is asked about here.
+        if (QFileInfo::exists(path) && QFileInfo(path).absoluteFilePath() != QFileInfo(fileName()).absoluteFilePath()
+            && UserDialogs::instance()->ask(LayoutBackup::replaceQuestion(QDir::toNativeSeparators(path), path),
+                                            UserDialogs::YesNo, this)
+                   != UserDialogs::Yes)
+            return false;
+    }
     if (!m_doc->saveAs(path)) {
         UserDialogs::instance()->message(m_doc->errorString(), UserDialogs::Error, this);
         return false;

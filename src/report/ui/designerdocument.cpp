@@ -8,8 +8,12 @@
 #include "report/model/reportpage.h"
 #include "report/model/textobject.h"
 
+#include "core/layoutbackup.h"
+
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetricsF>
+#include <QImage>
 #include <QtMath>
 
 #include <algorithm>
@@ -59,6 +63,26 @@ double fieldWidth(const DataField &f)
     case FieldType::Memo: return 200;
     default: return 60;
     }
+}
+
+// The room a text object needs to show its whole text on one line, in
+// layout units (pixels at 96 dpi, which is what an image measures in).
+QSizeF textRoom(const TextObject *t)
+{
+    static const QImage device(1, 1, QImage::Format_RGB32);
+    const QFontMetricsF metrics(t->font(), &device);
+    return {std::ceil(metrics.horizontalAdvance(t->text()) + 2 * t->gapX() + 2),
+            std::ceil(metrics.height() + 2 * t->gapY())};
+}
+
+// What the undo and redo items call a property: the panel's label for it
+// ("Picture", not "Picture.PropData").
+QString propertyLabel(const ReportComponent *c, const QString &name)
+{
+    for (const ComponentProperties::Property &p : ComponentProperties::properties(c))
+        if (p.name == name)
+            return p.label.isEmpty() ? name : p.label;
+    return name.section(QLatin1Char('.'), 0, 0);
 }
 
 } // namespace
@@ -146,6 +170,13 @@ bool DesignerDocument::save()
 bool DesignerDocument::saveAs(const QString &path)
 {
     const QString old = fileName();
+    // Another layout about to be replaced keeps its bytes beside it.
+    if (QFileInfo(path).absoluteFilePath() != QFileInfo(old).absoluteFilePath() && QFileInfo::exists(path)) {
+        if (const Status kept = LayoutBackup::keep(path); !kept) {
+            m_error = kept.errorString();
+            return false;
+        }
+    }
     m_report->setFileName(path);
     if (!save()) {
         m_report->setFileName(old);
@@ -340,8 +371,12 @@ TextObject *DesignerDocument::insertField(Band *band, const QPointF &pos, const 
     }
     auto *t = new TextObject;
     t->setText(QStringLiteral("[%1.\"%2\"]").arg(dataSet, field));
-    const double h = std::max(snap(18), 18.0);
-    t->setBounds(snap(pos.x()), snap(pos.y()), snap(fieldWidth(info)), h);
+    // Wide and tall enough for the field's expression: a new box never
+    // starts with its text cut off.
+    const QSizeF room = textRoom(t);
+    const double h = std::max({snap(18), 18.0, room.height()});
+    const double w = std::max(snap(fieldWidth(info)), room.width());
+    t->setBounds(snap(pos.x()), snap(pos.y()), w, h);
     prepareNewComponent(t);
     m_undo->beginMacro(tr("Insert Field %1.%2").arg(dataSet, field));
     m_undo->push(new InsertComponentCommand(this, band, t));
@@ -569,7 +604,7 @@ bool DesignerDocument::setProperty(const QList<ReportComponent *> &components, c
         }
     }
     auto *cmd = new PropertyCommand(this, targets, name, value);
-    cmd->setText(tr("Change %1").arg(name));
+    cmd->setText(tr("Change %1").arg(propertyLabel(targets.first(), name)));
     if (name == QLatin1String("DataSetName")) {
         m_undo->beginMacro(cmd->text());
         m_undo->push(cmd);

@@ -49,8 +49,9 @@ public:
     QString fileName() const;
     bool isModified() const;
     // Writes the layout to its file name (save) or to a new one (saveAs; the
-    // report takes that name). False with errorString() on failure; nothing
-    // changes then.
+    // report takes that name). Another layout file that saveAs replaces is
+    // kept first as "<name>.fr3.bak". False with errorString() on failure;
+    // nothing changes then.
     bool save();
     bool saveAs(const QString &path);
     QString errorString() const { return m_error; }

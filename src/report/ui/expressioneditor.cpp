@@ -1,5 +1,9 @@
 #include "expressioneditor.h"
 
+#include "core/helptopics.h"
+#include "core/ui/helpviewer.h"
+#include "core/ui/windowplacement.h"
+
 #include "datatreepanel.h"
 
 #include <QDialogButtonBox>
@@ -24,6 +28,8 @@ const char *const functions[] = {
 ExpressionEditor::ExpressionEditor(const Report *report, QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("ExpressionEditor"));
+    WindowPlacement::manage(this);
+    HelpViewer::installF1(this, HelpTopics::pageForName(QStringLiteral("ExpressionEditor")));
     setWindowTitle(tr("Text and Expressions"));
     m_edit = new QPlainTextEdit(this);
     m_edit->setObjectName(QStringLiteral("ExpressionText"));

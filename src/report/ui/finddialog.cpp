@@ -1,5 +1,9 @@
 #include "finddialog.h"
 
+#include "core/helptopics.h"
+#include "core/ui/helpviewer.h"
+#include "core/ui/windowplacement.h"
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -16,6 +20,8 @@ namespace Zemv {
 FindDialog::FindDialog(QWidget *parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("FindDialog"));
+    WindowPlacement::manage(this);
+    HelpViewer::installF1(this, HelpTopics::pageForName(QStringLiteral("FindDialog")));
     setWindowTitle(tr("Find Text"));
 
     m_text = new QLineEdit(this);

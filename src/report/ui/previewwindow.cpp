@@ -1,5 +1,9 @@
 #include "previewwindow.h"
 
+#include "core/helptopics.h"
+#include "core/ui/helpviewer.h"
+#include "core/ui/windowplacement.h"
+
 #include "previewexport.h"
 #include "previewwidget.h"
 #include "uiicons.h"
@@ -36,6 +40,8 @@ const int zoomSteps[] = {25, 50, 75, 100, 150, 200, 250, 300, 350, 400};
 PreviewWindow::PreviewWindow(QWidget *parent) : QMainWindow(parent), m_preview(new PreviewWidget(this))
 {
     setObjectName(QStringLiteral("PreviewWindow"));
+    WindowPlacement::manage(this);
+    HelpViewer::installF1(this, HelpTopics::pageForName(QStringLiteral("PreviewWindow")));
     setWindowTitle(tr("Preview"));
     setCentralWidget(m_preview);
     m_exportFolder = QDir::homePath();

@@ -285,18 +285,28 @@ QWidget *PropertyPanel::makeEditor(const ComponentProperties::Property &p)
         return w;
     }
     case ComponentProperties::Picture: {
+        // The picture's description on a line of its own above the buttons:
+        // beside them, a long one pushed Load and Clear out of the panel.
         auto *w = new QWidget(m_body);
-        auto *l = new QHBoxLayout(w);
+        auto *l = new QVBoxLayout(w);
         l->setContentsMargins(0, 0, 0, 0);
+        l->setSpacing(2);
         auto *info = new QLabel(w);
         info->setObjectName(QStringLiteral("PictureInfo"));
+        info->setWordWrap(true);
+        info->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        auto *buttons = new QHBoxLayout;
         auto *load = new QToolButton(w);
+        load->setObjectName(QStringLiteral("PictureLoad"));
         load->setText(tr("Load..."));
         auto *clear = new QToolButton(w);
+        clear->setObjectName(QStringLiteral("PictureClear"));
         clear->setText(tr("Clear"));
-        l->addWidget(info, 1);
-        l->addWidget(load);
-        l->addWidget(clear);
+        buttons->addWidget(load);
+        buttons->addWidget(clear);
+        buttons->addStretch();
+        l->addWidget(info);
+        l->addLayout(buttons);
         connect(load, &QToolButton::clicked, this, &PropertyPanel::pictureLoadRequested);
         connect(clear, &QToolButton::clicked, this, [this, name] { commit(name, QByteArray()); });
         return w;

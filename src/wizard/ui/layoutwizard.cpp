@@ -1,5 +1,10 @@
 #include "layoutwizard.h"
 
+#include "core/helptopics.h"
+#include "core/layoutbackup.h"
+#include "core/ui/helpviewer.h"
+#include "core/ui/windowplacement.h"
+
 #include "client/reportclient.h"
 #include "client/rowsetdataset.h"
 #include "core/userdialogs.h"
@@ -140,6 +145,8 @@ LayoutWizard::LayoutWizard(ReportClient *client, const QString &layoutPath, QWid
     : QDialog(parent), m_client(client), m_layoutPath(layoutPath), m_report(std::make_unique<Report>())
 {
     setObjectName(QStringLiteral("TfrWizard"));
+    WindowPlacement::manage(this);
+    HelpViewer::installF1(this, HelpTopics::pageForName(QStringLiteral("TfrWizard")));
     setWindowTitle(QStringLiteral("View Designer Wizard"));
     setModal(true);
 
@@ -157,8 +164,8 @@ LayoutWizard::LayoutWizard(ReportClient *client, const QString &layoutPath, QWid
     m_prevBtn = button(this, "PrevBtn", QStringLiteral("<< Prev"));
     m_nextBtn = button(this, "NextBtn", QStringLiteral("Next >>"));
     auto *help = button(this, "HelpBtn", QStringLiteral("Help"));
-    help->setEnabled(false);
-    help->setToolTip(QStringLiteral("No help topic is assigned to this window."));
+    connect(help, &QPushButton::clicked, this,
+            [this] { HelpViewer::showPage(HelpTopics::pageForName(objectName()), this); });
     auto *cancel = button(this, "CancelBtn", QStringLiteral("Cancel"));
     m_previewBtn = button(this, "PreviewBtn", QStringLiteral("Preview"));
     m_createBtn = button(this, "CreateBtn", QStringLiteral("Create"));
@@ -729,6 +736,11 @@ void LayoutWizard::create()
     if (!QDir().mkpath(folder)) {
         UserDialogs::instance()->message(QStringLiteral("Unable to create the folder %1.").arg(folder),
                                          UserDialogs::Error, this);
+        return;
+    }
+    // A view made by hand is not lost to a new one: its bytes stay beside it.
+    if (const Status kept = LayoutBackup::keep(m_layoutPath); !kept) {
+        UserDialogs::instance()->message(kept.errorString(), UserDialogs::Error, this);
         return;
     }
     // Written to a temporary file and renamed over the old view: a failure

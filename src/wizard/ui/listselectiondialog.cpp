@@ -1,12 +1,15 @@
 #include "listselectiondialog.h"
 
+#include "core/helptopics.h"
+#include "core/ui/helpviewer.h"
+#include "core/ui/windowplacement.h"
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace Zemv {
@@ -15,6 +18,11 @@ ListSelectionDialog::ListSelectionDialog(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("ListSelectionDialog"));
+    WindowPlacement::manage(this);
+    HelpViewer::installF1(this, [this] {
+        emit helpRequested(helpTopic);
+        HelpViewer::showPage(HelpTopics::pageForTopic(helpTopic), this);
+    });
     setWindowTitle(QStringLiteral("Select From List"));
     setMinimumSize(250, 180);
     resize(369, 238);
@@ -47,7 +55,10 @@ ListSelectionDialog::ListSelectionDialog(QWidget *parent)
     layout->addLayout(buttons);
 
     connect(m_okBtn, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_helpBtn, &QPushButton::clicked, this, [this] { emit helpRequested(helpTopic); });
+    connect(m_helpBtn, &QPushButton::clicked, this, [this] {
+        emit helpRequested(helpTopic);
+        HelpViewer::showPage(HelpTopics::pageForTopic(helpTopic), this);
+    });
     connect(m_listBox, &QListWidget::itemDoubleClicked, this, &ListSelectionDialog::acceptEntry);
 }
 
@@ -84,13 +95,8 @@ QStringList ListSelectionDialog::markedEntries() const
 bool ListSelectionDialog::selectFromList(const QString &caption, const QString &prompt, QStringList &list)
 {
     prepare(caption, prompt, list);
-    // Centred on the screen, as the window was designed, not on whichever
-    // window happened to ask.
-    if (QScreen *screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(), size());
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    // Made without a parent, the window first opens centred on the screen,
+    // as it was designed, and afterwards where the user last left it.
     exec();
     // The close box counts like OK: what is marked is the answer.
     list = markedEntries();

@@ -4,6 +4,7 @@
 
 #include "client/reportclient.h"
 #include "client/rowsetdataset.h"
+#include "core/layoutbackup.h"
 #include "core/userdialogs.h"
 #include "wizard/newviewbuilder.h"
 
@@ -20,6 +21,11 @@ bool NewViewFlow::askCreateView(QWidget *parent)
 {
     return UserDialogs::instance()->askWithCaption(createViewCaption, createViewQuestion, UserDialogs::YesNo, parent)
         == UserDialogs::Yes;
+}
+
+QString NewViewFlow::overwriteQuestionFor(const QString &viewName, const QString &layoutPath)
+{
+    return LayoutBackup::replaceQuestion(viewName, layoutPath);
 }
 
 NewViewFlow::FlowOutcome NewViewFlow::run()
@@ -47,11 +53,11 @@ NewViewFlow::FlowOutcome NewViewFlow::run()
     }
     m_layoutPath = layoutPath.value();
     if (QFileInfo::exists(m_layoutPath)
-        && UserDialogs::instance()->askWithCaption(overwriteCaption, overwriteQuestion, UserDialogs::YesNo, m_parent)
+        && UserDialogs::instance()->askWithCaption(overwriteCaption, overwriteQuestionFor(m_viewName, m_layoutPath),
+                                                   UserDialogs::YesNo, m_parent)
                != UserDialogs::Yes)
         return Cancelled;
 
-    m_client.definition().setModified(true);
     bool written = false;
     if (m_hooks.runWizard) {
         written = m_hooks.runWizard(m_client, m_layoutPath, m_parent);

@@ -13,7 +13,7 @@ class ReportClient;
 // New View of a report window: search when the main table publishes nothing,
 // the view name (the report's, else the report file's name with ".fr3"), the
 // mail subject, "Overwrite?" under the caption "Report already Exists" when
-// the layout file exists, then the layout wizard. The window keeps its own
+// the layout file exists (naming it and its backup), then the layout wizard. The window keeps its own
 // part: showing the view name and the view afterwards.
 class NewViewFlow
 {
@@ -35,6 +35,9 @@ public:
     };
 
     static inline const QString overwriteQuestion = QStringLiteral("Overwrite?");
+    // The overwrite question naming the view and where its present content
+    // goes (the layout wizard keeps it as <name>.fr3.bak).
+    static QString overwriteQuestionFor(const QString &viewName, const QString &layoutPath);
     static inline const QString overwriteCaption = QStringLiteral("Report already Exists");
     static inline const QString createViewQuestion =
         QStringLiteral("In order to View or Print, you need to create a View Layout.\nDo you want to create a view now?");

@@ -1,5 +1,9 @@
 #include "exportoptionsdialog.h"
 
+#include "core/helptopics.h"
+#include "core/ui/helpviewer.h"
+#include "core/ui/windowplacement.h"
+
 #include "core/userdialogs.h"
 #include "report/export/reportexporter.h"
 
@@ -21,6 +25,8 @@ ExportOptionsDialog::ExportOptionsDialog(ReportExporter *exporter, const QString
 {
     setWindowTitle(title);
     setObjectName(QStringLiteral("ExportOptionsDialog"));
+    WindowPlacement::manage(this);
+    HelpViewer::installF1(this, [this] { HelpViewer::showPage(HelpTopics::pageForName(objectName()), this); });
     auto *layout = new QVBoxLayout(this);
     m_form = new QFormLayout;
     layout->addLayout(m_form);
