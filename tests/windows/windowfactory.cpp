@@ -2,17 +2,20 @@
 
 #include "client/reportclient.h"
 #include "client/ui/reportwindow.h"
+#include "mail/ui/maillogwindow.h"
 #include "navigator/ui/navigatorwindow.h"
 #include "query/ui/conditionwizard.h"
 #include "query/ui/customquerydialog.h"
 #include "query/ui/promptdialog.h"
 #include "query/ui/sortorderdialog.h"
 #include "query/ui/tablelinkdialog.h"
-#include "report/report.h"
+#include "report/model/report.h"
 #include "report/ui/designer.h"
 #include "report/ui/expressioneditor.h"
 #include "report/ui/finddialog.h"
 #include "report/ui/previewwindow.h"
+#include "setup/scriptedservicemanager.h"
+#include "setup/ui/setupwindow.h"
 #include "wizard/ui/layoutwizard.h"
 #include "wizard/ui/listselectiondialog.h"
 
@@ -40,6 +43,8 @@ const std::pair<const char *, const char *> windows[] = {
     {"prompt", "prompts.html"},
     {"list selection", "list-selection.html"},
     {"custom SQL editor", "custom-sql.html"},
+    {"mail log window", "mail.html"},
+    {"mail setup window", "mail-setup.html"},
 };
 
 } // namespace
@@ -118,6 +123,12 @@ std::unique_ptr<QWidget> WindowFactory::make(const QString &name)
         if (!m_reportClient->load() || m_reportClient->runSearch() != ReportSearch::Done)
             return nullptr;
         return std::make_unique<LayoutWizard>(m_reportClient.get(), m_fx.reportPath("Wizard.fr3"));
+    }
+    if (name == "mail log window")
+        return std::make_unique<MailLogWindow>(m_fx.base);
+    if (name == "mail setup window") {
+        m_services = std::make_unique<ScriptedServiceManager>();
+        return std::make_unique<SetupWindow>(m_services.get(), m_fx.base, m_fx.base);
     }
     if (name == "preview window")
         return std::make_unique<PreviewWindow>();

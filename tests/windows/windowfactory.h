@@ -14,6 +14,7 @@ class QWidget;
 namespace Zemv {
 class Report;
 class ReportClient;
+class ScriptedServiceManager;
 }
 
 namespace EveryWindow {
@@ -45,6 +46,7 @@ private:
     ClientUiTest::Fixture m_fx;
     std::unique_ptr<Zemv::Report> m_report;
     std::unique_ptr<Zemv::ReportClient> m_reportClient;
+    std::unique_ptr<Zemv::ScriptedServiceManager> m_services;
     Zemv::SQLInfo m_sql;
     QString m_reportName = QStringLiteral("Big.rpt");
 };

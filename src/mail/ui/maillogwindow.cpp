@@ -1,5 +1,8 @@
 #include "maillogwindow.h"
 
+#include "core/helptopics.h"
+#include "core/ui/helpviewer.h"
+#include "core/ui/windowplacement.h"
 #include "core/userdialogs.h"
 #include "mail/maillog.h"
 
@@ -56,6 +59,8 @@ MailLogWindow::MailLogWindow(const QString &baseFolder, QWidget *parent)
     : QDialog(parent), m_outbox(baseFolder)
 {
     setObjectName(QStringLiteral("TMailLogForm"));
+    WindowPlacement::manage(this);
+    HelpViewer::installF1(this, HelpTopics::pageForName(objectName()));
     setWindowTitle(QStringLiteral("Zemvora Mail Log"));
     setSizeGripEnabled(true);
     resize(426, 365);

@@ -1,6 +1,9 @@
 #include "setupwindow.h"
 
 #include "core/closequestion.h"
+#include "core/helptopics.h"
+#include "core/ui/helpviewer.h"
+#include "core/ui/windowplacement.h"
 #include "core/userdialogs.h"
 #include "setup/mailaccount.h"
 #include "setup/mailaddress.h"
@@ -48,6 +51,8 @@ SetupWindow::SetupWindow(ServiceManager *manager, const QString &baseFolder, con
     , m_programFolder(QDir::cleanPath(programFolder))
 {
     setObjectName(QStringLiteral("TForm1"));
+    WindowPlacement::manage(this);
+    HelpViewer::installF1(this, HelpTopics::pageForName(objectName()));
     setWindowTitle(QStringLiteral("Zemvora Configuration 1.0"));
     buildControls();
 
