@@ -4,6 +4,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <string>
@@ -134,6 +135,16 @@ struct RowSet::Buffer {
         uchar *p = data + size;
         size += bytes;
         return p;
+    }
+    void shrink()
+    {
+        if (!data || size == capacity)
+            return;
+        // Shrinking in place: the allocator gives back the tail without a copy.
+        if (void *p = std::realloc(data, size_t(std::max<qint64>(size, 1)))) {
+            data = static_cast<uchar *>(p);
+            capacity = std::max<qint64>(size, 1);
+        }
     }
     void clear()
     {
@@ -436,6 +447,12 @@ QDateTime RowSet::dateTimeValue(int row, int column) const
 }
 
 // --- building -----------------------------------------------------------------
+
+void RowSet::squeeze()
+{
+    m_data->shrink();
+    m_offsets->shrink();
+}
 
 void RowSet::reserveBytes(qint64 bytes)
 {

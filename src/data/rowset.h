@@ -93,6 +93,8 @@ public:
     // (date, time and date-time columns parse ISO text into dates).
     void appendVariant(const QVariant &v);
     void endRow();
+    // Gives back the room kept for further rows (after the last one is in).
+    void squeeze();
 
     // Parses ISO 8601 text as SQLite stores it ("YYYY-MM-DD", "YYYY-MM-DD hh:mm[:ss[.fff]]",
     // with " " or "T", "hh:mm[:ss[.fff]]"). False when the text is not of that form.
