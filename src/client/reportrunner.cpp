@@ -128,7 +128,7 @@ ReportRunner::Status ReportRunner::run(const QString &reportName, const QString 
     }
     const Result<QString> target = ExportPath::resolve(folder, outputFile);
     if (!target)
-        return fail(OutputFailed, target.errorString());
+        return fail(OutputFailed, ExportNaming::failedMessage(format) + QLatin1Char(' ') + target.errorString());
     ExportPath::protectSources(m_dsn, m_baseFolder, client->reportsFolder());
     const RowSetDataSet *main = client->search().mainDataSet();
     const qint64 totalRows = main ? qint64(main->visibleRows().size()) : 0;
