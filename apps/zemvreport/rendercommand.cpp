@@ -231,6 +231,19 @@ int runRender(const QStringList &args)
     if (pdf)
         return writePdfStreaming(report, o);
 
+    if (exporter) {
+        // Prepared straight into the file, page by page, like the PDF.
+        exporter->setDocumentTitle(o.title);
+        exporter->setThreaded(!qEnvironmentVariableIsSet("ZEMV_NO_PIPELINE"));
+        const bool ok = exporter->exportStreamed(report, QFileInfo(o.output).absoluteFilePath());
+        printWarnings(exporter->warnings());
+        if (!ok) {
+            printError(exporter->errorString());
+            return exporter->preparationFailed() ? PrepareError : OutputError;
+        }
+        std::fprintf(stdout, "%s\n", exporter->writtenFiles().join(QLatin1Char('\n')).toLocal8Bit().constData());
+        return finalCode(Ok, o);
+    }
     PreparedReport prepared;
     ReportPreparer preparer(&report);
     const bool ok = preparer.prepare(&prepared);
@@ -238,15 +251,6 @@ int runRender(const QStringList &args)
     if (!ok) {
         printError(preparer.errorString());
         return PrepareError;
-    }
-    if (exporter) {
-        prepared.setTitle(o.title.isEmpty() ? report.reportName() : o.title);
-        if (!exporter->exportReport(prepared, QFileInfo(o.output).absoluteFilePath())) {
-            printError(exporter->errorString());
-            return OutputError;
-        }
-        std::fprintf(stdout, "%s\n", exporter->writtenFiles().join(QLatin1Char('\n')).toLocal8Bit().constData());
-        return finalCode(Ok, o);
     }
     const Result<QStringList> written = ReportWriters::writeImages(prepared, o.output, o.dpi);
     if (!written) {

@@ -1,7 +1,6 @@
 #include "reportrunner.h"
 
 #include "exportformat.h"
-#include "report/export/pdfexporter.h"
 
 #include "exportnaming.h"
 #include "exportpath.h"
@@ -128,6 +127,13 @@ ReportRunner::RunOutcome ReportRunner::run(const QString &reportName, const QStr
                                       .arg(render.viewPath(viewName).valueOr(viewName), loaded.errorString()));
     client->search().ensureFixedDataSets();
     render.setDataSets(client->search().allDataSets());
+    // Every format is prepared straight into its file: pages are written (or
+    // set aside on disk) as they are finished, so memory stays flat for
+    // reports of any length.
+    std::unique_ptr<ReportExporter> exporter = ExportRegistry::create(format);
+    if (!exporter)
+        return fail(OutputFailed, QStringLiteral("Unknown export format \"%1\" (known: %2)")
+                                      .arg(format, ExportRegistry::formatNames().join(QStringLiteral(", "))));
 
     // Where the file goes, decided once for every format.
     const QString baseFolder = m_session.baseFolder();
@@ -140,39 +146,24 @@ ReportRunner::RunOutcome ReportRunner::run(const QString &reportName, const QStr
     if (!target)
         return fail(OutputFailed, ExportNaming::failedMessage(format) + QLatin1Char(' ') + target.errorString());
 
-    // PDF goes straight into its file page by page: memory stays flat for
-    // reports of any length.
-    if (format.compare(QLatin1String("PDF"), Qt::CaseInsensitive) == 0) {
-        const RowSetDataSet *main = client->search().mainDataSet();
-        const qint64 totalRows = main ? qint64(main->visibleRows().size()) : 0;
-        render.events().resetLogo();
-        PdfExporter pdf;
-        pdf.setDefaultFolder(folder);
-        pdf.setFileName(target.value());
-        std::function<void(const PdfStreamProgress &)> live;
-        if (m_pageProgress)
-            live = [this, totalRows](const PdfStreamProgress &p) { m_pageProgress(p, totalRows); };
-        if (!pdf.exportStreamed(render.report(), {}, live)) {
-            if (pdf.preparationFailed())
-                return fail(PrepareFailed, pdf.errorString());
-            return fail(OutputFailed, ExportNaming::failedMessage(format) + QLatin1Char(' ') + pdf.errorString());
-        }
-        m_pageCount = pdf.pageCount();
-        m_writtenFile = pdf.writtenFiles().value(0);
-        progress(QStringLiteral("%1 pages").arg(m_pageCount));
-        progress(QStringLiteral("written %1").arg(m_writtenFile));
-        return Ok;
+    const RowSetDataSet *main = client->search().mainDataSet();
+    const qint64 totalRows = main ? qint64(main->visibleRows().size()) : 0;
+    render.events().resetLogo();
+    exporter->setDefaultFolder(folder);
+    // The rows are all in memory by now: the preparation reads them in a
+    // worker thread while this one writes, as `render` does.
+    exporter->setThreaded(!qEnvironmentVariableIsSet("ZEMV_NO_PIPELINE"));
+    ReportExporter::StreamProgress live;
+    if (m_pageProgress)
+        live = [this, totalRows](const PageStreamProgress &p) { m_pageProgress(p, totalRows); };
+    if (!exporter->exportStreamed(render.report(), target.value(), live)) {
+        if (exporter->preparationFailed())
+            return fail(PrepareFailed, exporter->errorString());
+        return fail(OutputFailed, ExportNaming::failedMessage(format) + QLatin1Char(' ') + exporter->errorString());
     }
-    PreparedReport prepared;
-    if (const Zemv::Status ready = render.prepare(&prepared); !ready)
-        return fail(PrepareFailed, ready.errorString());
-    m_pageCount = prepared.pageCount();
+    m_pageCount = exporter->pageCount();
+    m_writtenFile = exporter->writtenFiles().value(0);
     progress(QStringLiteral("%1 pages").arg(m_pageCount));
-
-    const Result<QString> written = ReportRender::exportTo(prepared, format, target.value(), folder);
-    if (!written)
-        return fail(OutputFailed, ExportNaming::failedMessage(format) + QLatin1Char(' ') + written.errorString());
-    m_writtenFile = written.value();
     progress(QStringLiteral("written %1").arg(m_writtenFile));
     return Ok;
 }

@@ -162,6 +162,8 @@ bool Query::open()
 {
     if (!run(&m_rows))
         return false;
+    // The rows stay as long as the query: they need not keep room to grow.
+    m_rows.squeeze();
     m_active = true;
     m_row = 0;
     return true;

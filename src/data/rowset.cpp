@@ -1,8 +1,15 @@
 #include "rowset.h"
 
+#include "rowkeyindex.h"
+
 #include <QHash>
 
+#include <algorithm>
 #include <cstdlib>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <cstring>
 #include <new>
 #include <utility>
@@ -24,7 +31,8 @@ enum Tag : uchar {
     TTime = 9,     // int32 msecs of day
     TDateTime = 10,// int32 Julian day + int32 msecs
     TFalse = 11,
-    TTrue = 12
+    TTrue = 12,
+    TShared = 13   // varint number of the text in the column's shared texts
 };
 
 template<typename T>
@@ -62,6 +70,10 @@ inline const uchar *skipCell(const uchar *p)
         quint64 len;
         const uchar *q = readVarint(p + 1, &len);
         return q + len;
+    }
+    case TShared: {
+        quint64 id;
+        return readVarint(p + 1, &id);
     }
     default: return p + 1;
     }
@@ -124,6 +136,16 @@ struct RowSet::Buffer {
         size += bytes;
         return p;
     }
+    void shrink()
+    {
+        if (!data || size == capacity)
+            return;
+        // Shrinking in place: the allocator gives back the tail without a copy.
+        if (void *p = std::realloc(data, size_t(std::max<qint64>(size, 1)))) {
+            data = static_cast<uchar *>(p);
+            capacity = std::max<qint64>(size, 1);
+        }
+    }
     void clear()
     {
         std::free(data);
@@ -132,12 +154,50 @@ struct RowSet::Buffer {
     }
 };
 
-struct RowSet::Index {
-    QList<int> columns;
-    QHash<QString, QList<int>> rows;
+// Per column, the distinct short texts seen so far, each stored once. A
+// column of many different texts stops sharing once it holds maxTexts, so
+// the dictionary stays small; longer texts are never shared.
+struct RowSet::SharedTexts {
+    static constexpr qsizetype maxLength = 32;
+    static constexpr size_t maxTexts = 1024;
+    struct Column {
+        std::deque<std::string> texts; // stable addresses for the keys below
+        std::unordered_map<std::string_view, quint32> ids;
+    };
+    std::vector<Column> columns;
+
+    // The number of the text in the column, or -1 when it is not shared.
+    qint64 idFor(int column, const char *utf8, qint64 length)
+    {
+        if (length < 2 || length > maxLength)
+            return -1;
+        if (size_t(column) >= columns.size())
+            columns.resize(size_t(column) + 1);
+        Column &c = columns[size_t(column)];
+        const std::string_view key(utf8, size_t(length));
+        const auto it = c.ids.find(key);
+        if (it != c.ids.end())
+            return it->second;
+        if (c.texts.size() >= maxTexts)
+            return -1;
+        c.texts.emplace_back(key);
+        const quint32 id = quint32(c.texts.size() - 1);
+        c.ids.emplace(std::string_view(c.texts.back()), id);
+        return id;
+    }
+    QByteArrayView text(int column, quint64 id) const
+    {
+        const std::string &t = columns[size_t(column)].texts[size_t(id)];
+        return QByteArrayView(t.data(), qsizetype(t.size()));
+    }
 };
 
-RowSet::RowSet() : m_data(new Buffer), m_offsets(new Buffer) {}
+struct RowSet::Index {
+    QList<int> columns;
+    RowKeyIndex rows;
+};
+
+RowSet::RowSet() : m_data(new Buffer), m_offsets(new Buffer), m_shared(new SharedTexts) {}
 RowSet::~RowSet() = default;
 RowSet::RowSet(RowSet &&other) noexcept : RowSet()
 {
@@ -153,6 +213,7 @@ RowSet &RowSet::operator=(RowSet &&other) noexcept
     other.m_columns.clear();
     std::swap(m_data, other.m_data);
     std::swap(m_offsets, other.m_offsets);
+    std::swap(m_shared, other.m_shared);
     m_rowCount = std::exchange(other.m_rowCount, 0);
     m_cellsInRow = std::exchange(other.m_cellsInRow, 0);
     m_inRow = std::exchange(other.m_inRow, false);
@@ -162,6 +223,7 @@ RowSet &RowSet::operator=(RowSet &&other) noexcept
     other.m_indexes.clear();
     other.m_data->clear();
     other.m_offsets->clear();
+    other.m_shared->columns.clear();
     return *this;
 }
 
@@ -177,8 +239,11 @@ void RowSet::clearRows()
         m_data.reset(new Buffer);
     if (!m_offsets)
         m_offsets.reset(new Buffer);
+    if (!m_shared)
+        m_shared.reset(new SharedTexts);
     m_data->clear();
     m_offsets->clear();
+    m_shared->columns.clear();
     m_rowCount = 0;
     m_cellsInRow = 0;
     m_inRow = false;
@@ -237,6 +302,15 @@ const uchar *RowSet::cellPointer(int row, int column) const
     return m_data->data + m_cacheCells.at(column);
 }
 
+QByteArrayView RowSet::textBytes(const uchar *cell, int column) const
+{
+    quint64 n;
+    const uchar *q = readVarint(cell + 1, &n);
+    if (*cell == TShared)
+        return m_shared->text(column, n);
+    return QByteArrayView(reinterpret_cast<const char *>(q), qsizetype(n));
+}
+
 RowSet::Kind RowSet::kind(int row, int column) const
 {
     const uchar *p = cellPointer(row, column);
@@ -245,7 +319,7 @@ RowSet::Kind RowSet::kind(int row, int column) const
     switch (*p) {
     case TInt8: case TInt16: case TInt32: case TInt64: return Kind::Integer;
     case TDouble: return Kind::Double;
-    case TText: return Kind::Text;
+    case TText: case TShared: return Kind::Text;
     case TBytes: return Kind::Bytes;
     case TDate: return Kind::Date;
     case TTime: return Kind::Time;
@@ -266,11 +340,8 @@ QVariant RowSet::value(int row, int column) const
     case TInt32: return qlonglong(load<qint32>(p + 1));
     case TInt64: return qlonglong(load<qint64>(p + 1));
     case TDouble: return load<double>(p + 1);
-    case TText: {
-        quint64 len;
-        const uchar *q = readVarint(p + 1, &len);
-        return QString::fromUtf8(reinterpret_cast<const char *>(q), qsizetype(len));
-    }
+    case TText: case TShared:
+        return QString::fromUtf8(textBytes(p, column));
     case TBytes: {
         quint64 len;
         const uchar *q = readVarint(p + 1, &len);
@@ -297,11 +368,8 @@ QString RowSet::text(int row, int column) const
         return QString::number(intValue(row, column));
     case TDouble:
         return QString::number(load<double>(p + 1), 'g', 15);
-    case TText: case TBytes: {
-        quint64 len;
-        const uchar *q = readVarint(p + 1, &len);
-        return QString::fromUtf8(reinterpret_cast<const char *>(q), qsizetype(len));
-    }
+    case TText: case TBytes: case TShared:
+        return QString::fromUtf8(textBytes(p, column));
     case TDate:
         return QDate::fromJulianDay(load<qint32>(p + 1)).toString(QStringLiteral("yyyy-MM-dd"));
     case TTime: {
@@ -335,7 +403,7 @@ qint64 RowSet::intValue(int row, int column, bool *ok) const
         case TDouble: v = qint64(load<double>(p + 1)); break;
         case TFalse: v = 0; break;
         case TTrue: v = 1; break;
-        case TText: v = text(row, column).trimmed().toLongLong(&good); break;
+        case TText: case TShared: v = text(row, column).trimmed().toLongLong(&good); break;
         default: good = false;
         }
     }
@@ -352,7 +420,7 @@ double RowSet::doubleValue(int row, int column, bool *ok) const
             *ok = true;
         return load<double>(p + 1);
     }
-    if (p && *p == TText) {
+    if (p && (*p == TText || *p == TShared)) {
         return text(row, column).trimmed().toDouble(ok);
     }
     bool good = false;
@@ -379,6 +447,12 @@ QDateTime RowSet::dateTimeValue(int row, int column) const
 }
 
 // --- building -----------------------------------------------------------------
+
+void RowSet::squeeze()
+{
+    m_data->shrink();
+    m_offsets->shrink();
+}
 
 void RowSet::reserveBytes(qint64 bytes)
 {
@@ -481,7 +555,15 @@ void RowSet::appendSized(uchar tag, const char *data, qint64 length)
 
 void RowSet::appendText(const char *utf8, qint64 length)
 {
-    appendSized(TText, utf8, length);
+    const qint64 id = m_shared->idFor(m_cellsInRow, utf8, length);
+    if (id < 0) {
+        appendSized(TText, utf8, length);
+        return;
+    }
+    uchar *p = m_data->grow(1 + varintSize(quint64(id)));
+    p[0] = TShared;
+    writeVarint(p + 1, quint64(id));
+    ++m_cellsInRow;
 }
 
 void RowSet::appendText(QStringView text)
@@ -704,6 +786,21 @@ bool RowSet::parseIsoDateTime(const char *s, qint64 n, qint64 *jd, int *msecs)
 
 // --- linked-table filtering ------------------------------------------------------
 
+namespace {
+
+// One hash for the trimmed texts of a key, pair by pair: equal keys hash
+// equally whatever blanks surround their texts.
+template <typename TextAt>
+size_t keyHash(qsizetype parts, const TextAt &textAt)
+{
+    size_t h = 0;
+    for (qsizetype i = 0; i < parts; ++i)
+        h = h * 1000003u ^ qHash(textAt(i).trimmed(), 0x5a17u);
+    return h;
+}
+
+} // namespace
+
 QList<int> RowSet::findRows(const QList<int> &columns, const QStringList &values) const
 {
     if (columns.isEmpty() || columns.size() != values.size())
@@ -717,30 +814,28 @@ QList<int> RowSet::findRows(const QList<int> &columns, const QStringList &values
             index = ix;
             break;
         }
-    const QChar sep(0x1f);
     if (!index) {
         index = std::make_shared<Index>();
         index->columns = columns;
-        index->rows.reserve(int(m_rowCount));
-        QString key;
-        for (int r = 0; r < m_rowCount; ++r) {
-            key.clear();
-            for (int i = 0; i < columns.size(); ++i) {
-                if (i)
-                    key += sep;
-                key += text(r, columns.at(i)).trimmed();
-            }
-            index->rows[key].append(r);
-        }
+        index->rows.build(int(m_rowCount), [&](int r) {
+            return keyHash(columns.size(), [&](qsizetype i) { return text(r, columns.at(i)); });
+        });
         m_indexes.append(index);
     }
-    QString key;
-    for (int i = 0; i < values.size(); ++i) {
-        if (i)
-            key += sep;
-        key += values.at(i).trimmed();
+    QList<QStringView> wanted;
+    wanted.reserve(values.size());
+    for (const QString &v : values)
+        wanted.append(QStringView(v).trimmed());
+    const size_t hash = keyHash(wanted.size(), [&](qsizetype i) { return wanted.at(i); });
+    QList<int> found;
+    for (quint32 r : index->rows.candidates(hash)) {
+        bool same = true;
+        for (qsizetype i = 0; same && i < columns.size(); ++i)
+            same = QStringView(text(int(r), columns.at(i))).trimmed() == wanted.at(i);
+        if (same)
+            found.append(int(r));
     }
-    return index->rows.value(key);
+    return found;
 }
 
 } // namespace Zemv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -18,7 +19,8 @@ namespace Zemv {
 // the other in one contiguous byte buffer (a one-byte kind, then the payload:
 // integers in 1/2/4/8 bytes, doubles in 8, dates as a 4-byte day number,
 // times as 4-byte milliseconds, texts as a length and UTF-8 bytes), with one
-// 8-byte offset per row. Random access by (row, column) for the grid; the
+// 8-byte offset per row. Short texts that repeat down a column (a status, a
+// customer name) are kept once per column and referred to by number. Random access by (row, column) for the grid; the
 // cells of the last row read are remembered, so reading a whole row costs one
 // walk. Linked-table filtering looks rows up through a hash index on the join
 // columns built on first use.
@@ -91,6 +93,8 @@ public:
     // (date, time and date-time columns parse ISO text into dates).
     void appendVariant(const QVariant &v);
     void endRow();
+    // Gives back the room kept for further rows (after the last one is in).
+    void squeeze();
 
     // Parses ISO 8601 text as SQLite stores it ("YYYY-MM-DD", "YYYY-MM-DD hh:mm[:ss[.fff]]",
     // with " " or "T", "hh:mm[:ss[.fff]]"). False when the text is not of that form.
@@ -110,6 +114,9 @@ public:
 private:
     struct Buffer;
     struct Index;
+    struct SharedTexts;
+    // The UTF-8 bytes of a text cell, stored in the row or shared.
+    QByteArrayView textBytes(const uchar *cell, int column) const;
     const uchar *cellPointer(int row, int column) const;
     void ensureRoom(qint64 bytes);
     // A cell of a length-prefixed kind (text, bytes).
@@ -118,6 +125,7 @@ private:
     QList<Column> m_columns;
     std::unique_ptr<Buffer> m_data;     // cells
     std::unique_ptr<Buffer> m_offsets;  // qint64 per row
+    std::unique_ptr<SharedTexts> m_shared;
     qint64 m_rowCount = 0;
     int m_cellsInRow = 0;
     bool m_inRow = false;

@@ -106,9 +106,8 @@ Table sampleTable(int rows)
     return t;
 }
 
-bool prepareTable(const Table &table, PreparedReport *out, const QString &title)
+void buildTableReport(const Table &table, Report &report, const QString &title)
 {
-    Report report;
     report.setReportName(title);
     ReportPage *page = report.addPage();
     page->setPaperSize(1); // Letter
@@ -164,7 +163,12 @@ bool prepareTable(const Table &table, PreparedReport *out, const QString &title)
     report.adoptDataSet(std::unique_ptr<DataSet>(data));
     TextObject *pageNo = text(footer, QStringLiteral("Page [PAGE#] of [TOTALPAGES#]"), 0, width, 20, QStringLiteral("PageNo"));
     pageNo->setHAlign(HAlign::Right);
+}
 
+bool prepareTable(const Table &table, PreparedReport *out, const QString &title)
+{
+    Report report;
+    buildTableReport(table, report, title);
     ReportPreparer preparer(&report);
     if (!preparer.prepare(out)) {
         qWarning("preparation failed: %s", qPrintable(preparer.errorString()));

@@ -60,6 +60,8 @@ Table sampleTable(int rows);
 // prepared by the engine into `out`. False (with a QTest failure message) when
 // preparation fails.
 bool prepareTable(const Table &table, Zemv::PreparedReport *out, const QString &title = QStringLiteral("Dispatch list"));
+// The layout and data set of prepareTable() put into `report`, not prepared.
+void buildTableReport(const Table &table, Zemv::Report &report, const QString &title = QStringLiteral("Dispatch list"));
 
 // RFC 4180 reading: fields, quotes, doubled quotes, line breaks inside quotes.
 QList<QStringList> parseCsv(const QString &text);

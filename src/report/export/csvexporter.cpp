@@ -2,7 +2,6 @@
 
 #include "cellvalue.h"
 #include "exportfile.h"
-#include "pagerows.h"
 #include "report/preparation/preparedreport.h"
 
 namespace Zemv {
@@ -20,37 +19,43 @@ QString CsvExporter::field(const QString &value, const QString &separator, bool 
     return QLatin1Char('"') + out + QLatin1Char('"');
 }
 
-bool CsvExporter::write(const PreparedReport &report, const QString &path)
+bool CsvExporter::beginPages(const PreparedReport &, const QString &path)
 {
-    ExportFile file(m_options.encoding);
-    if (!file.open(path)) {
-        setError(file.errorString());
+    m_file = std::make_unique<ExportFile>(m_options.encoding);
+    if (!m_file->open(path)) {
+        setError(m_file->errorString());
         return false;
     }
-    const QString separator = m_options.separator.isEmpty() ? QStringLiteral(",") : m_options.separator;
+    m_separator = m_options.separator.isEmpty() ? QStringLiteral(",") : m_options.separator;
     ObjectSelection selection;
     selection.headersFooters = m_options.headersFooters;
-    const PageRows rows(selection);
-    const int pages = report.pageCount();
-    QString line;
-    for (int p = 0; p < pages; ++p) {
-        const PreparedPage &page = report.page(p);
-        for (const PageRow &row : rows.build(page, p, pages)) {
-            line.clear();
-            bool first = true;
-            for (int index : row.objects) {
-                if (!first)
-                    line += separator;
-                first = false;
-                line += field(PageRows::plainText(page, index), separator, m_options.quoteAll);
-            }
-            line += QLatin1String("\r\n");
-            file.write(line);
+    m_rows = std::make_unique<PageRows>(selection);
+    return true;
+}
+
+bool CsvExporter::writePage(const PreparedPage &page, int index, bool last)
+{
+    for (const PageRow &row : m_rows->build(page, index, knownPageCount(index, last))) {
+        m_line.clear();
+        bool first = true;
+        for (int object : row.objects) {
+            if (!first)
+                m_line += m_separator;
+            first = false;
+            m_line += field(PageRows::plainText(page, object), m_separator, m_options.quoteAll);
         }
-        if (!progress(p + 1, pages))
-            return false; // the file is discarded with `file`
+        m_line += QLatin1String("\r\n");
+        m_file->write(m_line);
     }
-    return publish(file, path);
+    return true;
+}
+
+bool CsvExporter::endPages(const PreparedReport &, const QString &path, bool ok)
+{
+    // Without a publish the file is discarded with it.
+    const std::unique_ptr<ExportFile> file = std::move(m_file);
+    m_rows.reset();
+    return ok && file && publish(*file, path);
 }
 
 } // namespace Zemv

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "exportfile.h"
 #include "exportoptions.h"
+#include "pagerows.h"
 #include "reportexporter.h"
+
+#include <memory>
 
 namespace Zemv {
 
@@ -25,10 +29,18 @@ public:
     static QString field(const QString &value, const QString &separator, bool quoteAll = false);
 
 protected:
-    bool write(const PreparedReport &report, const QString &path) override;
+    // Each page's rows go out as soon as the page is there.
+    bool streamsPages() const override { return true; }
+    bool beginPages(const PreparedReport &report, const QString &path) override;
+    bool writePage(const PreparedPage &page, int index, bool last) override;
+    bool endPages(const PreparedReport &report, const QString &path, bool ok) override;
 
 private:
     CsvExportOptions m_options;
+    std::unique_ptr<ExportFile> m_file; // while pages are written
+    std::unique_ptr<PageRows> m_rows;
+    QString m_separator;
+    QString m_line;
 };
 
 } // namespace Zemv

@@ -379,8 +379,8 @@ bool HtmlExporter::write(const PreparedReport &report, const QString &path)
     const int pages = report.pageCount();
     for (int p = 0; p < pages; ++p) {
         const bool ok = m_options.layout == HtmlExportOptions::Tables
-            ? writeTablePage(file, report.page(p), p, pages, pictures)
-            : writePositionedPage(file, report.page(p), p, pictures);
+            ? writeTablePage(file, page(report, p), p, pages, pictures)
+            : writePositionedPage(file, page(report, p), p, pictures);
         if (!ok || !progress(p + 1, pages))
             return false; // staged pictures and the file are discarded
     }

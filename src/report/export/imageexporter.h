@@ -1,6 +1,9 @@
 #pragma once
 
 #include "reportexporter.h"
+#include "stagedfiles.h"
+
+#include <memory>
 
 namespace Zemv {
 
@@ -24,10 +27,18 @@ public:
     void setQuality(int quality) { m_quality = quality; }
 
 protected:
-    bool write(const PreparedReport &report, const QString &path) override;
+    // Each page is drawn and encoded as soon as it is there.
+    bool streamsPages() const override { return true; }
+    bool paintsPages() const override { return true; }
+    bool beginPages(const PreparedReport &report, const QString &path) override;
+    bool writePage(const PreparedPage &page, int index, bool last) override;
+    bool endPages(const PreparedReport &report, const QString &path, bool ok) override;
 
 private:
     Format m_format;
+    std::unique_ptr<StagedFiles> m_files; // while pages are written
+    QString m_path;
+    int m_pages = 0;
     double m_dpi = 96;
     int m_quality = 90;
 };

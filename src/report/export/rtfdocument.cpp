@@ -10,7 +10,7 @@
 
 namespace Zemv {
 
-RtfDocument::RtfDocument(const PreparedReport &report)
+RtfDocument::RtfDocument(const PreparedReport &report, const std::function<const PreparedPage &(int)> &pageAt)
     : m_report(report)
 {
     auto addColor = [this](const QColor &c) {
@@ -41,7 +41,7 @@ RtfDocument::RtfDocument(const PreparedReport &report)
         anyTagged = anyTagged || tagged[i];
     }
     for (int p = 0; anyTagged && p < report.pageCount(); ++p) {
-        const PreparedPage &page = report.page(p);
+        const PreparedPage &page = pageAt(p);
         for (int i = 0; i < page.objectCount(); ++i) {
             const PreparedPage::Item &it = page.item(i);
             if (!tagged[it.style] || it.text == PreparedPage::noText)

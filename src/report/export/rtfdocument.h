@@ -7,10 +7,12 @@
 #include <QString>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace Zemv {
 
+class PreparedPage;
 class PreparedReport;
 struct PreparedStyle;
 struct Frame;
@@ -21,7 +23,8 @@ struct Frame;
 class RtfDocument
 {
 public:
-    explicit RtfDocument(const PreparedReport &report);
+    // pageAt(n) gives page n with its content (pages may come back from disk).
+    RtfDocument(const PreparedReport &report, const std::function<const PreparedPage &(int)> &pageAt);
 
     // {\rtf1 ... with font, colour and info tables (the group stays open).
     QByteArray header() const;

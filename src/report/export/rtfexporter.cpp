@@ -120,7 +120,7 @@ bool RtfExporter::write(const PreparedReport &report, const QString &path)
         setError(file.errorString());
         return false;
     }
-    const RtfDocument doc(report);
+    const RtfDocument doc(report, [&](int n) -> const PreparedPage & { return page(report, n); });
     const auto &styles = report.styles();
     const auto &sources = report.sources();
     ObjectSelection selection;
@@ -135,7 +135,7 @@ bool RtfExporter::write(const PreparedReport &report, const QString &path)
     if (pages > 0)
         out += pageFormat(report.page(0), false) + "\n";
     for (int p = 0; p < pages; ++p) {
-        const PreparedPage &page = report.page(p);
+        const PreparedPage &page = this->page(report, p);
         if (p == 0 || m_options.pageBreaks)
             out += (p == 0 ? "\\sectd" : "\\sect\\sectd") + pageFormat(page, true) + "\n";
         const double marginLeft = page.marginsMm().left() * unitsPerMm;

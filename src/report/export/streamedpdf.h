@@ -1,11 +1,11 @@
 #pragma once
 
 // Prepares a report straight into a PDF file: every page the preparation
-// finishes is painted into the file and freed, so memory stays flat however
-// many pages the report has. Optionally the preparation runs in a worker
-// thread while this one writes (for data sets that may be read from another
-// thread). Reports rows read and pages prepared and written as it goes.
+// finishes is painted into the file and freed (PagePipeline), so memory stays
+// flat however many pages the report has. Reports rows read and pages
+// prepared and written as it goes.
 
+#include "pagepipeline.h"
 #include "report/paint/reportwriters.h"
 
 #include <QString>
@@ -16,13 +16,6 @@
 namespace Zemv {
 
 class Report;
-
-struct PdfStreamProgress {
-    qint64 rows = 0;      // rows read by the preparation so far
-    int pagesPrepared = 0;
-    int pagesWritten = 0;
-    bool finished = false;
-};
 
 class StreamedPdf
 {

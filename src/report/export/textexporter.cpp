@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace Zemv {
@@ -24,13 +25,14 @@ struct GridMetrics {
 
 // One pass over the compact records (no texts are decoded): the most used text
 // style gives the character size, the leftmost text the grid's first column.
-GridMetrics measure(const PreparedReport &report, const ObjectSelection &selection)
+GridMetrics measure(const PreparedReport &report, const ObjectSelection &selection,
+                    const std::function<const PreparedPage &(int)> &pageAt)
 {
     std::vector<qint64> uses(report.styles().size(), 0);
     double left = std::numeric_limits<double>::max();
     const int pages = report.pageCount();
     for (int p = 0; p < pages; ++p) {
-        const PreparedPage &page = report.page(p);
+        const PreparedPage &page = pageAt(p);
         for (int i = 0; i < page.objectCount(); ++i) {
             const PreparedPage::Item &it = page.item(i);
             if (!selection.accepts(report.sources()[it.source], p, pages))
@@ -64,14 +66,14 @@ bool TextExporter::write(const PreparedReport &report, const QString &path)
     }
     ObjectSelection selection;
     selection.headersFooters = m_options.headersFooters;
-    const GridMetrics metrics = measure(report, selection);
+    const GridMetrics metrics = measure(report, selection, [&](int n) -> const PreparedPage & { return page(report, n); });
     const TextGrid grid(metrics.charWidth, metrics.originX, m_options.frames);
     const PageRows rowBuilder(selection);
     const int pages = report.pageCount();
     const QString eol = QStringLiteral("\r\n");
     QString out;
     for (int p = 0; p < pages; ++p) {
-        const PreparedPage &page = report.page(p);
+        const PreparedPage &page = this->page(report, p);
         if (p > 0 && m_options.pageBreaks)
             out += QLatin1Char('\f');
         QString pendingRule; // a bottom rule waits: the next row's top rule merges into it

@@ -119,7 +119,7 @@ bool XmlExporter::write(const PreparedReport &report, const QString &path)
     Survey survey;
     survey.styleUsed.assign(report.styles().size(), false);
     for (int p = 0; p < pages; ++p) {
-        const PreparedPage &page = report.page(p);
+        const PreparedPage &page = this->page(report, p);
         for (int i = 0; i < page.objectCount(); ++i) {
             const PreparedPage::Item &it = page.item(i);
             if (!selection.accepts(report.sources()[it.source], p, pages))
@@ -201,7 +201,7 @@ bool XmlExporter::write(const PreparedReport &report, const QString &path)
 
     std::vector<int> busyUntil(size_t(columns), -1); // per column: last sheet row a merged cell covers
     for (int p = 0; p < pages; ++p) {
-        const PreparedPage &page = report.page(p);
+        const PreparedPage &page = this->page(report, p);
         const std::vector<PageRow> rows = rowBuilder.build(page, p, pages);
 
         std::vector<SheetRow> sheet;

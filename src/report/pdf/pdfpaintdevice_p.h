@@ -237,7 +237,23 @@ struct PaintDevice::Private {
     QByteArray alphaResources;
     QString error;
 
+    // The raw fonts met so far with their PDF font: a page draws a few
+    // styles thousands of times, and QRawFont compares by its font engine,
+    // so the face's name key is built once per raw font, not per text.
+    std::vector<std::pair<QRawFont, EmbeddedFont *>> fontsByRaw;
+
     EmbeddedFont *font(const QRawFont &raw)
+    {
+        for (const auto &[known, embedded] : fontsByRaw)
+            if (known == raw)
+                return embedded;
+        EmbeddedFont *found = fontForFace(raw);
+        if (fontsByRaw.size() < 64)
+            fontsByRaw.emplace_back(raw, found);
+        return found;
+    }
+
+    EmbeddedFont *fontForFace(const QRawFont &raw)
     {
         const QString key = raw.familyName() + QLatin1Char('|') + raw.styleName() + QLatin1Char('|')
                             + QString::number(raw.weight()) + QLatin1Char('|') + QString::number(int(raw.style()));

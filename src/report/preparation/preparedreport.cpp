@@ -163,6 +163,12 @@ void PreparedPage::releaseContent()
     m_pool = QByteArray();
 }
 
+void PreparedPage::setContent(std::vector<Item> items, QByteArray pool)
+{
+    m_items = std::move(items);
+    m_pool = std::move(pool);
+}
+
 int PreparedPage::poolSize() const { return int(m_pool.size()); }
 
 qint64 PreparedPage::memoryUsage() const

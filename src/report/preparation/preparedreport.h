@@ -150,6 +150,11 @@ public:
     void reserve(int objects, int textBytes);
     // Frees the objects and texts (a streamed page already written).
     void releaseContent();
+    // The objects and the text pool as stored, and their restoration: a page
+    // set aside on disk while the rest of the report is prepared comes back whole.
+    const std::vector<Item> &items() const { return m_items; }
+    const QByteArray &pool() const { return m_pool; }
+    void setContent(std::vector<Item> items, QByteArray pool);
     // Bytes held by the page's objects and texts.
     qint64 memoryUsage() const;
     int poolSize() const;
