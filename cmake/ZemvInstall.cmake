@@ -35,3 +35,15 @@ install(FILES ${PROJECT_BINARY_DIR}/zemvora.pc DESTINATION ${CMAKE_INSTALL_LIBDI
 # The demo base folder builder and its reports, for trying the library out.
 install(PROGRAMS ${PROJECT_SOURCE_DIR}/demo/make_demo.sh DESTINATION ${CMAKE_INSTALL_DATADIR}/zemvora/demo)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/demo/reports DESTINATION ${CMAKE_INSTALL_DATADIR}/zemvora/demo)
+
+# What a Debian administrator expects beside the programs: man pages in
+# section 1, bash completion for zemvreport, zemvsetup's desktop entry and
+# icon (the mail service's unit is installed by apps/zemvmailer).
+install(FILES ${PROJECT_SOURCE_DIR}/docs/man/zemvreport.1 ${PROJECT_SOURCE_DIR}/docs/man/zemvmailer.1
+              ${PROJECT_SOURCE_DIR}/docs/man/zemvsetup.1
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/apps/zemvreport/zemvreport.bash
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME zemvreport)
+install(FILES ${PROJECT_SOURCE_DIR}/apps/zemvsetup/zemvsetup.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/apps/zemvsetup/zemvsetup.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
