@@ -23,6 +23,8 @@ if [[ "${1:-}" == "--test" ]]; then
         # pages (man --warnings) and the unit (systemd-analyze, which the
         # systemd package brings even where systemd does not run).
         lintian desktop-file-utils man-db groff-base systemd
+        # The packages themselves: dpkg-buildpackage with debhelper (debian/).
+        debhelper
 
         # libFuzzer targets (scripts/fuzz.sh): clang with its fuzzer and sanitizer runtimes
         clang libclang-rt-14-dev)
