@@ -127,7 +127,8 @@ zemvsetup --base /var/lib/zemvora --set-account --host 127.0.0.1 >/dev/null || f
 dpkg --purge $packages || fail "dpkg --purge"
 left=0
 while read -r f; do
-    if [ -f "$f" ] || [ -L "$f" ]; then
+    # Folders (and /lib, a link to one on merged-/usr systems) are shared.
+    if [ -f "$f" ] || { [ -L "$f" ] && [ ! -d "$f" ]; }; then
         echo "left behind: $f"
         left=1
     fi
