@@ -4,7 +4,7 @@
 #   check_unit.sh UNIT ZEMVMAILER
 set -uo pipefail
 unit=$1
-mailer=$2
+mailer=$(realpath "$2")
 command -v systemd-analyze >/dev/null || { echo "SKIP: no systemd-analyze (scripts/install-deps.sh --test)"; exit 77; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
