@@ -39,3 +39,15 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/demo/reports DESTINATION ${CMAKE_INSTALL
 # The user manual, the same pages the windows' Help shows, for a browser.
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/doc/manual/ DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/zemvora/manual
   FILES_MATCHING PATTERN "*.html" PATTERN "*.css" PATTERN "*.png")
+
+# What a Debian administrator expects beside the programs: man pages in
+# section 1, bash completion for zemvreport, zemvsetup's desktop entry and
+# icon (the mail service's unit is installed by apps/zemvmailer).
+install(FILES ${PROJECT_SOURCE_DIR}/docs/man/zemvreport.1 ${PROJECT_SOURCE_DIR}/docs/man/zemvmailer.1
+              ${PROJECT_SOURCE_DIR}/docs/man/zemvsetup.1
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/apps/zemvreport/zemvreport.bash
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME zemvreport)
+install(FILES ${PROJECT_SOURCE_DIR}/apps/zemvsetup/zemvsetup.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+install(FILES ${PROJECT_SOURCE_DIR}/apps/zemvsetup/zemvsetup.svg
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

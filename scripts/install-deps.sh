@@ -19,6 +19,12 @@ if [[ "${1:-}" == "--test" ]]; then
         # PDF checks (qpdf --check, a second reader) and the benchmarks'
         # tools (memory profile, the cairo spike).
         qpdf mupdf-tools heaptrack libcairo2-dev
+        # The Debian packages' checks: lintian, the desktop entry, the man
+        # pages (man --warnings) and the unit (systemd-analyze, which the
+        # systemd package brings even where systemd does not run).
+        lintian desktop-file-utils man-db groff-base systemd
+        # The packages themselves: dpkg-buildpackage with debhelper (debian/).
+        debhelper
 
         # libFuzzer targets (scripts/fuzz.sh): clang with its fuzzer and sanitizer runtimes
         clang libclang-rt-14-dev)

@@ -1,76 +1,66 @@
 #include "hostoptions.h"
 
-#include <QCommandLineParser>
+#include "core/commandline.h"
+#include "databasekind.h"
+
 #include <QFile>
 
-#include <cstdio>
-
-bool HostOptions::parse(const QStringList &arguments, QString *error, bool *helpShown)
+void HostOptions::declare(Zemv::CommandLine &cl)
 {
-    *helpShown = false;
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
+    cl.setUsage({QStringLiteral("[--base DIR] [--alias NAME] [--kind K] [--run NAME [-p Name=Value]...] [OPTIONS]")});
+    cl.setDescription(QStringLiteral(
         "A substitute host for the Zemvora report library: loads it, initialises it on a\n"
         "base folder and offers every export from its menus."));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
-    const QCommandLineOption libraryOpt(QStringLiteral("library"), QStringLiteral("The report library to load."),
-                                        QStringLiteral("PATH"), QStringLiteral(ZEMVHOST_LIBRARY));
-    const QCommandLineOption baseOpt(QStringLiteral("base"), QStringLiteral("Base folder (default: the demo folder)."),
-                                     QStringLiteral("DIR"), QStringLiteral(ZEMVHOST_DEMO_BASE));
-    const QCommandLineOption aliasOpt(QStringLiteral("alias"), QStringLiteral("Data-source alias (default ZemvDemo)."),
-                                      QStringLiteral("NAME"), alias);
-    const QCommandLineOption kindOpt(QStringLiteral("kind"),
-                                     QStringLiteral("Database kind of the init record (default 106, SQLite)."),
-                                     QStringLiteral("K"), QString::number(dbKind));
-    const QCommandLineOption userOpt(QStringLiteral("user"), QStringLiteral("Database user."), QStringLiteral("U"));
-    const QCommandLineOption passwordOpt(QStringLiteral("password-file"),
-                                         QStringLiteral("File whose first line is the database password."),
-                                         QStringLiteral("F"));
-    const QCommandLineOption serverDbOpt(QStringLiteral("server-db"),
-                                         QStringLiteral("Database inside the server."), QStringLiteral("DB"));
-    const QCommandLineOption runOpt(QStringLiteral("run"), QStringLiteral("Run this report at start."),
-                                    QStringLiteral("NAME"));
-    const QCommandLineOption paramOpt(QStringLiteral("p"), QStringLiteral("Host parameter for --run (repeatable)."),
-                                      QStringLiteral("Name=Value"));
-    parser.addOptions({help, libraryOpt, baseOpt, aliasOpt, kindOpt, userOpt, passwordOpt, serverDbOpt, runOpt,
-                       paramOpt});
-    if (!parser.parse(arguments)) {
-        *error = parser.errorText();
+    cl.addOptions({
+        {{"library"}, "PATH", QStringLiteral("The report library to load (default %1).").arg(QStringLiteral(ZEMVHOST_LIBRARY))},
+        {{"base"}, "DIR", "Base folder (default: the demo folder)."},
+        {{"alias"}, "NAME", "Data-source alias (default ZemvDemo)."},
+        {{"kind"}, "K", "Database kind: sqlite, mysql, postgresql, odbc, or the init record's\n"
+                        "number (1, 2, or 100 + a database type code); default sqlite."},
+        {{"user"}, "U", "Database user."},
+        {{"password-file"}, "F", "File whose first line is the database password."},
+        {{"server-db"}, "DB", "Database inside the server."},
+        {{"run"}, "NAME", "Run this report at start."},
+        {{"p"}, "Name=Value", "Host parameter for --run (repeatable)."},
+    });
+    cl.setNotes(QStringLiteral(
+        "On your own base folder (Zemvora.ini, Reports/ and an alias in Aliases.ini):\n"
+        "  zemvhost --base /srv/zemv --alias MyDb --kind postgresql --user reports --password-file pw.txt"));
+}
+
+bool HostOptions::read(const Zemv::CommandLine &cl, QString *error)
+{
+    if (!cl.positionalArguments().isEmpty()) {
+        *error = QStringLiteral("unexpected argument \"%1\"").arg(cl.positionalArguments().first());
         return false;
     }
-    if (parser.isSet(help)) {
-        std::fputs(qPrintable(parser.helpText()), stdout);
-        *helpShown = true;
-        return true;
+    library = cl.isSet(QStringLiteral("library")) ? cl.value(QStringLiteral("library")) : QStringLiteral(ZEMVHOST_LIBRARY);
+    baseFolder = cl.isSet(QStringLiteral("base")) ? cl.value(QStringLiteral("base")) : QStringLiteral(ZEMVHOST_DEMO_BASE);
+    if (cl.isSet(QStringLiteral("alias")))
+        alias = cl.value(QStringLiteral("alias"));
+    if (cl.isSet(QStringLiteral("kind"))) {
+        const Zemv::Result<int> kind = ZemvApps::databaseKindFromText(cl.value(QStringLiteral("kind")));
+        if (!kind) {
+            *error = kind.errorString();
+            return false;
+        }
+        dbKind = kind.value();
     }
-    if (!parser.positionalArguments().isEmpty()) {
-        *error = QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first());
-        return false;
-    }
-    library = parser.value(libraryOpt);
-    baseFolder = parser.value(baseOpt);
-    alias = parser.value(aliasOpt);
-    bool ok = false;
-    dbKind = parser.value(kindOpt).toInt(&ok);
-    if (!ok) {
-        *error = QStringLiteral("--kind needs a number");
-        return false;
-    }
-    userName = parser.value(userOpt);
-    serverDatabase = parser.value(serverDbOpt);
-    if (parser.isSet(passwordOpt)) {
-        QFile file(parser.value(passwordOpt));
+    userName = cl.value(QStringLiteral("user"));
+    serverDatabase = cl.value(QStringLiteral("server-db"));
+    if (cl.isSet(QStringLiteral("password-file"))) {
+        QFile file(cl.value(QStringLiteral("password-file")));
         if (!file.open(QIODevice::ReadOnly)) {
             *error = QStringLiteral("cannot read the password file %1: %2").arg(file.fileName(), file.errorString());
             return false;
         }
         password = QString::fromUtf8(file.readLine()).trimmed();
     }
-    runReport = parser.value(runOpt);
+    runReport = cl.value(QStringLiteral("run"));
     // Host parameters travel as comma text; a value holding a blank, comma or
     // quotation mark is quoted with inner marks doubled.
     QStringList items;
-    for (const QString &p : parser.values(paramOpt)) {
+    for (const QString &p : cl.values(QStringLiteral("p"))) {
         const bool quote = p.contains(QLatin1Char(' ')) || p.contains(QLatin1Char(',')) || p.contains(QLatin1Char('"'));
         items.append(quote ? QLatin1Char('"') + QString(p).replace(QLatin1String("\""), QLatin1String("\"\""))
                                  + QLatin1Char('"')

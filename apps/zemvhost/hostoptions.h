@@ -3,6 +3,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace Zemv {
+class CommandLine;
+}
+
 // What the host puts into the init record, from its command line. The
 // defaults open the demo base folder on its embedded database.
 struct HostOptions
@@ -17,6 +21,9 @@ struct HostOptions
     QString runReport;  // --run NAME: open this report at start
     QString hostParams; // -p Name=Value, joined as comma text
 
-    // Parses the arguments; false with *error (usage errors, unreadable files).
-    bool parse(const QStringList &arguments, QString *error, bool *helpShown);
+    // zemvhost's options and help.
+    static void declare(Zemv::CommandLine &cl);
+    // The parsed command line into the options; false with *error (bad
+    // values, unreadable files).
+    bool read(const Zemv::CommandLine &cl, QString *error);
 };

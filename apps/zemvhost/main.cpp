@@ -5,6 +5,7 @@
 #include "hostoptions.h"
 #include "hostwindow.h"
 #include "zemvlibrary.h"
+#include "core/commandline.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -14,18 +15,22 @@
 
 int main(int argc, char *argv[])
 {
+    // The command line is read before the application starts, so --help,
+    // --version and a bad option answer without a display.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    Zemv::CommandLine cl(QStringLiteral("zemvhost"));
+    HostOptions::declare(cl);
+    int code = 0;
+    if (!cl.process(arguments, &code))
+        return code;
+    HostOptions options;
+    if (QString error; !options.read(cl, &error))
+        return cl.refuse(error);
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zemvhost"));
-
-    HostOptions options;
-    QString error;
-    bool helpShown = false;
-    if (!options.parse(app.arguments(), &error, &helpShown)) {
-        std::fprintf(stderr, "zemvhost: %s\n", qPrintable(error));
-        return 2;
-    }
-    if (helpShown)
-        return 0;
 
     ZemvLibrary library;
     if (!library.load(options.library)) {

@@ -5,6 +5,7 @@
 //   zemvmailer [--base DIR] /Install   register the systemd service ZemvMail
 //   zemvmailer [--base DIR] /UnInstall remove it
 
+#include "core/commandline.h"
 #include "mailerlog.h"
 #include "outboxdrainer.h"
 #include "setup/mailbasefolder.h"
@@ -32,64 +33,81 @@ void onSignal(int)
 // Exit status of --once when messages stay queued for a later try (EX_TEMPFAIL).
 constexpr int exitTryLater = 75;
 
-void usage()
+void declare(Zemv::CommandLine &cl)
 {
-    fprintf(stderr,
-            "Usage: zemvmailer [--base DIR] [--once] [--retry-delay SECONDS] [--timeout SECONDS] [--max-size MB] [--verbose]\n"
-            "       zemvmailer [--base DIR] /Install | /UnInstall\n"
-            "Sends the messages queued in DIR/EMail/Outbox with the account in DIR/ZemvMail.ini.\n"
-            "A message larger than --max-size (25 MB unless given) moves to DIR/EMail/Failed.\n"
-            "DIR defaults to ZEMV_MAIL_BASE, else the program's folder when it holds ZemvMail.ini or is\n"
-            "the user's, else /var/lib/zemvora (root) or ~/.local/share/zemvora.\n");
+    cl.setUsage({QStringLiteral("[--base DIR] [--once] [--retry-delay SECONDS] [--timeout SECONDS] [--max-size MB] [--verbose]"),
+                 QStringLiteral("[--base DIR] /Install | /UnInstall")});
+    cl.setDescription(QStringLiteral(
+        "Sends the messages queued in DIR/EMail/Outbox with the account in DIR/ZemvMail.ini."));
+    cl.addOptions({
+        {{"base"}, "DIR", "The base folder (default: ZEMV_MAIL_BASE, else the program's folder when\n"
+                          "it holds ZemvMail.ini or is the user's, else /var/lib/zemvora as root\n"
+                          "or ~/.local/share/zemvora)."},
+        {{"once"}, {}, "One pass over the outbox, then exit (cron, tests)."},
+        {{"retry-delay"}, "SECONDS", "Wait before a message is tried again."},
+        {{"timeout"}, "SECONDS", "Time allowed for one SMTP conversation."},
+        {{"max-size"}, "MB", "The largest message sent (25 unless given); a larger one moves to\n"
+                             "DIR/EMail/Failed with the reason."},
+        {{"verbose"}, {}, "Echo the log lines on standard error."},
+        {{"install"}, {}, "The same as /Install: register and enable the systemd service ZemvMail\n"
+                          "(system-wide as root, else the user's)."},
+        {{"uninstall"}, {}, "The same as /UnInstall: stop, disable and remove the service."},
+    });
+    cl.setNotes(QStringLiteral("Exit codes: 0 done, 1 failed, 2 usage, 75 (--once) some mail waits for a retry."));
 }
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
-    QString base;
-    bool once = false;
-    bool verbose = false;
+    // Read before the application starts, so that a bad command line is
+    // answered the same way as by the other programs.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    Zemv::CommandLine cl(QStringLiteral("zemvmailer"));
+    declare(cl);
+    int code = 0;
+    if (!cl.process(arguments, &code))
+        return code;
     QString unitAction;
-    Zemv::OutboxDrainer::Options options;
-    const QStringList args = app.arguments().mid(1);
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args[i];
-        const auto next = [&](QString *value) {
-            if (i + 1 >= args.size())
-                return false;
-            *value = args[++i];
-            return true;
-        };
-        QString value;
-        if (a == QLatin1String("--base") && next(&value)) {
-            base = value;
-        } else if (a == QLatin1String("--once")) {
-            once = true;
-        } else if (a == QLatin1String("--verbose")) {
-            verbose = true;
-        } else if (a == QLatin1String("--retry-delay") && next(&value) && value.toDouble() > 0) {
-            options.retryDelaySeconds = value.toDouble();
-        } else if (a == QLatin1String("--timeout") && next(&value) && value.toInt() > 0) {
-            options.timeoutSeconds = value.toInt();
-        } else if (a == QLatin1String("--max-size") && next(&value) && value.toDouble() > 0 && value.toDouble() < 1e6) {
-            options.maxContentBytes = qint64(value.toDouble() * 1024 * 1024);
-        } else if (a.compare(QLatin1String("/Install"), Qt::CaseInsensitive) == 0
-                   || a == QLatin1String("--install")) {
+    if (cl.isSet(QStringLiteral("install")))
+        unitAction = QStringLiteral("install");
+    if (cl.isSet(QStringLiteral("uninstall")))
+        unitAction = QStringLiteral("uninstall");
+    // The service switches of the Windows sender, in any letter case.
+    for (const QString &word : cl.positionalArguments()) {
+        if (word.compare(QLatin1String("/Install"), Qt::CaseInsensitive) == 0)
             unitAction = QStringLiteral("install");
-        } else if (a.compare(QLatin1String("/UnInstall"), Qt::CaseInsensitive) == 0
-                   || a == QLatin1String("--uninstall")) {
+        else if (word.compare(QLatin1String("/UnInstall"), Qt::CaseInsensitive) == 0)
             unitAction = QStringLiteral("uninstall");
-        } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-            usage();
-            return 0;
-        } else {
-            fprintf(stderr, "zemvmailer: unknown or incomplete argument \"%s\"\n", qPrintable(a));
-            usage();
-            return 2;
-        }
+        else
+            return cl.refuse(QStringLiteral("Unknown argument \"%1\"").arg(word));
     }
+    Zemv::OutboxDrainer::Options options;
+    if (cl.isSet(QStringLiteral("retry-delay"))) {
+        const double delay = cl.value(QStringLiteral("retry-delay")).toDouble();
+        if (!(delay > 0))
+            return cl.refuse(QStringLiteral("--retry-delay wants a number of seconds above 0"));
+        options.retryDelaySeconds = delay;
+    }
+    if (cl.isSet(QStringLiteral("timeout"))) {
+        const int timeout = cl.value(QStringLiteral("timeout")).toInt();
+        if (timeout <= 0)
+            return cl.refuse(QStringLiteral("--timeout wants a whole number of seconds above 0"));
+        options.timeoutSeconds = timeout;
+    }
+    if (cl.isSet(QStringLiteral("max-size"))) {
+        const double megabytes = cl.value(QStringLiteral("max-size")).toDouble();
+        if (!(megabytes > 0 && megabytes < 1e6))
+            return cl.refuse(QStringLiteral("--max-size wants a number of megabytes above 0"));
+        options.maxContentBytes = qint64(megabytes * 1024 * 1024);
+    }
+    const bool once = cl.isSet(QStringLiteral("once"));
+    const bool verbose = cl.isSet(QStringLiteral("verbose"));
+    QString base = cl.value(QStringLiteral("base"));
+
+    QCoreApplication app(argc, argv);
     if (base.isEmpty())
         base = Zemv::defaultMailBaseFolder(QCoreApplication::applicationDirPath());
     base = QDir(base).absolutePath();

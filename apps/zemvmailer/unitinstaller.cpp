@@ -24,8 +24,26 @@ UnitInstaller::UnitInstaller(const QString &program, const QString &baseFolder)
     : m_program(program)
     , m_baseFolder(QDir(baseFolder).absolutePath())
     , m_systemWide(::geteuid() == 0)
+    , m_runAs(QString::fromLatin1(serviceUser))
 {
     initUnitTemplate();
+    struct stat st {};
+    if (::stat(QFile::encodeName(m_baseFolder).constData(), &st) == 0) {
+        m_baseOwnedByRoot = st.st_uid == 0;
+        if (!m_baseOwnedByRoot) {
+            if (const passwd *pw = ::getpwuid(st.st_uid))
+                m_runAs = QString::fromLocal8Bit(pw->pw_name);
+        }
+    }
+}
+
+bool UnitInstaller::systemdRunning()
+{
+    // sd_booted(): systemd as the init system creates this folder at boot.
+    QString dir = qEnvironmentVariable("ZEMV_SYSTEMD_RUNTIME_DIR");
+    if (dir.isEmpty())
+        dir = QStringLiteral("/run/systemd/system");
+    return QFileInfo(dir).isDir();
 }
 
 QString UnitInstaller::unitPath() const
@@ -55,26 +73,45 @@ QString UnitInstaller::quoteForUnit(const QString &text, bool inCommand)
     return u'"' + out + u'"';
 }
 
+namespace {
+
+QString resourceText(const QString &name)
+{
+    QFile file(QStringLiteral(":/zemvmailer/") + name);
+    file.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(file.readAll());
+}
+
+bool under(const QString &path, const QStringList &folders)
+{
+    for (const QString &folder : folders)
+        if (path == folder || path.startsWith(folder + u'/'))
+            return true;
+    return false;
+}
+
+} // namespace
+
 QString UnitInstaller::unitText() const
 {
-    QFile templ(QStringLiteral(":/zemvmailer/ZemvMail.service.in"));
-    templ.open(QIODevice::ReadOnly);
-    QString text = QString::fromUtf8(templ.readAll());
+    QString text = resourceText(QStringLiteral("ZemvMail.service.in"));
     const QString base = quoteForUnit(m_baseFolder);
-    const QString basePath = quoteForUnit(m_baseFolder, false);
     QString systemOnly;
     if (m_systemWide) {
-        // A system service runs as the owner of the base folder, never as
-        // root unless root owns it, and may write only there.
-        struct stat st {};
-        if (::stat(QFile::encodeName(m_baseFolder).constData(), &st) == 0 && st.st_uid != 0) {
-            if (const passwd *pw = ::getpwuid(st.st_uid))
-                systemOnly += QStringLiteral("User=%1\n").arg(QString::fromLocal8Bit(pw->pw_name));
-        }
-        systemOnly += QStringLiteral("NoNewPrivileges=yes\nProtectSystem=strict\nReadWritePaths=%1\n").arg(basePath);
+        systemOnly = resourceText(QStringLiteral("ZemvMail.sandbox.in"));
+        systemOnly.replace(QLatin1String("@RUN_AS@"), m_runAs);
+        // A base folder in a home folder stays reachable (writable through
+        // ReadWritePaths), the other homes only readable.
+        systemOnly.replace(QLatin1String("@PROTECT_HOME@"),
+                           under(m_baseFolder, {QStringLiteral("/home"), QStringLiteral("/root"), QStringLiteral("/run/user")})
+                               ? QStringLiteral("read-only")
+                               : QStringLiteral("yes"));
         // A private /tmp would hide a base folder that lies there.
-        if (!m_baseFolder.startsWith(QLatin1String("/tmp/")) && !m_baseFolder.startsWith(QLatin1String("/var/tmp/")))
-            systemOnly += QStringLiteral("PrivateTmp=yes\n");
+        systemOnly.replace(QLatin1String("@PRIVATE_TMP@"),
+                           under(m_baseFolder, {QStringLiteral("/tmp"), QStringLiteral("/var/tmp")})
+                               ? QString()
+                               : QStringLiteral("PrivateTmp=yes\n"));
+        systemOnly.replace(QLatin1String("@READ_WRITE_PATH@"), quoteForUnit(m_baseFolder, false));
     }
     QString baseText = m_baseFolder;
     baseText.replace(u'%', QLatin1String("%%"));
@@ -115,6 +152,11 @@ bool UnitInstaller::install()
         return false;
     }
     const QString path = unitPath();
+    if (!systemdRunning()) {
+        m_error = QStringLiteral("systemd is not running on this machine, so there is no service to install; "
+                                 "nothing was written (run \"zemvmailer --once\" from cron instead)");
+        return false;
+    }
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
         m_error = QStringLiteral("Cannot create %1").arg(QFileInfo(path).absolutePath());
         return false;
@@ -134,6 +176,9 @@ bool UnitInstaller::install()
     m_report << QStringLiteral("Enabled the %1 service %2; start it with \"systemctl%3 start %2\"")
                     .arg(m_systemWide ? QStringLiteral("system") : QStringLiteral("user"),
                          QString::fromLatin1(unitFileName), m_systemWide ? QString() : QStringLiteral(" --user"));
+    if (m_systemWide && m_baseOwnedByRoot)
+        m_report << QStringLiteral("The service runs as %1, which must own the base folder: chown -R %1: %2")
+                        .arg(m_runAs, m_baseFolder);
     return true;
 }
 

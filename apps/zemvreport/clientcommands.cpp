@@ -7,6 +7,7 @@
 #include "client/answerprompter.h"
 #include "client/reportrunner.h"
 #include "report/export/streamedpdf.h"
+#include "core/commandline.h"
 #include "core/commatext.h"
 #include "core/reportpaths.h"
 #include "core/userdialogs.h"
@@ -119,53 +120,140 @@ EngineSession::~EngineSession()
     m_dsn.reset();
 }
 
-int runClient(const QStringList &args)
+QString clientExitCodes()
+{
+    return QStringLiteral("Exit codes: 0 done, 2 usage, 3 layout, 4 data, 5 preparation, 6 output,\n"
+                          "7 report not found, 8 prompt not answered, 9 start-up failed.");
+}
+
+namespace {
+
+const QString answersNote = QStringLiteral("Prompts are answered from -p and -a by prompt text or parameter name.");
+
+// The options of a command that opens the database, read and checked.
+bool readClient(const CommandLine &cl, const QStringList &words, const QString &command, ClientOptions *o,
+                int *code)
+{
+    Status read = command == QLatin1String("list")
+        ? (words.isEmpty() ? Status() : Status(Failure(QStringLiteral("unexpected argument %1").arg(words.first()))))
+        : o->readReportName(command, words);
+    if (read)
+        read = o->read(cl);
+    if (!read) {
+        *code = cl.refuse(read.errorString());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+void declareList(CommandLine &cl)
+{
+    ClientOptions::declareConnection(cl);
+    cl.setNotes(QStringLiteral("Prints the report names, one a line.\n") + clientExitCodes());
+}
+
+void declareRun(CommandLine &cl)
+{
+    ClientOptions::declareConnection(cl);
+    ClientOptions::declareAnswers(cl);
+    cl.addOptions({
+        {{"o", "output"}, "FILE", "The file to write; a relative name is relative to the current folder."},
+        {{"format"}, "F", "pdf, html, csv, txt, rtf or xml (default: FILE's extension)."},
+    });
+    cl.setNotes(answersNote + QLatin1Char('\n') + clientExitCodes());
+}
+
+void declareSql(CommandLine &cl)
+{
+    ClientOptions::declareConnection(cl);
+    ClientOptions::declareAnswers(cl);
+    cl.setNotes(QStringLiteral("Prints the statements the search would open, main table first.\n") + answersNote
+                + QLatin1Char('\n') + clientExitCodes());
+}
+
+int runList(const CommandLine &cl, const QStringList &words)
 {
     ClientOptions o;
-    if (const Status parsed = o.parse(args); !parsed) {
-        printError(parsed.errorString());
-        clientUsage();
-        return Usage;
-    }
+    int code = Ok;
+    if (!readClient(cl, words, QStringLiteral("list"), &o, &code))
+        return code;
     EngineSession session(o);
     if (!session.dataSource())
         return session.exitCode();
+    const QStringList names = collectReportNames(session.session().reportsFolder());
+    for (const QString &name : names)
+        std::fprintf(stdout, "%s\n", name.toUtf8().constData());
+    return Ok;
+}
 
-    if (o.command == QLatin1String("list")) {
-        const QStringList names = collectReportNames(session.session().reportsFolder());
-        for (const QString &name : names)
-            std::fprintf(stdout, "%s\n", name.toUtf8().constData());
-        return Ok;
-    }
+namespace {
 
-    // The run's own copy of the session, in the locale the command asks for.
-    Zemv::Session reportSession = session.session();
-    if (const Status chosen = reportSession.chooseLocale(o.locale); !chosen) {
+// The command's own copy of the session, in the locale it asks for; fails
+// (with the reason printed) on a locale name Qt has no data for.
+bool sessionInLocale(const EngineSession &engine, const ClientOptions &o, Zemv::Session *session)
+{
+    *session = engine.session();
+    if (const Status chosen = session->chooseLocale(o.locale); !chosen) {
         printError(chosen.errorString());
-        return Usage;
+        return false;
     }
+    return true;
+}
+
+} // namespace
+
+int runSql(const CommandLine &cl, const QStringList &words)
+{
+    ClientOptions o;
+    int code = Ok;
+    if (!readClient(cl, words, QStringLiteral("sql"), &o, &code))
+        return code;
+    EngineSession engine(o);
+    if (!engine.dataSource())
+        return engine.exitCode();
+    Zemv::Session session;
+    if (!sessionInLocale(engine, o, &session))
+        return Usage;
     AnswerPrompter prompter(o.params + o.answers);
-    ReportRunner runner(reportSession);
+    ReportRunner runner(session);
     runner.setPrompter(&prompter);
     runner.setProgress(progress);
-    const QString hostParams = CommaText::join(o.params);
-
-    if (o.command == QLatin1String("sql")) {
-        QStringList statements;
-        const ReportRunner::RunOutcome outcome = runner.statements(o.reportName, hostParams, &statements);
-        if (outcome != ReportRunner::Ok)
-            return reportFailure(outcome, runner, prompter);
-        for (QString sql : statements) {
-            sql.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-            std::fprintf(stdout, "%s;\n\n", sql.trimmed().toUtf8().constData());
-        }
-        return Ok;
+    QStringList statements;
+    const ReportRunner::RunOutcome outcome = runner.statements(o.reportName, CommaText::join(o.params), &statements);
+    if (outcome != ReportRunner::Ok)
+        return reportFailure(outcome, runner, prompter);
+    for (QString sql : statements) {
+        sql.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        std::fprintf(stdout, "%s;\n\n", sql.trimmed().toUtf8().constData());
     }
+    return Ok;
+}
+
+int runRun(const CommandLine &cl, const QStringList &words)
+{
+    ClientOptions o;
+    int code = Ok;
+    if (!readClient(cl, words, QStringLiteral("run"), &o, &code))
+        return code;
+    if (!cl.isSet(QStringLiteral("output")))
+        return cl.refuse(QStringLiteral("run needs -o FILE"));
+    EngineSession engine(o);
+    if (!engine.dataSource())
+        return engine.exitCode();
+    Zemv::Session session;
+    if (!sessionInLocale(engine, o, &session))
+        return Usage;
+    AnswerPrompter prompter(o.params + o.answers);
+    ReportRunner runner(session);
+    runner.setPrompter(&prompter);
+    runner.setProgress(progress);
 
     // A relative output file is relative to the current folder, as users expect
     // of a command line (the library would put it under the exports folder).
-    const QString output = QFileInfo(o.output).absoluteFilePath();
-    // A live line on a terminal while a long PDF is made; progress messages
+    const QString output = QFileInfo(cl.value(QStringLiteral("output"))).absoluteFilePath();
+    // A live line on a terminal while a long report is made; progress messages
     // first take it away so they stand on lines of their own.
     ProgressLine line;
     if (line.enabled()) {
@@ -178,27 +266,13 @@ int runClient(const QStringList &args)
             line.update(p.rows, p.pagesPrepared, p.pagesWritten);
         });
     }
-    const ReportRunner::RunOutcome outcome = runner.run(o.reportName, hostParams, o.format, output);
+    const ReportRunner::RunOutcome outcome =
+        runner.run(o.reportName, CommaText::join(o.params), cl.value(QStringLiteral("format")), output);
     line.clear();
     if (outcome != ReportRunner::Ok)
         return reportFailure(outcome, runner, prompter);
     std::fprintf(stdout, "%s\n", runner.writtenFile().toLocal8Bit().constData());
     return Ok;
-}
-
-int runList(const QStringList &args)
-{
-    return runClient(QStringList{QStringLiteral("list")} + args);
-}
-
-int runRun(const QStringList &args)
-{
-    return runClient(QStringList{QStringLiteral("run")} + args);
-}
-
-int runSql(const QStringList &args)
-{
-    return runClient(QStringList{QStringLiteral("sql")} + args);
 }
 
 } // namespace ZemvReportApp

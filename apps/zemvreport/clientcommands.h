@@ -8,6 +8,7 @@
 #include "core/session.h"
 
 namespace Zemv {
+class CommandLine;
 class DSN;
 }
 
@@ -17,10 +18,15 @@ struct ClientOptions;
 
 // list, run and sql: the report commands, on the library's own start-up
 // (the init record handed to the engine, as Zemv_Init does).
-int runClient(const QStringList &args);
-int runList(const QStringList &args);
-int runRun(const QStringList &args);
-int runSql(const QStringList &args);
+void declareList(Zemv::CommandLine &cl);
+void declareRun(Zemv::CommandLine &cl);
+void declareSql(Zemv::CommandLine &cl);
+int runList(const Zemv::CommandLine &cl, const QStringList &words);
+int runRun(const Zemv::CommandLine &cl, const QStringList &words);
+int runSql(const Zemv::CommandLine &cl, const QStringList &words);
+
+// The exit codes of the commands that open a base folder's database.
+QString clientExitCodes();
 
 // The session of one report command, made here for the command line alone
 // (the C interface's engine is the host's, not ours). Nobody can answer a

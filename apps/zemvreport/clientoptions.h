@@ -5,17 +5,19 @@
 
 #include "core/result.h"
 
+namespace Zemv {
+class CommandLine;
+}
+
 namespace ZemvReportApp {
 
-// The command line of the report commands:
-//   zemvreport --base DIR --alias NAME [--kind K] [--user U] [--password-file F] COMMAND ...
-//   list
-//   run NAME [-p Name=Value]... [-a Prompt=Value]... -o FILE [--format F]
-//   sql NAME [-p Name=Value]... [-a Prompt=Value]...
-// Options may stand before or after the command. A password never comes from
-// the command line: --password-file or the ZEMV_PASSWORD environment variable.
+// The options of the commands that open a base folder's database, declared
+// once for list, run, sql, mail and new-view:
+//   --base DIR --alias NAME [--kind K] [--user U] [--password-file F]
+// and, for the commands that search, the answers -p Name=Value, -a Prompt=Value.
+// A password never comes from the command line: --password-file or the
+// ZEMV_PASSWORD environment variable.
 struct ClientOptions {
-    QString command;
     QString baseFolder;
     QString alias;
     int kind = 0;           // 0: chosen from the alias registry's driver
@@ -24,16 +26,17 @@ struct ClientOptions {
     QString reportName;
     QStringList params;     // -p Name=Value: host parameters (and prompt answers)
     QStringList answers;    // -a Prompt=Value: prompt answers only
-    QString output;
-    QString format;
-    QString locale;         // --locale NAME: dates and numbers of run's output
+    QString locale;         // --locale NAME: dates and numbers of the output
 
-    // Fails on a bad command line, saying what is wrong.
-    Zemv::Status parse(const QStringList &args);
+    static void declareConnection(Zemv::CommandLine &cl);
+    static void declareAnswers(Zemv::CommandLine &cl);
+
+    // The declared options' values; fails on a bad one, saying what is wrong.
+    Zemv::Status read(const Zemv::CommandLine &cl);
+    // The one report name a command takes from its words.
+    Zemv::Status readReportName(const QString &command, const QStringList &words);
     // The password from the file (first line) or ZEMV_PASSWORD.
     Zemv::Status password(QString *password) const;
 };
-
-void clientUsage();
 
 } // namespace ZemvReportApp

@@ -2,9 +2,15 @@
 
 #include <QStringList>
 
-// One command of zemvreport (such as "render").
-// A command reads its own arguments (after the command name) and returns the
-// process exit code; it prints its errors to stderr.
+namespace Zemv {
+class CommandLine;
+}
+
+// One command of zemvreport (such as "render"), a row of the command table in
+// main.cpp. A command declares its options on the one command line, from
+// which its help is generated; it runs on the parsed command line with the
+// words that follow the command name, returns the process exit code and
+// prints its errors to stderr.
 namespace ZemvReportApp {
 
 enum ExitCode {
@@ -23,8 +29,9 @@ enum ExitCode {
 struct Command {
     const char *name;
     const char *summary;
-    int (*run)(const QStringList &args);
-    void (*usage)();
+    const char *synopsis; // what follows "zemvreport NAME" in the usage line
+    void (*declare)(Zemv::CommandLine &cl);
+    int (*run)(const Zemv::CommandLine &cl, const QStringList &words);
 };
 
 void printError(const QString &text);

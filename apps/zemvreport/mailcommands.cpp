@@ -2,11 +2,11 @@
 
 #include "clientcommands.h"
 #include "clientoptions.h"
-#include "argumentreader.h"
 #include "command.h"
 
 #include "client/answerprompter.h"
 #include "client/reportclient.h"
+#include "core/commandline.h"
 #include "core/commatext.h"
 #include "core/textdecoding.h"
 #include "mail/mailqueue.h"
@@ -24,89 +24,81 @@ namespace ZemvReportApp {
 
 using namespace Zemv;
 
-void mailUsage()
+void declareMail(CommandLine &cl)
 {
-    std::fprintf(stderr,
-                 "usage: zemvreport --base DIR --alias NAME [--kind K] [--user U] [--password-file F] COMMAND\n"
-                 "  mail NAME [-p Name=Value]... [-a Prompt=Value]... --to ADDR [--cc ADDR] [--bcc ADDR]\n"
-                 "       [--from ADDR] [--subject TEXT] [--body-file FILE|-] [--attach pdf|html|pdf,html|none]\n"
-                 "      run a report and queue it in the outbox as the mail panel's Send does;\n"
-                 "      prints the message id. At least one of --to, --cc, --bcc; several\n"
-                 "      addresses go into one option as the mail sender reads them (a@x; b@y).\n"
-                 "      --attach defaults to pdf; --subject to \"ZemvReport: \" and the view name;\n"
-                 "      --body-file - reads the body from standard input.\n"
-                 "  outbox                        the outbox lines (\"Ready        \" or \"Not Complete \"\n"
-                 "                                and the message id), then the messages the mail sender\n"
-                 "                                gave up on (\"Failed       \", the id and the reason);\n"
-                 "                                needs only --base DIR\n"
-                 "  outbox --retry ID             send a failed message again on the sender's next pass\n"
-                 "  outbox --remove ID            delete a waiting or failed message\n"
-                 "A report that cannot be searched or prepared queues nothing (exit codes as for run);\n"
-                 "an attachment that fails to render is left out, with a warning and a note in the body.\n");
+    cl.setDescription(QStringLiteral(
+        "Runs a saved report and queues it in the outbox as the mail panel's Send does;\n"
+        "prints the message id."));
+    ClientOptions::declareConnection(cl);
+    ClientOptions::declareAnswers(cl);
+    cl.addOptions({
+        {{"to"}, "ADDR", "Recipients; several go into one option as the mail sender reads\n"
+                         "them (a@x; b@y). At least one of --to, --cc, --bcc."},
+        {{"cc"}, "ADDR", "Copy recipients."},
+        {{"bcc"}, "ADDR", "Blind copy recipients."},
+        {{"from"}, "ADDR", "The sender (default: the mail account's)."},
+        {{"subject"}, "TEXT", "The subject (default: \"ZemvReport: \" and the view name)."},
+        {{"body-file"}, "FILE", "The message text; - reads standard input."},
+        {{"attach"}, "pdf|html|pdf,html|none", "What the report is attached as (default pdf)."},
+        // run's options, refused with a word on where mail writes.
+        {{"o", "output"}, "FILE", {}, true},
+        {{"format"}, "F", {}, true},
+    });
+    cl.setNotes(QStringLiteral(
+        "A report that cannot be searched or prepared queues nothing (exit codes as for run);\n"
+        "an attachment that fails to render is left out, with a warning and a note in the body.\n")
+        + clientExitCodes());
+}
+
+void declareOutbox(CommandLine &cl)
+{
+    cl.addOptions({
+        {{"base"}, "DIR", "The base folder whose EMail/Outbox is listed."},
+        {{"retry"}, "ID", "Send a failed message again on the mail sender's next pass."},
+        {{"remove"}, "ID", "Delete a waiting or failed message."},
+    });
+    cl.setNotes(QStringLiteral("Prints one line a message: \"Ready        \" or \"Not Complete \" and the message id,\n"
+                               "then the messages the mail sender gave up on: \"Failed       \", the id and the reason.\n"
+                               "Exit codes: 0 done, 2 usage, 6 a message could not be retried or removed,\n"
+                               "9 no such base folder."));
 }
 
 namespace {
 
-struct MailOptions {
-    QString to, cc, bcc, from, subject, bodyFile;
-    bool subjectGiven = false;
-    bool pdf = true;
-    bool html = false;
-    QStringList rest; // the report options: base, alias, name, -p, -a
-};
-
-// Value options of the shared report command line, so that the command word
-// is found after them.
-const QStringList valueOptions{"--base",  "--alias", "--kind", "--user", "--password-file", "-p", "--param",
-                               "-a",      "--answer", "-o",    "--format", "--to", "--cc", "--bcc",
-                               "--from",  "--subject", "--body-file", "--attach", "--retry", "--remove"};
-
-Status parseAttach(const QString &text, MailOptions *o)
+Status parseAttach(const QString &text, MailMessage *m)
 {
-    o->pdf = o->html = false;
+    m->pdf = m->html = false;
     if (text.compare(QLatin1String("none"), Qt::CaseInsensitive) == 0)
         return {};
     for (const QString &part : text.split(QLatin1Char(','))) {
         const QString p = part.trimmed().toLower();
         if (p == QLatin1String("pdf"))
-            o->pdf = true;
+            m->pdf = true;
         else if (p == QLatin1String("html"))
-            o->html = true;
+            m->html = true;
         else
             return Failure(QStringLiteral("--attach wants pdf, html, pdf,html or none, not \"%1\"").arg(text));
     }
     return {};
 }
 
-Status parseMail(const QStringList &args, MailOptions *o)
+// The message fields of the command line into *m.
+Status readMessage(const CommandLine &cl, MailMessage *m)
 {
-    for (ArgumentReader r(args); r.next();) {
-        const QString &a = r.word();
-        QString v;
-        if (a == QLatin1String("--to")) {
-            if (!r.value(&o->to)) return r.failure();
-        } else if (a == QLatin1String("--cc")) {
-            if (!r.value(&o->cc)) return r.failure();
-        } else if (a == QLatin1String("--bcc")) {
-            if (!r.value(&o->bcc)) return r.failure();
-        } else if (a == QLatin1String("--from")) {
-            if (!r.value(&o->from)) return r.failure();
-        } else if (a == QLatin1String("--subject")) {
-            if (!r.value(&o->subject)) return r.failure();
-            o->subjectGiven = true;
-        } else if (a == QLatin1String("--body-file")) {
-            if (!r.value(&o->bodyFile)) return r.failure();
-        } else if (a == QLatin1String("--attach")) {
-            if (!r.value(&v))
-                return r.failure();
-            if (Status attach = parseAttach(v, o); !attach)
-                return attach;
-        } else if (a == QLatin1String("-o") || a == QLatin1String("--output") || a == QLatin1String("--format")) {
-            return Failure(QStringLiteral("%1 belongs to run; mail writes into the outbox").arg(a));
-        } else {
-            o->rest.append(a);
-        }
+    for (const char *runs : {"output", "format"}) {
+        if (cl.isSet(QLatin1String(runs)))
+            return Failure(QStringLiteral("%1 belongs to run; mail writes into the outbox")
+                               .arg(QLatin1String(runs[0] == 'o' ? "-o" : "--format")));
     }
+    m->to = cl.value(QStringLiteral("to"));
+    m->cc = cl.value(QStringLiteral("cc"));
+    m->bcc = cl.value(QStringLiteral("bcc"));
+    m->sender = cl.value(QStringLiteral("from"));
+    m->subject = cl.value(QStringLiteral("subject"));
+    m->pdf = true;
+    m->html = false;
+    if (cl.isSet(QStringLiteral("attach")))
+        return parseAttach(cl.value(QStringLiteral("attach")), m);
     return {};
 }
 
@@ -199,46 +191,17 @@ int prepareReport(ReportClient &client, const ClientOptions &o, PreparedReport *
 
 } // namespace
 
-int mailCommandPosition(const QStringList &args)
+int runOutbox(const CommandLine &cl, const QStringList &words)
 {
-    for (int i = 0; i < args.size(); ++i) {
-        const QString &a = args.at(i);
-        if (valueOptions.contains(a)) {
-            ++i;
-            continue;
-        }
-        if (a.startsWith(QLatin1Char('-')))
-            continue;
-        return a == QLatin1String("mail") || a == QLatin1String("outbox") ? i : -1;
-    }
-    return -1;
-}
-
-int runOutbox(const QStringList &args)
-{
-    QString base;
-    QString retryId;
-    QString removeId;
-    for (int i = 0; i < args.size(); ++i) {
-        if (args.at(i) == QLatin1String("--base") && i + 1 < args.size()) {
-            base = args.at(++i);
-        } else if (args.at(i) == QLatin1String("--retry") && i + 1 < args.size()) {
-            retryId = args.at(++i);
-        } else if (args.at(i) == QLatin1String("--remove") && i + 1 < args.size()) {
-            removeId = args.at(++i);
-        } else {
-            printError(QStringLiteral("outbox takes --base DIR and --retry ID or --remove ID, not %1").arg(args.at(i)));
-            return Usage;
-        }
-    }
-    if (!retryId.isEmpty() && !removeId.isEmpty()) {
-        printError(QStringLiteral("outbox takes --retry or --remove, not both"));
-        return Usage;
-    }
-    if (base.isEmpty()) {
-        printError(QStringLiteral("outbox needs --base DIR"));
-        return Usage;
-    }
+    if (!words.isEmpty())
+        return cl.refuse(QStringLiteral("unexpected argument %1").arg(words.first()));
+    const QString base = cl.value(QStringLiteral("base"));
+    if (base.isEmpty())
+        return cl.refuse(QStringLiteral("outbox needs --base DIR"));
+    const QString retryId = cl.value(QStringLiteral("retry"));
+    const QString removeId = cl.value(QStringLiteral("remove"));
+    if (cl.isSet(QStringLiteral("retry")) && cl.isSet(QStringLiteral("remove")))
+        return cl.refuse(QStringLiteral("outbox takes --retry or --remove, not both"));
     if (!QFileInfo(base).isDir()) {
         printError(QStringLiteral("the base folder %1 does not exist").arg(base));
         return StartupError;
@@ -257,30 +220,19 @@ int runOutbox(const QStringList &args)
     return Ok;
 }
 
-int runMail(const QStringList &args)
+int runMail(const CommandLine &cl, const QStringList &words)
 {
-    MailOptions mail;
-    if (const Status parsed = parseMail(args, &mail); !parsed) {
-        printError(parsed.errorString());
-        mailUsage();
-        return Usage;
-    }
+    MailMessage message;
     ClientOptions o;
     // The report half of the command line is the one of sql: a report name,
     // -p and -a, the base folder and the database.
-    if (const Status parsed = o.parse(QStringList{QStringLiteral("sql")} + mail.rest); !parsed) {
-        printError(parsed.errorString().replace(QLatin1String("sql"), QLatin1String("mail")));
-        mailUsage();
-        return Usage;
-    }
-    MailMessage message;
-    message.to = mail.to;
-    message.cc = mail.cc;
-    message.bcc = mail.bcc;
-    message.sender = mail.from;
-    message.subject = mail.subject;
-    message.pdf = mail.pdf;
-    message.html = mail.html;
+    Status read = readMessage(cl, &message);
+    if (read)
+        read = o.readReportName(QStringLiteral("mail"), words);
+    if (read)
+        read = o.read(cl);
+    if (!read)
+        return cl.refuse(read.errorString());
     // The checks come before the database is opened.
     if (!message.hasRecipient()) {
         printError(MailQueue::noRecipientMessage() + QStringLiteral(" (--to, --cc or --bcc)"));
@@ -290,8 +242,8 @@ int runMail(const QStringList &args)
         printError(QStringLiteral("the %1 must be a single line").arg(field));
         return Usage;
     }
-    if (!mail.bodyFile.isEmpty()) {
-        if (const Status read = readBody(mail.bodyFile, &message.bodyLines); !read) {
+    if (const QString bodyFile = cl.value(QStringLiteral("body-file")); !bodyFile.isEmpty()) {
+        if (const Status read = readBody(bodyFile, &message.bodyLines); !read) {
             printError(read.errorString());
             return Usage;
         }
@@ -312,7 +264,7 @@ int runMail(const QStringList &args)
         if (const int rc = prepareReport(*client, o, &prepared))
             return rc;
     }
-    if (!mail.subjectGiven)
+    if (!cl.isSet(QStringLiteral("subject")))
         message.subject = ReportDefinition::mailSubject(client->definition().viewName());
     message.attachmentName = MailMessage::attachmentNameFor(client->definition().viewName());
 

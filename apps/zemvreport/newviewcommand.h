@@ -2,10 +2,14 @@
 
 #include <QStringList>
 
+namespace Zemv {
+class CommandLine;
+}
+
 namespace ZemvReportApp {
 
 // new-view: a new view layout for a saved report, built from its search.
-int runNewView(const QStringList &args);
-void newViewUsage();
+void declareNewView(Zemv::CommandLine &cl);
+int runNewView(const Zemv::CommandLine &cl, const QStringList &words);
 
 } // namespace ZemvReportApp

@@ -1,10 +1,10 @@
 #include "rendercommand.h"
 
-#include "argumentreader.h"
 #include "command.h"
 #include "progressline.h"
 #include "sqlitedataset.h"
 
+#include <core/commandline.h>
 #include <report/model/report.h>
 #include <report/preparation/reportpreparer.h>
 #include <report/paint/reportwriters.h>
@@ -25,23 +25,24 @@ namespace ZemvReportApp {
 
 using namespace Zemv;
 
-void renderUsage()
+void declareRender(CommandLine &cl)
 {
-    std::fprintf(stderr,
-                 "usage: zemvreport render LAYOUT.fr3 -o OUT.pdf|.png|.jpg|.html|.csv|.txt|.rtf|.xml [options]\n"
-                 "  --sqlite DB             every table of the SQLite database is a data set of its name\n"
-                 "  --dataset NAME=SELECT   a data set from a query on the --sqlite database (repeatable)\n"
-                 "  --dpi N                 resolution of page images (default 96)\n"
-                 "  --outline               write the report outline as PDF bookmarks\n"
-                 "  --title TEXT            PDF title (default: the report name)\n"
-                 "  --locale NAME           dates and numbers as NAME writes them (pt_BR, de_DE);\n"
-                 "                          default: LC_ALL, LC_TIME or LANG, else C\n"
-                 "  --strict                any warning (an object or property the engine skips, a\n"
-                 "                          script or dialog page not run) fails with exit code 10;\n"
-                 "                          the output is still written\n"
-                 "Page images go to one file per page: OUT-1.png, OUT-2.png, ...\n"
-                 "Warnings go to stderr as \"warning: <object>: <what was skipped>\".\n"
-                 "Exit codes: 0 done, 2 usage, 3 layout, 4 data, 5 preparation, 6 output, 10 warnings (--strict).\n");
+    cl.addOptions({
+        {{"o", "output"}, "OUTPUT", "The file to write: .pdf, .png, .jpg, .html, .csv, .txt, .rtf or .xml."},
+        {{"sqlite"}, "DB", "Every table of the SQLite database is a data set of its name."},
+        {{"dataset"}, "NAME=SELECT", "A data set from a query on the --sqlite database; repeatable."},
+        {{"dpi"}, "N", "Resolution of page images (default 96)."},
+        {{"outline"}, {}, "Write the report outline as PDF bookmarks."},
+        {{"title"}, "TEXT", "PDF title (default: the report name)."},
+        {{"locale"}, "NAME", "Dates and numbers as NAME writes them (pt_BR, de_DE);\n"
+                             "default: LC_ALL, LC_TIME or LANG, else C."},
+        {{"strict"}, {}, "Any warning (an object or property the engine skips, a script or\n"
+                         "dialog page not run) fails with exit code 10; the output is still written."},
+    });
+    cl.setNotes(QStringLiteral(
+        "Page images go to one file per page: OUT-1.png, OUT-2.png, ...\n"
+        "Warnings go to stderr as \"warning: <object>: <what was skipped>\".\n"
+        "Exit codes: 0 done, 2 usage, 3 layout, 4 data, 5 preparation, 6 output, 10 warnings (--strict)."));
 }
 
 namespace {
@@ -81,43 +82,28 @@ int finalCode(int code, const Options &o)
     return code == Ok && o.strict && warningsShown > 0 ? WarningsUnderStrict : code;
 }
 
-Status parse(const QStringList &args, Options *o)
+Status read(const CommandLine &cl, const QStringList &words, Options *o)
 {
-    for (ArgumentReader r(args); r.next();) {
-        const QString &a = r.word();
-        if (a == QLatin1String("-o") || a == QLatin1String("--output")) {
-            if (!r.value(&o->output)) return r.failure();
-        } else if (a == QLatin1String("--sqlite")) {
-            if (!r.value(&o->sqlite)) return r.failure();
-        } else if (a == QLatin1String("--title")) {
-            if (!r.value(&o->title)) return r.failure();
-        } else if (a == QLatin1String("--locale")) {
-            if (!r.value(&o->locale)) return r.failure();
-        } else if (a == QLatin1String("--outline")) {
-            o->outline = true;
-        } else if (a == QLatin1String("--strict")) {
-            o->strict = true;
-        } else if (a == QLatin1String("--dpi")) {
-            QString v;
-            if (!r.value(&v)) return r.failure();
-            bool ok = false;
-            o->dpi = v.toDouble(&ok);
-            if (!ok || o->dpi < 10 || o->dpi > 1200)
-                return Failure(QStringLiteral("--dpi wants a number from 10 to 1200"));
-        } else if (a == QLatin1String("--dataset")) {
-            QString v;
-            if (!r.value(&v)) return r.failure();
-            const int eq = int(v.indexOf(QLatin1Char('=')));
-            if (eq <= 0)
-                return Failure(QStringLiteral("--dataset wants NAME=SELECT..."));
-            o->dataSets.append({v.left(eq).trimmed(), v.mid(eq + 1)});
-        } else if (a.startsWith(QLatin1Char('-'))) {
-            return Failure(QStringLiteral("unknown option %1").arg(a));
-        } else if (o->layout.isEmpty()) {
-            o->layout = a;
-        } else {
-            return Failure(QStringLiteral("unexpected argument %1").arg(a));
-        }
+    if (words.size() > 1)
+        return Failure(QStringLiteral("unexpected argument %1").arg(words.at(1)));
+    o->layout = words.value(0);
+    o->output = cl.value(QStringLiteral("output"));
+    o->sqlite = cl.value(QStringLiteral("sqlite"));
+    o->title = cl.value(QStringLiteral("title"));
+    o->locale = cl.value(QStringLiteral("locale"));
+    o->outline = cl.isSet(QStringLiteral("outline"));
+    o->strict = cl.isSet(QStringLiteral("strict"));
+    if (cl.isSet(QStringLiteral("dpi"))) {
+        bool ok = false;
+        o->dpi = cl.value(QStringLiteral("dpi")).toDouble(&ok);
+        if (!ok || o->dpi < 10 || o->dpi > 1200)
+            return Failure(QStringLiteral("--dpi wants a number from 10 to 1200"));
+    }
+    for (const QString &v : cl.values(QStringLiteral("dataset"))) {
+        const int eq = int(v.indexOf(QLatin1Char('=')));
+        if (eq <= 0)
+            return Failure(QStringLiteral("--dataset wants NAME=SELECT..."));
+        o->dataSets.append({v.left(eq).trimmed(), v.mid(eq + 1)});
     }
     if (o->layout.isEmpty() || o->output.isEmpty())
         return Failure(QStringLiteral("a layout and -o OUTPUT are needed"));
@@ -155,14 +141,11 @@ int writePdfStreaming(Report &report, const Options &o)
 
 } // namespace
 
-int runRender(const QStringList &args)
+int runRender(const CommandLine &cl, const QStringList &words)
 {
     Options o;
-    if (const Status parsed = parse(args, &o); !parsed) {
-        printError(parsed.errorString());
-        renderUsage();
-        return Usage;
-    }
+    if (const Status parsed = read(cl, words, &o); !parsed)
+        return cl.refuse(parsed.errorString());
     const QString suffix = QFileInfo(o.output).suffix().toLower();
     const bool pdf = suffix == QLatin1String("pdf");
     const bool image = suffix == QLatin1String("png") || suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg");

@@ -2,6 +2,7 @@
 // on servers without a display, from the command line (--set-account, --status).
 
 #include "setupcommands.h"
+#include "core/commandline.h"
 #include "setup/mailbasefolder.h"
 #include "setup/systemdservicemanager.h"
 #include "setup/ui/setupwindow.h"
@@ -17,19 +18,18 @@
 
 int main(int argc, char *argv[])
 {
+    // Read before any application starts: help and usage errors need no display.
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    Zemv::SetupCommand command = Zemv::parseSetupCommand(arguments);
-    if (command.kind == Zemv::SetupCommand::Invalid) {
-        fprintf(stderr, "zemvsetup: %s\n", qPrintable(command.error));
-        Zemv::printSetupUsage(stderr);
-        return 2;
-    }
-    if (command.kind == Zemv::SetupCommand::Help) {
-        Zemv::printSetupUsage(stdout);
-        return 0;
-    }
+    Zemv::CommandLine cl(QStringLiteral("zemvsetup"));
+    Zemv::declareSetupCommandLine(cl);
+    int code = 0;
+    if (!cl.process(arguments, &code))
+        return code;
+    Zemv::SetupCommand command = Zemv::readSetupCommand(cl);
+    if (command.kind == Zemv::SetupCommand::Invalid)
+        return cl.refuse(command.error);
     if (command.kind != Zemv::SetupCommand::Window) {
         QCoreApplication app(argc, argv);
         if (command.base.isEmpty())

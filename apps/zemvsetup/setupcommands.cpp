@@ -1,5 +1,6 @@
 #include "setupcommands.h"
 
+#include "core/commandline.h"
 #include "core/regularfile.h"
 #include "core/result.h"
 #include "setup/mailaccount.h"
@@ -12,104 +13,109 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace Zemv {
 
-SetupCommand parseSetupCommand(const QStringList &arguments)
+void declareSetupCommandLine(CommandLine &cl)
+{
+    cl.setUsage({QStringLiteral("[--base DIR]"),
+                 QStringLiteral("--base DIR --set-account --host H [--port N] [--security starttls|tls|none]\n"
+                                "                 [--user U --password-file F] [--ca-file F] [--from ADDR]"),
+                 QStringLiteral("--base DIR --status")});
+    cl.setDescription(QStringLiteral(
+        "Keeps the mail account of the mail sender and controls its service ZemvMail: in a window,\n"
+        "or with --set-account and --status on a server without a display."));
+    cl.addOptions({
+        {{"base"}, "DIR", "The base folder; the account is kept in DIR/ZemvMail.ini."},
+        {{"set-account"}, {}, "Write the account from --host, --port, --security, --user,\n"
+                              "--password-file and --ca-file."},
+        {{"status"}, {}, "Print the account and the state of the service."},
+        {{"host"}, "H", "The SMTP server."},
+        {{"port"}, "N", "The SMTP port (default 587, or 465 with tls)."},
+        {{"security"}, "starttls|tls|none", "How the connection is secured (default starttls)."},
+        {{"user"}, "U", "The account's user name."},
+        {{"password-file"}, "F", "File whose first line is the password (\"-\" reads standard input)."},
+        {{"ca-file"}, "F", "Certificates to trust for the server (empty: the system's)."},
+        {{"from"}, "ADDR", "The sender of every message whose header names none."},
+    });
+    cl.setNotes(QStringLiteral("Exit codes: 0 done, 1 failed, 2 usage."));
+}
+
+SetupCommand readSetupCommand(const CommandLine &cl)
 {
     SetupCommand c;
-    bool setAccount = false;
-    bool status = false;
-    for (int i = 0; i < arguments.size(); ++i) {
-        const QString &a = arguments[i];
-        const auto value = [&](QString *target) {
-            if (i + 1 >= arguments.size()) {
-                c.error = QStringLiteral("%1 needs a value").arg(a);
-                return false;
-            }
-            *target = arguments[++i];
-            return true;
-        };
-        if (a == QLatin1String("--base")) {
-            if (!value(&c.base))
-                break;
-        } else if (a == QLatin1String("--set-account")) {
-            setAccount = true;
-        } else if (a == QLatin1String("--status")) {
-            status = true;
-        } else if (a == QLatin1String("--host")) {
-            if (!value(&c.host))
-                break;
-        } else if (a == QLatin1String("--port")) {
-            QString text;
-            if (!value(&text))
-                break;
-            bool ok = false;
-            c.port = text.toInt(&ok);
-            if (!ok || c.port < 1 || c.port > 65535) {
-                c.error = QStringLiteral("--port needs a number from 1 to 65535, not \"%1\"").arg(text);
-                break;
-            }
-        } else if (a == QLatin1String("--security")) {
-            if (!value(&c.security))
-                break;
-            MailAccount::Security s;
-            if (!MailAccount::parseSecurity(c.security, &s) || c.security.trimmed().isEmpty()) {
-                c.error = QStringLiteral("--security is starttls, tls or none, not \"%1\"").arg(c.security);
-                break;
-            }
-        } else if (a == QLatin1String("--user")) {
-            if (!value(&c.user))
-                break;
-        } else if (a == QLatin1String("--password-file")) {
-            if (!value(&c.passwordFile))
-                break;
-        } else if (a == QLatin1String("--ca-file")) {
-            if (!value(&c.caFile))
-                break;
-            c.caFileGiven = true;
-        } else if (a == QLatin1String("--from")) {
-            if (!value(&c.from))
-                break;
-            c.from = c.from.trimmed();
-            if (!c.from.isEmpty() && !isValidMailAddress(c.from)) {
-                c.error = QStringLiteral("--from needs one e-mail address, not \"%1\"").arg(c.from);
-                break;
-            }
-            c.fromGiven = true;
-        } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
-            c.kind = SetupCommand::Help;
-            return c;
-        } else {
-            c.error = QStringLiteral("Unknown argument \"%1\"").arg(a);
-            break;
-        }
-    }
-    if (c.error.isEmpty() && setAccount && status)
-        c.error = QStringLiteral("--set-account and --status cannot be combined");
-    if (c.error.isEmpty() && setAccount && c.host.trimmed().isEmpty())
-        c.error = QStringLiteral("--set-account needs --host");
-    if (c.error.isEmpty() && setAccount && !c.user.isEmpty() && c.passwordFile.isEmpty())
-        c.error = QStringLiteral("--user needs --password-file (the password is never given on the command line)");
-    if (!c.error.isEmpty())
+    const auto fail = [&c](const QString &error) {
         c.kind = SetupCommand::Invalid;
-    else if (setAccount)
+        c.error = error;
+        return c;
+    };
+    if (!cl.positionalArguments().isEmpty())
+        return fail(QStringLiteral("Unknown argument \"%1\"").arg(cl.positionalArguments().first()));
+    c.base = cl.value(QStringLiteral("base"));
+    c.host = cl.value(QStringLiteral("host"));
+    c.user = cl.value(QStringLiteral("user"));
+    c.passwordFile = cl.value(QStringLiteral("password-file"));
+    c.caFileGiven = cl.isSet(QStringLiteral("ca-file"));
+    c.caFile = cl.value(QStringLiteral("ca-file"));
+    if (cl.isSet(QStringLiteral("from"))) {
+        c.from = cl.value(QStringLiteral("from")).trimmed();
+        if (!c.from.isEmpty() && !isValidMailAddress(c.from))
+            return fail(QStringLiteral("--from needs one e-mail address, not \"%1\"").arg(c.from));
+        c.fromGiven = true;
+    }
+    if (cl.isSet(QStringLiteral("port"))) {
+        const QString text = cl.value(QStringLiteral("port"));
+        bool ok = false;
+        c.port = text.toInt(&ok);
+        if (!ok || c.port < 1 || c.port > 65535)
+            return fail(QStringLiteral("--port needs a number from 1 to 65535, not \"%1\"").arg(text));
+    }
+    if (cl.isSet(QStringLiteral("security"))) {
+        c.security = cl.value(QStringLiteral("security"));
+        MailAccount::Security s;
+        if (!MailAccount::parseSecurity(c.security, &s) || c.security.trimmed().isEmpty())
+            return fail(QStringLiteral("--security is starttls, tls or none, not \"%1\"").arg(c.security));
+    }
+    const bool setAccount = cl.isSet(QStringLiteral("set-account"));
+    const bool status = cl.isSet(QStringLiteral("status"));
+    if (setAccount && status)
+        return fail(QStringLiteral("--set-account and --status cannot be combined"));
+    if (setAccount && c.host.trimmed().isEmpty())
+        return fail(QStringLiteral("--set-account needs --host"));
+    if (setAccount && !c.user.isEmpty() && c.passwordFile.isEmpty())
+        return fail(QStringLiteral("--user needs --password-file (the password is never given on the command line)"));
+    if (setAccount)
         c.kind = SetupCommand::SetAccount;
     else if (status)
         c.kind = SetupCommand::Status;
     return c;
 }
 
-void printSetupUsage(FILE *out)
+SetupCommand parseSetupCommand(const QStringList &arguments)
 {
-    fprintf(out,
-            "Usage: zemvsetup [--base DIR]                       the window\n"
-            "       zemvsetup --base DIR --set-account --host H [--port N] [--security starttls|tls|none]\n"
-            "                 [--user U --password-file F] [--ca-file F] [--from ADDR]\n"
-            "       zemvsetup --base DIR --status\n"
-            "The account is kept in DIR/ZemvMail.ini. The password file's first line is the password\n"
-            "(\"-\" reads standard input).\n");
+    CommandLine cl(QStringLiteral("zemvsetup"));
+    declareSetupCommandLine(cl);
+    if (const Zemv::Status parsed = cl.parse(arguments); !parsed) {
+        SetupCommand c;
+        c.kind = SetupCommand::Invalid;
+        c.error = parsed.errorString();
+        return c;
+    }
+    if (cl.isSet(QStringLiteral("help"))) {
+        SetupCommand c;
+        c.kind = SetupCommand::Help;
+        return c;
+    }
+    if (cl.isSet(QStringLiteral("version"))) {
+        SetupCommand c;
+        c.kind = SetupCommand::Version;
+        return c;
+    }
+    return readSetupCommand(cl);
 }
 
 namespace {
@@ -178,6 +184,15 @@ int runSetAccount(const SetupCommand &c, FILE *out, FILE *err)
         account.setSender(c.from);
     if (!account.save(path)) {
         fprintf(err, "zemvsetup: %s\n", qPrintable(account.errorString()));
+        return 1;
+    }
+    // Root setting up a base folder that a service user owns (the packaged
+    // /var/lib/zemvora): the sender runs as that user and must read the file.
+    struct stat folder {};
+    if (::geteuid() == 0 && ::stat(QFile::encodeName(base).constData(), &folder) == 0 && folder.st_uid != 0
+        && ::chown(QFile::encodeName(path).constData(), folder.st_uid, folder.st_gid) != 0) {
+        fprintf(err, "zemvsetup: cannot give %s to the owner of the base folder: %s\n", qPrintable(path),
+                strerror(errno));
         return 1;
     }
     fprintf(out, "Saved %s: %s port %d (%s)%s\n", qPrintable(path), qPrintable(account.host()), account.effectivePort(),

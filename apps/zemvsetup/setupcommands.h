@@ -6,6 +6,7 @@
 
 namespace Zemv {
 
+class CommandLine;
 class ServiceManager;
 
 // zemvsetup without a window, for servers without a display:
@@ -13,7 +14,7 @@ class ServiceManager;
 //              [--user U --password-file F] [--ca-file F] [--from ADDR]
 //   --base DIR --status
 struct SetupCommand {
-    enum Kind { Window, SetAccount, Status, Help, Invalid };
+    enum Kind { Window, SetAccount, Status, Help, Version, Invalid };
     Kind kind = Window;
     QString base;
     QString host;
@@ -28,8 +29,12 @@ struct SetupCommand {
     QString error;
 };
 
+// zemvsetup's options and help.
+void declareSetupCommandLine(CommandLine &cl);
+// The command a parsed command line asks for (Invalid with the reason).
+SetupCommand readSetupCommand(const CommandLine &cl);
+// Both in one, for callers without a command line of their own.
 SetupCommand parseSetupCommand(const QStringList &arguments);
-void printSetupUsage(FILE *out);
 
 // Each returns the process exit status and prints to out/err.
 int runSetAccount(const SetupCommand &command, FILE *out, FILE *err);

@@ -1,29 +1,34 @@
 #!/bin/sh
-# Builds the Debian package from a finished build, installs it with dpkg,
-# builds a small C host against it with pkg-config, runs a demo report with
-# it, uses the installed programs, and purges the package, checking that
-# nothing it installed is left.
+# Builds the Debian packages (scripts/package.sh), runs lintian on each
+# (failing on any error or warning), installs them with dpkg, builds a small C
+# host against them with pkg-config, runs a demo report with it and with the
+# installed zemvreport, uses the installed programs, and purges the packages,
+# checking that nothing they installed is left but the users' data.
 #
 # It changes the machine (dpkg -i / --purge), so it runs only when asked:
-#   ZEMV_TEST_DEB=1 package_roundtrip.sh BUILD_DIR      (as root, e.g. in CI)
+#   ZEMV_TEST_DEB=1 package_roundtrip.sh SOURCE_DIR      (as root, e.g. in CI)
 set -eu
-build=${1:?usage: package_roundtrip.sh BUILD_DIR}
+src=${1:?usage: package_roundtrip.sh SOURCE_DIR}
+packages="libzemvora1 libzemvora-dev zemvora-tools zemvora-mail"
 if [ "${ZEMV_TEST_DEB:-}" != 1 ]; then
-    echo "SKIP: set ZEMV_TEST_DEB=1 to build, install and purge the zemvora package on this machine"
+    echo "SKIP: set ZEMV_TEST_DEB=1 to build, install and purge the zemvora packages on this machine"
     exit 77
 fi
 if [ "$(id -u)" != 0 ]; then
     echo "SKIP: dpkg -i needs root"
     exit 77
 fi
-if dpkg-query -W -f='${Status}' zemvora 2>/dev/null | grep -q "installed"; then
-    echo "FAIL: a zemvora package is already installed; not touching it"
-    exit 1
-fi
+for p in $packages zemvora; do
+    if dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "installed"; then
+        echo "FAIL: the package $p is already installed; not touching it"
+        exit 1
+    fi
+done
 
 work=$(mktemp -d)
 cleanup() {
-    dpkg --purge zemvora >/dev/null 2>&1 || true
+    # shellcheck disable=SC2086
+    dpkg --purge $packages >/dev/null 2>&1 || true
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -32,23 +37,40 @@ fail() {
     exit 1
 }
 
-(cd "$build" && cpack -G DEB -B "$work/pkg") >"$work/cpack.log" 2>&1 || { cat "$work/cpack.log"; fail "cpack"; }
-deb=$(ls "$work"/pkg/zemvora_*.deb 2>/dev/null | head -n 1)
-[ -n "$deb" ] || fail "cpack made no .deb"
-echo "Package: $deb"
-dpkg-deb --info "$deb" | sed -n '/Package:/,$p'
+"$src/scripts/package.sh" "$work/pkg" >"$work/package.log" 2>&1 || { tail -n 80 "$work/package.log"; fail "package.sh"; }
+debs=""
+for p in $packages; do
+    deb=$(ls "$work"/pkg/${p}_*.deb 2>/dev/null | head -n 1)
+    [ -n "$deb" ] || fail "no package $p was built"
+    debs="$debs $deb"
+    dpkg-deb --info "$deb" | sed -n '/Package:/,$p'
+done
 
-dpkg -i "$deb" || fail "dpkg -i (missing dependencies?)"
-dpkg -L zemvora >"$work/files"
+# lintian: no error and no warning on any package.
+# shellcheck disable=SC2086
+lintian --fail-on error,warning $debs || fail "lintian"
 
-for f in /usr/bin/zemvmailer /usr/bin/zemvsetup /usr/share/zemvora/ZemvMail.service.in; do
+# shellcheck disable=SC2086
+dpkg -i $debs || fail "dpkg -i (missing dependencies?)"
+: >"$work/files"
+for p in $packages; do
+    dpkg -L "$p" >>"$work/files"
+done
+
+for f in /usr/bin/zemvmailer /usr/bin/zemvsetup /usr/bin/zemvreport /lib/systemd/system/ZemvMail.service \
+         /usr/share/man/man1/zemvreport.1.gz /usr/share/man/man1/zemvmailer.1.gz /usr/share/man/man1/zemvsetup.1.gz \
+         /usr/share/bash-completion/completions/zemvreport /usr/share/applications/zemvsetup.desktop \
+         /usr/share/icons/hicolor/scalable/apps/zemvsetup.svg; do
     [ -e "$f" ] || fail "$f is not installed"
 done
-command -v zemvreport >/dev/null || fail "zemvreport is not installed"
 pkg-config --exists zemvora || fail "no pkg-config file zemvora.pc"
 grep -q '/zemvora\.h$' "$work/files" || fail "zemvora.h is not installed"
 grep -qi '/cmake/zemvora/.*config\.cmake$' "$work/files" || fail "no CMake package files"
-grep -q '/libzemvora\.so' "$work/files" || fail "libzemvora.so is not installed"
+grep -q '/libzemvora\.so\.1$' "$work/files" || fail "libzemvora.so.1 is not installed"
+getent passwd _zemvmail >/dev/null || fail "the mail sender's user _zemvmail was not created"
+[ "$(stat -c %U /var/lib/zemvora)" = _zemvmail ] || fail "/var/lib/zemvora does not belong to _zemvmail"
+[ "$(zemvreport --version)" = "zemvreport $(dpkg-query -W -f='${Version}' zemvora-tools)" ] \
+    || fail "zemvreport --version is not the package's version"
 makedemo=$(grep '/make_demo\.sh$' "$work/files" | head -n 1)
 [ -n "$makedemo" ] || fail "the demo is not installed"
 
@@ -86,6 +108,10 @@ cc -std=c99 -Wall -o "$work/host" "$work/host.c" $(pkg-config --cflags --libs ze
 sh "$makedemo" "$work/base" >/dev/null || fail "make_demo.sh"
 QT_QPA_PLATFORM=offscreen ZEMV_DIALOGS=stderr "$work/host" "$work/base" "$work/daily.pdf" || fail "the demo report did not run"
 [ "$(head -c 4 "$work/daily.pdf")" = "%PDF" ] || fail "the demo report is not a PDF"
+# The same report with the installed command line.
+zemvreport --base "$work/base" --alias ZemvDemo run 'Sched\Daily' -o "$work/daily-cli.pdf" >/dev/null \
+    || fail "the installed zemvreport did not run the demo report"
+[ "$(head -c 4 "$work/daily-cli.pdf")" = "%PDF" ] || fail "zemvreport wrote no PDF"
 
 zemvmailer --help >/dev/null 2>&1 || fail "zemvmailer does not start"
 printf 'pw\n' >"$work/pw"
@@ -93,15 +119,22 @@ zemvsetup --base "$work/base" --set-account --host 127.0.0.1 --user u --password
     || fail "zemvsetup --set-account"
 [ "$(stat -c %a "$work/base/ZemvMail.ini")" = 600 ] || fail "the account file is not private"
 zemvsetup --base "$work/base" --status || fail "zemvsetup --status"
+# The packaged service's folder: root sets the account up, the service user reads it.
+zemvsetup --base /var/lib/zemvora --set-account --host 127.0.0.1 >/dev/null || fail "zemvsetup on /var/lib/zemvora"
+[ "$(stat -c %U /var/lib/zemvora/ZemvMail.ini)" = _zemvmail ] || fail "the service user cannot read its account"
 
-dpkg --purge zemvora || fail "dpkg --purge"
+# shellcheck disable=SC2086
+dpkg --purge $packages || fail "dpkg --purge"
 left=0
 while read -r f; do
-    if [ -f "$f" ] || [ -L "$f" ]; then
+    # Folders (and /lib, a link to one on merged-/usr systems) are shared.
+    if [ -f "$f" ] || { [ -L "$f" ] && [ ! -d "$f" ]; }; then
         echo "left behind: $f"
         left=1
     fi
 done <"$work/files"
 [ "$left" = 0 ] || fail "the purge left files"
 [ -f "$work/base/ZemvMail.ini" ] || fail "the purge removed the user's data"
+[ -f /var/lib/zemvora/ZemvMail.ini ] || fail "the purge removed the service's account"
+rm -rf /var/lib/zemvora
 echo "PASS"

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <unistd.h>
+
 using Zemv::UnitInstaller;
 
 class TestUnitInstaller : public QObject
@@ -18,7 +20,10 @@ private slots:
     void quoting();
     void installWritesAndEnables();
     void installWithoutSystemdKeepsTheUnitAndSaysSo();
+    void installWithoutRunningSystemdWritesNothing();
     void uninstallRemoves();
+    void systemServiceNeverRunsAsRoot();
+    void packagedUnitIsWhatInstallWrites();
 
 private:
     // A stand-in for systemctl that records its arguments and fails when told.
@@ -37,6 +42,8 @@ void TestUnitInstaller::init()
     m_base = m_dir + "/base 100% $HOME";
     QVERIFY(QDir().mkpath(m_base));
     qputenv("ZEMV_SYSTEMD_UNIT_DIR", m_units.toLocal8Bit());
+    // systemd runs, as far as the installer can tell.
+    qputenv("ZEMV_SYSTEMD_RUNTIME_DIR", m_dir.toLocal8Bit());
     fakeSystemctl(false);
 }
 
@@ -44,6 +51,7 @@ void TestUnitInstaller::cleanup()
 {
     qunsetenv("ZEMV_SYSTEMD_UNIT_DIR");
     qunsetenv("ZEMV_SYSTEMCTL");
+    qunsetenv("ZEMV_SYSTEMD_RUNTIME_DIR");
 }
 
 void TestUnitInstaller::fakeSystemctl(bool fails)
@@ -120,6 +128,18 @@ void TestUnitInstaller::installWithoutSystemdKeepsTheUnitAndSaysSo()
     QVERIFY(missingBase.errorString().contains("does not exist"));
 }
 
+void TestUnitInstaller::installWithoutRunningSystemdWritesNothing()
+{
+    qputenv("ZEMV_SYSTEMD_RUNTIME_DIR", (m_dir + "/no-systemd-here").toLocal8Bit());
+    UnitInstaller installer("/usr/bin/zemvmailer", m_base);
+    QVERIFY(!installer.install());
+    QVERIFY2(installer.errorString().contains("systemd is not running"), qPrintable(installer.errorString()));
+    QVERIFY(installer.errorString().contains("nothing was written"));
+    QVERIFY(!QFileInfo::exists(m_units + "/ZemvMail.service"));
+    QVERIFY(!QFileInfo::exists(m_units));
+    QCOMPARE(calls(), QStringList());
+}
+
 void TestUnitInstaller::uninstallRemoves()
 {
     UnitInstaller installer("/usr/bin/zemvmailer", m_base);
@@ -133,6 +153,41 @@ void TestUnitInstaller::uninstallRemoves()
     // Again, with nothing installed: still succeeds.
     QVERIFY(installer.uninstall());
     QVERIFY(installer.report().join(' ').contains("was not installed"));
+}
+
+void TestUnitInstaller::systemServiceNeverRunsAsRoot()
+{
+    UnitInstaller installer("/usr/bin/zemvmailer", m_base);
+    installer.setSystemWide(true);
+    const QString unit = installer.unitText();
+    // The test's folder belongs to whoever runs the test: that user, or the
+    // mail sender's own user when that is root.
+    const QString user = ::geteuid() == 0 ? QString::fromLatin1(UnitInstaller::serviceUser)
+                                          : QString::fromLocal8Bit(qgetenv("USER"));
+    QVERIFY2(unit.contains("\nUser=" + installer.runAs() + "\n"), qPrintable(unit));
+    QVERIFY(installer.runAs() != QLatin1String("root"));
+    if (!qEnvironmentVariableIsEmpty("USER") || ::geteuid() == 0)
+        QCOMPARE(installer.runAs(), user);
+    for (const char *line : {"NoNewPrivileges=yes", "ProtectSystem=strict", "ProtectHome=yes",
+                             "RestrictAddressFamilies=AF_INET AF_INET6 AF_UNIX", "Restart=on-failure",
+                             "RestartSec=30", "StartLimitBurst=5"})
+        QVERIFY2(unit.contains(QLatin1Char('\n') + QLatin1String(line) + QLatin1Char('\n')), line);
+    // Only the base folder is writable.
+    QCOMPARE(unit.count("ReadWritePaths="), 1);
+}
+
+void TestUnitInstaller::packagedUnitIsWhatInstallWrites()
+{
+    // What "zemvmailer /Install" writes as root for the package's base
+    // folder is what the zemvora-mail package ships.
+    UnitInstaller installer(ZEMV_INSTALLED_MAILER, "/var/lib/zemvora");
+    installer.setSystemWide(true);
+    installer.setRunAs(QString::fromLatin1(UnitInstaller::serviceUser));
+    const QString packaged = QString::fromUtf8(ZemvTest::readFile(ZEMV_PACKAGED_UNIT));
+    QVERIFY(!packaged.isEmpty());
+    QCOMPARE(installer.unitText(), packaged);
+    QVERIFY(packaged.contains("\nPrivateTmp=yes\n"));
+    QVERIFY(packaged.contains("\nReadWritePaths=\"/var/lib/zemvora\"\n"));
 }
 
 ZEMV_TEST_MAIN(TestUnitInstaller)
