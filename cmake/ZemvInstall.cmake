@@ -43,8 +43,8 @@ install(DIRECTORY ${PROJECT_SOURCE_DIR}/doc/manual/ DESTINATION ${CMAKE_INSTALL_
 # What a Debian administrator expects beside the programs: man pages in
 # section 1, bash completion for zemvreport, zemvsetup's desktop entry and
 # icon (the mail service's unit is installed by apps/zemvmailer).
-install(FILES ${PROJECT_SOURCE_DIR}/docs/man/zemvreport.1 ${PROJECT_SOURCE_DIR}/docs/man/zemvmailer.1
-              ${PROJECT_SOURCE_DIR}/docs/man/zemvsetup.1
+install(FILES ${PROJECT_SOURCE_DIR}/doc/man/zemvreport.1 ${PROJECT_SOURCE_DIR}/doc/man/zemvmailer.1
+              ${PROJECT_SOURCE_DIR}/doc/man/zemvsetup.1
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/apps/zemvreport/zemvreport.bash
         DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME zemvreport)
