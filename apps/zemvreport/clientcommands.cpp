@@ -222,6 +222,7 @@ int runClient(const QStringList &args)
             line.update(p.rows, p.pagesPrepared, p.pagesWritten);
         });
     }
+    runner.setDialogValues(o.dialogValues);
     const ReportRunner::Status status = runner.run(o.reportName, hostParams, o.format, output);
     line.clear();
     if (status != ReportRunner::Ok)

@@ -18,6 +18,7 @@ void clientUsage()
                  "  run NAME [-p Name=Value]... -o FILE [--format pdf|html|csv|txt|rtf|xml]\n"
                  "                                run a report with host parameters and write it to FILE\n"
                  "                                (the format comes from FILE's extension when not given)\n"
+                 "      --dialog CONTROL=VALUE    a control of the view's dialog pages (repeatable)\n"
                  "  sql NAME [-p Name=Value]...   the statements the search would open, main table first\n"
                  "  -a Prompt=Value               answer a prompt without passing a host parameter\n"
                  "Prompts are answered from -p and -a by prompt text or parameter name.\n"
@@ -61,6 +62,9 @@ Status ClientOptions::parse(const QStringList &args)
             if (!r.value(&output)) return r.failure();
         } else if (a == QLatin1String("--format")) {
             if (!r.value(&format)) return r.failure();
+        } else if (a == QLatin1String("--dialog")) {
+            if (!r.value(&v) || v.indexOf(QLatin1Char('=')) <= 0) return Failure(QStringLiteral("--dialog wants CONTROL=VALUE"));
+            dialogValues.append(v);
         } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
             return Failure(QStringLiteral("unknown option %1").arg(a));
         } else {

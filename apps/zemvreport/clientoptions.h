@@ -10,7 +10,7 @@ namespace ZemvReportApp {
 // The command line of the report commands:
 //   zemvreport --base DIR --alias NAME [--kind K] [--user U] [--password-file F] COMMAND ...
 //   list
-//   run NAME [-p Name=Value]... [-a Prompt=Value]... -o FILE [--format F]
+//   run NAME [-p Name=Value]... [-a Prompt=Value]... [--dialog CONTROL=VALUE]... -o FILE [--format F]
 //   sql NAME [-p Name=Value]... [-a Prompt=Value]...
 // Options may stand before or after the command. A password never comes from
 // the command line: --password-file or the ZEMV_PASSWORD environment variable.
@@ -26,6 +26,7 @@ struct ClientOptions {
     QStringList answers;    // -a Prompt=Value: prompt answers only
     QString output;
     QString format;
+    QStringList dialogValues; // --dialog CONTROL=VALUE: the view's dialog pages
 
     // Fails on a bad command line, saying what is wrong.
     Zemv::Status parse(const QStringList &args);

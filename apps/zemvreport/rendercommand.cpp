@@ -6,6 +6,7 @@
 #include "sqlitedataset.h"
 
 #include <report/model/report.h>
+#include <report/script/dialogpages.h>
 #include <report/preparation/reportpreparer.h>
 #include <report/paint/reportwriters.h>
 #include <report/export/exportregistry.h>
@@ -30,11 +31,16 @@ void renderUsage()
                  "  --dpi N                 resolution of page images (default 96)\n"
                  "  --outline               write the report outline as PDF bookmarks\n"
                  "  --title TEXT            PDF title (default: the report name)\n"
+                 "  --no-scripts            do not run the layout's script (warned about instead)\n"
+                 "  --dialog CONTROL=VALUE  a dialog page's control takes this value (repeatable);\n"
+                 "                          others keep their designed values\n"
                  "  --strict                any warning (an object or property the engine skips, a\n"
                  "                          script or dialog page not run) fails with exit code 10;\n"
                  "                          the output is still written\n"
                  "Page images go to one file per page: OUT-1.png, OUT-2.png, ...\n"
                  "Warnings go to stderr as \"warning: <object>: <what was skipped>\".\n"
+                 "A layout's script (PascalScript) runs in a sandbox; a script that does not compile or\n"
+                 "fails while running stops the run with exit code 5 and writes nothing.\n"
                  "Exit codes: 0 done, 2 usage, 3 layout, 4 data, 5 preparation, 6 output, 10 warnings (--strict).\n");
 }
 
@@ -58,6 +64,8 @@ struct Options {
     double dpi = 96;
     bool outline = false;
     bool strict = false;
+    bool noScripts = false;
+    QStringList dialogValues; // CONTROL=VALUE
 };
 
 // Every warning goes to stderr; the count decides the exit code under --strict.
@@ -77,6 +85,7 @@ int finalCode(int code, const Options &o)
 
 Status parse(const QStringList &args, Options *o)
 {
+    QString v;
     for (ArgumentReader r(args); r.next();) {
         const QString &a = r.word();
         if (a == QLatin1String("-o") || a == QLatin1String("--output")) {
@@ -89,6 +98,11 @@ Status parse(const QStringList &args, Options *o)
             o->outline = true;
         } else if (a == QLatin1String("--strict")) {
             o->strict = true;
+        } else if (a == QLatin1String("--no-scripts")) {
+            o->noScripts = true;
+        } else if (a == QLatin1String("--dialog")) {
+            if (!r.value(&v) || v.indexOf(QLatin1Char('=')) <= 0) return Failure(QStringLiteral("--dialog wants CONTROL=VALUE"));
+            o->dialogValues.append(v);
         } else if (a == QLatin1String("--dpi")) {
             QString v;
             if (!r.value(&v)) return r.failure();
@@ -167,8 +181,13 @@ int runRender(const QStringList &args)
 
     step("start");
     Report report;
+    report.setRunsScripts(!o.noScripts);
     if (!report.load(o.layout)) {
         printError(report.errorString());
+        return LayoutError;
+    }
+    if (const Status given = DialogPages::setValues(report, o.dialogValues); !given) {
+        printError(given.errorString());
         return LayoutError;
     }
     warningsShown = 0;

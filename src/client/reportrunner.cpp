@@ -14,6 +14,7 @@
 #include "report/export/exportregistry.h"
 #include "report/export/reportexporter.h"
 #include "report/preparation/preparedreport.h"
+#include "report/script/dialogpages.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -113,6 +114,8 @@ ReportRunner::Status ReportRunner::run(const QString &reportName, const QString 
     if (const Zemv::Status loaded = render.loadView(viewName); !loaded)
         return fail(LayoutFailed, QStringLiteral("Unable to load report: %1 (%2)")
                                       .arg(render.viewPath(viewName).valueOr(viewName), loaded.errorString()));
+    if (const Zemv::Status given = DialogPages::setValues(render.report(), m_dialogValues); !given)
+        return fail(LayoutFailed, given.errorString());
     client->search().ensureFixedDataSets();
     render.setDataSets(client->search().allDataSets());
     // PDF goes straight into its file page by page: memory stays flat for

@@ -2,6 +2,7 @@
 
 #include "report/model/report.h"
 #include "report/model/reportcomponent.h"
+#include "report/script/reportscript.h"
 
 #include <QRegularExpression>
 
@@ -164,13 +165,17 @@ QStringList LayoutNotices::collect(const Report &report)
     walk(&report);
 
     const QString script = report.foreignAttribute(QStringLiteral("ScriptText.Text"));
+    const QString language = report.foreignAttribute(QStringLiteral("ScriptLanguage"));
     QStringList parts;
     // Handlers name procedures of the script: with no script there is
-    // nothing they could run.
-    if (isEmptyScript(script))
+    // nothing they could run. A PascalScript script runs, its handlers are
+    // called and its dialog pages give their values: nothing to say.
+    if (report.runsScripts() && ReportScript::isRunnableLanguage(language)) {
+        handlers.clear();
+        dialogs.clear();
+    } else if (isEmptyScript(script))
         handlers.clear();
     else {
-        const QString language = report.foreignAttribute(QStringLiteral("ScriptLanguage"));
         parts.append(QStringLiteral("its script (%1%2 lines) is not run")
                          .arg(language.isEmpty() ? QString() : language + QStringLiteral(", "))
                          .arg(lineCount(script.trimmed())));

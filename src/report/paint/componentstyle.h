@@ -1,6 +1,6 @@
 #pragma once
 
-#include "preparedreport.h"
+#include "report/preparation/preparedreport.h"
 
 namespace Zemv {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/result.h"
-#include "preparedreport.h"
+#include "report/preparation/preparedreport.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "reporttypes.h"
+#include "report/model/reporttypes.h"
 
 #include <QRectF>
 #include <QSizeF>

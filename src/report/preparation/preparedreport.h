@@ -13,7 +13,7 @@
 // the layout object an item came from (name, band, data set) is a shared
 // source record. PreparedObject is a light read-only view made on demand.
 
-#include "reporttypes.h"
+#include "report/model/reporttypes.h"
 
 #include <QFont>
 #include <QImage>
