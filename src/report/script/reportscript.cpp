@@ -146,7 +146,8 @@ void ScriptEvents::run(ReportComponent *c, Event e)
     const auto it = d->handlers[e].constFind(c);
     if (it == d->handlers[e].constEnd())
         return;
-    const QString event = QStringLiteral("%1.%2").arg(componentName(c), QLatin1String(eventNames[e]));
+    // The event's name is only made for an error: handlers run once per row.
+    const auto event = [c, e] { return QStringLiteral("%1.%2").arg(componentName(c), QLatin1String(eventNames[e])); };
     if (const Status ran = d->interpreter->runHandler(it.value(), SValue::object(d->context.componentObject(c)), event); !ran)
         d->fail(ran.errorString());
 }

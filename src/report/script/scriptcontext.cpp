@@ -82,6 +82,8 @@ void ScriptContext::setVariable(const QString &name, const Value &value)
 
 bool ScriptContext::variable(const QString &name, Value *value)
 {
+    if (m_variables.isEmpty())
+        return false;
     const auto it = m_variables.constFind(name.toCaseFolded());
     if (it == m_variables.constEnd())
         return false;

@@ -44,7 +44,8 @@ QString ScriptInterpreter::describe(const ScriptExpr *e)
     return QStringLiteral("value");
 }
 
-Status ScriptInterpreter::guarded(const QString &event, const std::function<void()> &run)
+template <typename Run>
+Status ScriptInterpreter::guarded(const std::function<QString()> &event, Run run)
 {
     // Handlers may run inside a handler (Engine.ShowBand prints a band whose
     // own handler runs): the inner run shares the outer one's step budget
@@ -63,14 +64,14 @@ Status ScriptInterpreter::guarded(const QString &event, const std::function<void
         m_depth = depth;
         m_with.resize(withDepth);
         const QString where = f.procedure.isEmpty() ? QStringLiteral("main block") : QStringLiteral("procedure %1").arg(f.procedure);
-        return Failure(QStringLiteral("%1, line %2 (%3): %4").arg(where).arg(f.line).arg(event, f.message));
+        return Failure(QStringLiteral("%1, line %2 (%3): %4").arg(where).arg(f.line).arg(event(), f.message));
     }
     return {};
 }
 
 Status ScriptInterpreter::start()
 {
-    return guarded(QStringLiteral("start of the report"), [this] {
+    return guarded([] { return QStringLiteral("start of the report"); }, [this] {
         m_globals.clear();
         m_globals.reserve(m_program->globals.size());
         for (const ScriptVariable &v : m_program->globals)
@@ -85,16 +86,13 @@ Status ScriptInterpreter::start()
     });
 }
 
-Status ScriptInterpreter::runHandler(int index, const SValue &sender, const QString &event)
+Status ScriptInterpreter::runHandler(int index, const SValue &sender, const std::function<QString()> &event)
 {
     return guarded(event, [&] {
         const ScriptProcedure &p = *m_program->procedures[size_t(index)];
-        std::vector<SValue> values;
-        std::vector<SValue *> refs;
-        if (p.parameters.size() == 1) {
-            values.push_back(sender);
-            refs.push_back(nullptr);
-        } else if (!p.parameters.empty()) {
+        SValue values[1] = {sender};
+        SValue *const refs[1] = {nullptr};
+        if (p.parameters.size() > 1) {
             ScriptFault f{QStringLiteral("an event handler takes one parameter (Sender), %1 takes %2")
                               .arg(p.name).arg(p.parameters.size())};
             f.located = true;
@@ -413,7 +411,7 @@ SValue ScriptInterpreter::evalCall(const ScriptExpr *e)
                 values[i] = eval(e->args[i].get());
             }
         }
-        return callProcedure(e->proc, refs, values, std::move(keep));
+        return callProcedure(e->proc, refs.data(), values.data(), std::move(keep));
     }
     if (e->method) {
         const SValue base = eval(e->args[0].get());
@@ -542,20 +540,22 @@ SValue ScriptInterpreter::callBuiltinWithVariable(const ScriptExpr *e)
     return {};
 }
 
-SValue ScriptInterpreter::callProcedure(int index, const std::vector<SValue *> &refs, std::vector<SValue> &values,
+SValue ScriptInterpreter::callProcedure(int index, SValue *const *refs, SValue *values,
                                         std::vector<std::shared_ptr<ScriptArray>> keepAlive)
 {
     if (m_depth >= ScriptLimits::MaxCallDepth)
         fail(QStringLiteral("calls nested deeper than %1 (endless recursion?)").arg(ScriptLimits::MaxCallDepth), true);
     const ScriptProcedure &p = *m_program->procedures[size_t(index)];
     const std::vector<ScriptType> &types = m_slotTypes[size_t(index)];
-    Frame frame;
+    if (m_frames.size() <= size_t(m_depth))
+        m_frames.push_back(std::make_unique<Frame>());
+    Frame &frame = *m_frames[size_t(m_depth)];
     frame.proc = &p;
     frame.cells.resize(size_t(p.slotCount));
     frame.refs.assign(size_t(p.slotCount), nullptr);
     frame.keepAlive = std::move(keepAlive);
     for (size_t i = 0; i < p.parameters.size(); ++i) {
-        if (i < refs.size() && refs[i])
+        if (refs[i])
             frame.refs[i] = refs[i];
         else
             frame.cells[i] = convertForType(values[i], types[i]);
@@ -566,18 +566,22 @@ SValue ScriptInterpreter::callProcedure(int index, const std::vector<SValue *> &
     struct Leave {
         ScriptInterpreter *self;
         Frame *caller;
+        Frame &frame;
         ~Leave()
         {
+            // What the locals held is let go now, the storage kept for the next call.
+            frame.cells.clear();
+            frame.keepAlive.clear();
             self->m_frame = caller;
             --self->m_depth;
         }
-    } leave{this, caller};
+    } leave{this, caller, frame};
     for (const ScriptVariable &v : p.locals)
         frame.cells[size_t(v.slot)] = v.initial ? convertForType(eval(v.initial.get()), v.type) : initialValue(v.type);
     if (p.resultSlot >= 0)
         frame.cells[size_t(p.resultSlot)] = initialValue(p.resultType);
     exec(p.body.get());
-    return p.resultSlot >= 0 ? frame.cells[size_t(p.resultSlot)] : SValue();
+    return p.resultSlot >= 0 ? std::move(frame.cells[size_t(p.resultSlot)]) : SValue();
 }
 
 SValue *ScriptInterpreter::storage(const ScriptExpr *e, std::shared_ptr<ScriptArray> *owner)

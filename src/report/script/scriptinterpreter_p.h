@@ -9,6 +9,7 @@
 #include "scriptast_p.h"
 #include "scriptvalue_p.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -26,8 +27,8 @@ public:
     // starts the same), then the main block.
     Status start();
     // The procedure `index` with the event's sender as its one argument (if
-    // it takes one).
-    Status runHandler(int index, const SValue &sender, const QString &event);
+    // it takes one); `event` names the event in an error ("Memo1.OnBeforePrint").
+    Status runHandler(int index, const SValue &sender, const std::function<QString()> &event);
     qint64 steps() const { return m_totalSteps; }
 
 private:
@@ -39,7 +40,8 @@ private:
         std::vector<std::shared_ptr<ScriptArray>> keepAlive;
     };
 
-    Status guarded(const QString &event, const std::function<void()> &run);
+    template <typename Run>
+    Status guarded(const std::function<QString()> &event, Run run);
     void step();
     Flow exec(const ScriptStmt *s);
     Flow execBody(const std::vector<ScriptStmtPtr> &body);
@@ -55,7 +57,8 @@ private:
     SValue evalUnary(const ScriptExpr *e);
     SValue evalSet(const ScriptExpr *e);
     bool inSet(const Value &v, const ScriptExpr *set);
-    SValue callProcedure(int index, const std::vector<SValue *> &refs, std::vector<SValue> &values,
+    // values[i] for value parameters, refs[i] (non-null) for var parameters.
+    SValue callProcedure(int index, SValue *const *refs, SValue *values,
                          std::vector<std::shared_ptr<ScriptArray>> keepAlive = {});
     SValue callBuiltinWithVariable(const ScriptExpr *e);
     void assign(const ScriptExpr *target, const SValue &value);
@@ -71,6 +74,9 @@ private:
     std::vector<SValue> m_globals;
     std::vector<std::vector<ScriptType>> m_slotTypes; // per procedure
     Frame *m_frame = nullptr;
+    // One frame per call depth, kept between calls: a handler run once per
+    // row then allocates nothing for its locals.
+    std::vector<std::unique_ptr<Frame>> m_frames;
     int m_depth = 0;
     int m_running = 0; // handlers running, one inside the other
     std::vector<SValue> m_with;
