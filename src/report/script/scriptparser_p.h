@@ -33,6 +33,8 @@ private:
     struct Scope; // names of the procedure being parsed
 
     // Syntax errors unwind the parse; parse() turns them into its result.
+    // A token as error messages name it.
+    static QString describe(const ScriptToken &t);
     [[noreturn]] void fail(const QString &message);
     [[noreturn]] void failAt(int line, int column, const QString &message);
     void advance();
