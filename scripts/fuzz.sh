@@ -2,14 +2,14 @@
 # Runs one libFuzzer target (or "all" of them in turn) for SECONDS each.
 #   scripts/fuzz.sh TARGET SECONDS [extra libFuzzer options]
 #   scripts/fuzz.sh all 20
-# Targets: layout paint export expression initext commatext condition params definition customsql.
+# Targets: layout paint export expression script initext commatext condition params definition customsql.
 # Builds into build-fuzz/ (FUZZ_BUILD_DIR overrides) with clang under ASan and
 # UBSan. Seeds come from fuzz/corpus/fuzz_TARGET; new inputs collect in
 # build-fuzz/fuzz/work/fuzz_TARGET; a crash is written to build-fuzz/fuzz/artifacts/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${FUZZ_BUILD_DIR:-$root/build-fuzz}
-targets=(layout paint export expression initext commatext condition params definition customsql)
+targets=(layout paint export expression script initext commatext condition params definition customsql)
 if (($# < 2)); then
   echo "usage: $0 TARGET|all SECONDS [libFuzzer options]" >&2
   echo "targets: ${targets[*]}" >&2

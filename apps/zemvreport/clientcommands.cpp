@@ -161,6 +161,8 @@ void declareRun(CommandLine &cl)
     cl.addOptions({
         {{"o", "output"}, "FILE", "The file to write; a relative name is relative to the current folder."},
         {{"format"}, "F", "pdf, html, csv, txt, rtf or xml (default: FILE's extension)."},
+        {{"dialog"}, "CONTROL=VALUE", "A control of the view's dialog pages (no dialog is shown);\n"
+                                      "repeatable. Other controls keep their designed values."},
     });
     cl.setNotes(answersNote + QLatin1Char('\n') + clientExitCodes());
 }
@@ -266,6 +268,7 @@ int runRun(const CommandLine &cl, const QStringList &words)
             line.update(p.rows, p.pagesPrepared, p.pagesWritten);
         });
     }
+    runner.setDialogValues(cl.values(QStringLiteral("dialog")));
     const ReportRunner::RunOutcome outcome =
         runner.run(o.reportName, CommaText::join(o.params), cl.value(QStringLiteral("format")), output);
     line.clear();

@@ -27,6 +27,7 @@ struct ClientOptions {
     QStringList params;     // -p Name=Value: host parameters (and prompt answers)
     QStringList answers;    // -a Prompt=Value: prompt answers only
     QString locale;         // --locale NAME: dates and numbers of the output
+    QStringList dialogValues; // --dialog CONTROL=VALUE: the view's dialog pages
 
     static void declareConnection(Zemv::CommandLine &cl);
     static void declareAnswers(Zemv::CommandLine &cl);

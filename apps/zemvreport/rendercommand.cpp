@@ -6,6 +6,7 @@
 
 #include <core/commandline.h>
 #include <report/model/report.h>
+#include <report/script/dialogpages.h>
 #include <report/preparation/reportpreparer.h>
 #include <report/paint/reportwriters.h>
 #include <report/paint/outputtarget.h>
@@ -36,12 +37,17 @@ void declareRender(CommandLine &cl)
         {{"title"}, "TEXT", "PDF title (default: the report name)."},
         {{"locale"}, "NAME", "Dates and numbers as NAME writes them (pt_BR, de_DE);\n"
                              "default: LC_ALL, LC_TIME or LANG, else C."},
+        {{"no-scripts"}, {}, "Do not run the layout's script (warned about instead)."},
+        {{"dialog"}, "CONTROL=VALUE", "A dialog page's control takes this value; repeatable.\n"
+                                      "Others keep their designed values."},
         {{"strict"}, {}, "Any warning (an object or property the engine skips, a script or\n"
                          "dialog page not run) fails with exit code 10; the output is still written."},
     });
     cl.setNotes(QStringLiteral(
         "Page images go to one file per page: OUT-1.png, OUT-2.png, ...\n"
         "Warnings go to stderr as \"warning: <object>: <what was skipped>\".\n"
+        "A layout's script (PascalScript) runs in a sandbox; a script that does not compile or\n"
+        "fails while running stops the run with exit code 5 and writes nothing.\n"
         "Exit codes: 0 done, 2 usage, 3 layout, 4 data, 5 preparation, 6 output, 10 warnings (--strict)."));
 }
 
@@ -65,6 +71,8 @@ struct Options {
     double dpi = 96;
     bool outline = false;
     bool strict = false;
+    bool noScripts = false;
+    QStringList dialogValues; // CONTROL=VALUE
 };
 
 // Every warning goes to stderr; the count decides the exit code under --strict.
@@ -93,6 +101,12 @@ Status read(const CommandLine &cl, const QStringList &words, Options *o)
     o->locale = cl.value(QStringLiteral("locale"));
     o->outline = cl.isSet(QStringLiteral("outline"));
     o->strict = cl.isSet(QStringLiteral("strict"));
+    o->noScripts = cl.isSet(QStringLiteral("no-scripts"));
+    for (const QString &v : cl.values(QStringLiteral("dialog"))) {
+        if (v.indexOf(QLatin1Char('=')) <= 0)
+            return Failure(QStringLiteral("--dialog wants CONTROL=VALUE"));
+        o->dialogValues.append(v);
+    }
     if (cl.isSet(QStringLiteral("dpi"))) {
         bool ok = false;
         o->dpi = cl.value(QStringLiteral("dpi")).toDouble(&ok);
@@ -169,8 +183,13 @@ int runRender(const CommandLine &cl, const QStringList &words)
         OutputTarget::protectFile(QFileInfo(o.sqlite).absoluteFilePath());
     Report report;
     report.setFormatLocale(locale.value());
+    report.setRunsScripts(!o.noScripts);
     if (!report.load(o.layout)) {
         printError(report.errorString());
+        return LayoutError;
+    }
+    if (const Status given = DialogPages::setValues(report, o.dialogValues); !given) {
+        printError(given.errorString());
         return LayoutError;
     }
     warningsShown = 0;

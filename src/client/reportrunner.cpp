@@ -14,6 +14,7 @@
 #include "report/export/reportexporter.h"
 #include "report/model/report.h"
 #include "report/preparation/preparedreport.h"
+#include "report/script/dialogpages.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -125,6 +126,8 @@ ReportRunner::RunOutcome ReportRunner::run(const QString &reportName, const QStr
     if (const Zemv::Status loaded = render.loadView(viewName); !loaded)
         return fail(LayoutFailed, QStringLiteral("Unable to load report: %1 (%2)")
                                       .arg(render.viewPath(viewName).valueOr(viewName), loaded.errorString()));
+    if (const Zemv::Status given = DialogPages::setValues(render.report(), m_dialogValues); !given)
+        return fail(LayoutFailed, given.errorString());
     client->search().ensureFixedDataSets();
     render.setDataSets(client->search().allDataSets());
     // Every format is prepared straight into its file: pages are written (or

@@ -53,6 +53,10 @@ public:
         m_pageProgress = std::move(progress);
     }
 
+    // Values for the controls of the view's dialog pages ("CONTROL=VALUE");
+    // the others keep their designed values. No dialog is ever shown.
+    void setDialogValues(const QStringList &values) { m_dialogValues = values; }
+
     // formatName: "PDF", "HTML", "CSV", "Txt", "RTF", "XML" (any letter case)
     // or a file extension ("pdf", "png"); empty takes the format from the
     // output file's extension (see ExportFormat).
@@ -86,6 +90,7 @@ private:
     QString m_error;
     int m_pageCount = 0;
     QString m_writtenFile;
+    QStringList m_dialogValues;
 };
 
 } // namespace Zemv

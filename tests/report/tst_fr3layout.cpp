@@ -387,7 +387,10 @@ private slots:
 
     void scriptsAndDialogPagesAreNamedOnce()
     {
+        // With scripts turned off (zemvreport --no-scripts) the script, its
+        // handlers and dialog pages are named once.
         Report r;
+        r.setRunsScripts(false);
         QVERIFY(r.load(fixture(QStringLiteral("script-dialog.fr3"))));
         const QStringList script = r.warnings().filter(QStringLiteral("script"));
         QCOMPARE(script.size(), 1);
@@ -401,6 +404,17 @@ private slots:
         QVERIFY(prepare(r, &out));
         QCOMPARE(textsOf(out, QStringLiteral("Memo1")), QStringList{QStringLiteral("as designed")});
 
+        // Run, the script is no warning; its report handler names a procedure
+        // the script lacks, which stops the run before anything prints.
+        Report running;
+        QVERIFY(running.load(fixture(QStringLiteral("script-dialog.fr3"))));
+        QVERIFY2(running.warnings().filter(QStringLiteral("script")).isEmpty(), qPrintable(running.warnings().join(QLatin1Char('\n'))));
+        ReportPreparer preparer(&running);
+        PreparedReport none;
+        QVERIFY(!preparer.prepare(&none));
+        QVERIFY2(preparer.errorString().contains(QLatin1String("OnStartReport names ReportOnStart")), qPrintable(preparer.errorString()));
+        QCOMPARE(none.pageCount(), 0);
+
         // Properties at values that change nothing stay silent.
         Report plain;
         QVERIFY(plain.load(fixture(QStringLiteral("plain.fr3"))));
@@ -411,14 +425,20 @@ private slots:
     {
         needCli();
         const Cli loose = zemvreport({QStringLiteral("render"), fixture(QStringLiteral("script-dialog.fr3")), QStringLiteral("-o"),
-                                      tmp + QStringLiteral("/s1.pdf")});
+                                      tmp + QStringLiteral("/s1.pdf"), QStringLiteral("--no-scripts")});
         QCOMPARE(loose.code, 0);
         QVERIFY2(loose.err.contains(QRegularExpression(QStringLiteral("warning: Report: its script \\(PascalScript"))), qPrintable(loose.err));
         QVERIFY(loose.err.contains(QLatin1String("warning: BarCode1: ")));
         const Cli strict = zemvreport({QStringLiteral("render"), fixture(QStringLiteral("script-dialog.fr3")), QStringLiteral("-o"),
-                                       tmp + QStringLiteral("/s2.pdf"), QStringLiteral("--strict")});
+                                       tmp + QStringLiteral("/s2.pdf"), QStringLiteral("--strict"), QStringLiteral("--no-scripts")});
         QCOMPARE(strict.code, 10);
         QVERIFY(QFile::exists(tmp + QStringLiteral("/s2.pdf")));
+        // Scripts run by default: this one's missing handler fails the run.
+        const Cli scripted = zemvreport({QStringLiteral("render"), fixture(QStringLiteral("script-dialog.fr3")), QStringLiteral("-o"),
+                                         tmp + QStringLiteral("/s5.pdf")});
+        QCOMPARE(scripted.code, 5);
+        QVERIFY2(scripted.err.contains(QLatin1String("ReportOnStart")), qPrintable(scripted.err));
+        QVERIFY(!QFile::exists(tmp + QStringLiteral("/s5.pdf")));
         const Cli clean = zemvreport({QStringLiteral("render"), fixture(QStringLiteral("plain.fr3")), QStringLiteral("-o"),
                                       tmp + QStringLiteral("/s3.png"), QStringLiteral("--strict")});
         QCOMPARE(clean.code, 0);

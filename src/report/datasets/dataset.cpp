@@ -7,6 +7,7 @@ namespace Zemv {
 
 DataSet::~DataSet() = default;
 ReportEvents::~ReportEvents() = default;
+PreparationControl::~PreparationControl() = default;
 
 int DataSet::fieldIndex(const QString &name) const
 {

@@ -46,6 +46,9 @@ public:
     // A variable of the layout (external false), or, for a name that is nothing
     // else, one asked through the unknown-variable event (external true); -1: none.
     virtual int resolveVariable(const QString &name, bool external) = 0;
+    // A property of a layout object that is not a data set (a dialog page's
+    // control: CityEdit.Text), as a variable index; -1: none.
+    virtual int resolveObjectProperty(const QString &object, const QString &property) { return -1; }
     // An aggregate over a band (empty: the default band); its index, or why not.
     virtual Result<int> resolveAggregate(AggregateKind kind, std::unique_ptr<ExprNode> argument, const QString &band,
                                          int flags) = 0;

@@ -227,6 +227,12 @@ private:
     {
         int binding = -1, index = -1;
         if (!m_scope.resolveField(ds, field, &binding, &index)) {
+            if (const int control = m_scope.resolveObjectProperty(ds, field); control >= 0) {
+                auto n = std::make_unique<ExprNode>();
+                n->kind = ExprNode::Var;
+                n->ref = control;
+                return n;
+            }
             fail(QStringLiteral("unknown data field %1.\"%2\"").arg(ds, field));
             return nullptr;
         }

@@ -2,6 +2,7 @@
 
 #include "report/model/report.h"
 #include "report/model/reportcomponent.h"
+#include "report/script/reportscript.h"
 #include "scriptoutline_p.h"
 
 #include <QRegularExpression>
@@ -163,15 +164,20 @@ QStringList LayoutNotices::collect(const Report &report)
     walk(&report);
 
     const QString script = report.foreignAttribute(QStringLiteral("ScriptText.Text"));
-    QStringList parts;
-    // Only what the script would do is worth a word: a main block without
-    // statements (the "begin end." every new layout has) and handlers whose
-    // procedures do nothing lose nothing by not being run.
     const QString language = report.foreignAttribute(QStringLiteral("ScriptLanguage"));
+    QStringList parts;
+    // A PascalScript script runs, its handlers are called and its dialog
+    // pages give their values: nothing to say. Otherwise only what the script
+    // would do is worth a word: a main block without statements (the
+    // "begin end." every new layout has) and handlers whose procedures do
+    // nothing lose nothing by not being run.
+    const bool runs = report.runsScripts() && ReportScript::isRunnableLanguage(language);
+    if (runs)
+        dialogs.clear();
     const bool pascal = language.isEmpty() || language.compare(QLatin1String("PascalScript"), Qt::CaseInsensitive) == 0;
     QStringList called;
     bool scriptRuns = false;
-    if (!isEmptyScript(script)) {
+    if (!runs && !isEmptyScript(script)) {
         if (pascal) {
             const ScriptOutline outline(script);
             scriptRuns = outline.mainRuns();

@@ -79,6 +79,11 @@ public:
     void setVariables(const QList<Variable> &v) { m_variables = v; }
     void setVariable(const QString &name, const QString &expression);
 
+    // --- Whether preparation runs the layout's script (PascalScript) and its
+    // event handlers; a run setting, not part of the layout (clear() keeps it).
+    bool runsScripts() const { return m_runsScripts; }
+    void setRunsScripts(bool on) { m_runsScripts = on; }
+
     // --- Events of preparation (not owned; null: none).
     ReportEvents *events() const { return m_events; }
     void setEvents(ReportEvents *events) { m_events = events; }
@@ -116,6 +121,7 @@ private:
     QList<Variable> m_variables;
     ReportEvents *m_events = nullptr;
     QLocale m_formatLocale = QLocale::c();
+    bool m_runsScripts = true;
 };
 
 } // namespace Zemv

@@ -20,6 +20,8 @@ namespace Zemv {
 void BandPrinter::startPage()
 {
     m_cursor.open(m_out, m_tree.layoutPage, m_tree.pageFooter ? bandHeight(m_tree.pageFooter) : 0);
+    if (ReportEvents *ev = m_report->events())
+        ev->pageStarted(m_tree.layoutPage);
     addPageBackground();
     const bool first = m_cursor.firstOfLayoutPage;
     m_cursor.firstOfLayoutPage = false;
@@ -216,9 +218,14 @@ double BandPrinter::stretchedHeight(BandNode *n)
 
 double BandPrinter::emitBand(BandNode *n, bool furniture)
 {
-    if (!n->band->isVisible())
-        return 0;
     ReportEvents *ev = m_report->events();
+    if (ev) {
+        ev->bandBeforePrint(n->band);
+        if (ev->stopRequested())
+            cancelled = true;
+    }
+    if (cancelled || !n->band->isVisible())
+        return 0;
     if (ev)
         for (CObject &co : n->objects) {
             ev->beforePrint(co.obj);
@@ -303,9 +310,11 @@ double BandPrinter::emitBand(BandNode *n, bool furniture)
     }
     if (m_tree.vertical.any())
         emitColumns(n, y0, h, bottomLimit);
-    if (ev)
+    if (ev) {
         for (CObject &co : n->objects)
             ev->afterPrint(co.obj);
+        ev->bandAfterPrint(n->band);
+    }
     if (n->hasOutline)
         addOutline(n, y0);
     m_cursor.curY = y0 + h;
@@ -476,6 +485,8 @@ void BandPrinter::printData(BandNode *n)
         any = true;
         if (n->band->printIfDetailEmpty() || !detailsEmpty(n)) {
             m_scope.currentLine = ++n->line;
+            if (ReportEvents *ev = m_report->events())
+                ev->afterData(n->band);
             if (n->band->startNewPage() && m_cursor.pageHasBody && m_cursor.curY > m_cursor.bodyTop + positionTolerance)
                 newPage();
             // KeepTogether on a data band: a row with its details.
@@ -517,6 +528,18 @@ void BandPrinter::printData(BandNode *n)
             endKeep();
         m_scope.resetOwned(n->footer);
     }
+}
+
+bool BandPrinter::showBand(const QString &name)
+{
+    constexpr int MaxShowDepth = 16;
+    BandNode *n = m_tree.findNode(name);
+    if (!n || !m_cursor.page || showDepth >= MaxShowDepth)
+        return false;
+    ++showDepth;
+    printBand(n);
+    --showDepth;
+    return true;
 }
 
 bool BandPrinter::runPass()

@@ -41,6 +41,12 @@ public:
     bool cancelled = false;
     QStringList *warnings = nullptr; // "<object>: <what was skipped>"
 
+    // For layout scripts (Engine.ShowBand, Engine.NewPage): prints the band
+    // of that name now; false when the layout page has none or the call
+    // nests too deeply (a band showing itself from its own handler).
+    bool showBand(const QString &name);
+    void breakPage() { newPage(); }
+
 private:
     void startPage();
     // Overlays and the page's own objects, at their place on the page.
@@ -104,6 +110,7 @@ private:
     std::vector<OutlineItem *> outlineStack;
     QString scratch;
     int rowsRead = 0;
+    int showDepth = 0;
 };
 
 } // namespace Zemv

@@ -3,6 +3,7 @@
 #include "band.h"
 #include "bandtree_p.h"
 #include "dataset.h"
+#include "dialogpages.h"
 #include "pagecursor_p.h"
 #include "report.h"
 #include "reportevents.h"
@@ -49,6 +50,28 @@ bool EvaluationScope::resolveField(const QString &dataSet, const QString &field,
     *binding = bindingFor(ds);
     *fieldIndex = f;
     return true;
+}
+
+bool EvaluationScope::fixVariable(const QString &name, const Value &value)
+{
+    const int index = resolveVariable(name, false);
+    if (index < 0)
+        return false;
+    vars[size_t(index)].fixed = true;
+    vars[size_t(index)].value = value;
+    return true;
+}
+
+int EvaluationScope::resolveObjectProperty(const QString &object, const QString &property)
+{
+    ReportComponent *c = m_report->findComponent(object);
+    if (!c || !DialogPages::isControl(c))
+        return -1;
+    const QString name = object + QLatin1Char('.') + property;
+    const int index = resolveVariable(name, true);
+    vars[size_t(index)].control = c;
+    vars[size_t(index)].property = property;
+    return index;
 }
 
 int EvaluationScope::resolveVariable(const QString &name, bool external)
@@ -126,6 +149,8 @@ Value EvaluationScope::field(int b, int f)
 Value EvaluationScope::variable(int index)
 {
     Var &v = vars[size_t(index)];
+    if (v.control)
+        return Value::fromVariant(DialogPages::controlValue(v.control, v.property));
     if (v.external) {
         QVariant val;
         if (m_report->events() && m_report->events()->unknownVariable(v.name, &val))
@@ -139,6 +164,8 @@ Value EvaluationScope::variable(int index)
         }
         return Value();
     }
+    if (v.fixed)
+        return v.value;
     // A variable that names itself, directly or round a cycle, is Null; so is
     // one at the end of a chain of variables deep enough to exhaust the stack.
     if (v.busy || m_variableDepth >= MaxVariableDepth)

@@ -20,6 +20,7 @@ namespace Zemv {
 class BandTree;
 class DataSet;
 class PageCursor;
+class ReportComponent;
 class Report;
 struct BandNode;
 
@@ -38,6 +39,9 @@ struct Var {
     QString user;        // the object that named it first (warnings)
     bool compiled = false;
     bool busy = false;
+    bool fixed = false; // given its value by a layout script (Set)
+    ReportComponent *control = nullptr; // a dialog control's property (name: "Control.Property")
+    QString property;
     Expression expr;
     // The value from the evaluation round it was computed in (see variable()).
     quint64 round = 0;
@@ -73,11 +77,15 @@ public:
     }
 
     int bindingFor(DataSet *ds);
+    // A layout variable takes this value from now on (a script's Set); false
+    // when the layout does not define it.
+    bool fixVariable(const QString &name, const Value &value);
     // A warning of preparation ("<object>: <what was skipped>").
     void warn(const QString &text) { m_warnings.append(text); }
 
     bool resolveField(const QString &dataSet, const QString &field, int *binding, int *fieldIndex) override;
     int resolveVariable(const QString &name, bool external) override;
+    int resolveObjectProperty(const QString &object, const QString &property) override;
     Result<int> resolveAggregate(AggregateKind kind, std::unique_ptr<ExprNode> argument, const QString &bandName,
                                  int flags) override;
 

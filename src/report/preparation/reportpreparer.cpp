@@ -4,7 +4,10 @@
 #include "bandtree_p.h"
 #include "evaluationscope_p.h"
 #include "pagecursor_p.h"
+#include "preparationaccess_p.h"
 #include "report.h"
+#include "reportevents.h"
+#include "reportscript.h"
 #include "reportwriters.h"
 #include "textobject.h"
 
@@ -17,7 +20,8 @@ namespace Zemv {
 // the printer that moves it; passes and results here.
 struct ReportPreparer::Private {
     explicit Private(Report *r)
-        : report(r), scope(r, warnings), tree(r, scope, warnings), printer(r, tree, scope, cursor)
+        : report(r), scope(r, warnings), tree(r, scope, warnings), printer(r, tree, scope, cursor),
+          access(printer, tree, scope, cursor)
     {
         scope.attach(&tree, &cursor);
         printer.warnings = &warnings;
@@ -32,6 +36,17 @@ struct ReportPreparer::Private {
     BandTree tree;
     PageCursor cursor;
     BandPrinter printer;
+    PreparationAccess access; // what the layout's script may ask of this preparation
+
+    // One pass, with the script's handlers (and any other) told where it starts and ends.
+    void runPass()
+    {
+        if (ReportEvents *ev = report->events())
+            ev->preparationStarted(&access);
+        printer.runPass();
+        if (ReportEvents *ev = report->events())
+            ev->preparationFinished();
+    }
 
     // TOTALPAGES# anywhere in the layout's texts or tags needs a counting pass.
     static bool mentionsTotalPages(const ReportComponent *c)
@@ -92,19 +107,37 @@ bool ReportPreparer::prepare(PreparedReport *out)
     preparationNotices();
     d->printer.finalPass = d->passes == 1;
     d->scope.totalPages = 0;
+    // The layout's script: one that does not compile stops the run before a page exists.
+    ReportScript script(d->report);
+    ReportEvents *const hostEvents = d->report->events();
+    if (script.isActive()) {
+        if (const Status compiled = script.compile(); !compiled) {
+            d->error = compiled.errorString();
+            return false;
+        }
+        d->report->setEvents(script.events(hostEvents));
+    }
     if (d->passes == 1) {
-        d->printer.runPass();
+        d->runPass();
     } else {
         // TOTALPAGES#: count the pages first, then prepare for real.
-        d->printer.runPass();
+        d->runPass();
         d->scope.totalPages = out->pageCount();
         d->printer.finalPass = true;
         d->warnings.clear();
         preparationNotices();
-        d->printer.runPass();
+        d->runPass();
     }
+    d->report->setEvents(hostEvents);
     d->tree.clear();
     d->scope.aggs.clear();
+    for (const QString &m : script.messages())
+        d->warnings.append(QStringLiteral("%1: script message: %2")
+                               .arg(d->report->name().isEmpty() ? QStringLiteral("Report") : d->report->name(), m));
+    if (!script.errorString().isEmpty()) {
+        d->error = script.errorString();
+        return false;
+    }
     if (d->printer.cancelled) {
         d->error = QStringLiteral("Preparation cancelled");
         return false;

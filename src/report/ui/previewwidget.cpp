@@ -1,5 +1,6 @@
 #include "previewwidget.h"
 
+#include "dialogpagewindow.h"
 #include "finddialog.h"
 #include "pagethumbnailmodel.h"
 #include "previewcanvas.h"
@@ -129,6 +130,12 @@ bool PreviewWidget::showReport(Report *report)
 {
     if (m_preparation->isRunning()) {
         m_error = tr("A report is still being prepared.");
+        return false;
+    }
+    // A layout's dialog pages ask their values first; cancelled, nothing prints.
+    if (report && report->runsScripts() && !DialogPageWindow::askAll(*report, this)) {
+        m_error = tr("The report's dialog was cancelled.");
+        Q_EMIT preparationFinished(false);
         return false;
     }
     auto prepared = std::make_shared<PreparedReport>();

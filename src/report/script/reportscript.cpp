@@ -1,0 +1,232 @@
+#include "reportscript.h"
+
+#include "scriptcontext_p.h"
+#include "scriptinterpreter_p.h"
+#include "scriptlimits_p.h"
+#include "scriptparser_p.h"
+
+#include "report.h"
+#include "reportcomponent.h"
+#include "reportevents.h"
+
+#include <QRegularExpression>
+
+#include <functional>
+
+namespace Zemv {
+
+namespace {
+
+enum Event { BeforePrint, AfterPrint, AfterData, StartReport, StopReport, EventCount };
+const char *const eventNames[EventCount] = {"OnBeforePrint", "OnAfterPrint", "OnAfterData", "OnStartReport", "OnStopReport"};
+
+bool isEmptyScript(const QString &script)
+{
+    QString s = script;
+    s.remove(QRegularExpression(QStringLiteral("\\s+")));
+    return s.isEmpty() || s.compare(QLatin1String("beginend."), Qt::CaseInsensitive) == 0;
+}
+
+QString componentName(const ReportComponent *c)
+{
+    return c->name().isEmpty() ? c->className() : c->name();
+}
+
+} // namespace
+
+// Runs the handlers for preparation's events; everything is passed on.
+class ScriptEvents : public ForwardingEvents
+{
+public:
+    ScriptEvents(ReportEvents *inner, ReportScript::Private *d) : ForwardingEvents(inner), d(d) {}
+
+    void preparationStarted(PreparationControl *control) override;
+    void preparationFinished() override;
+    void pageStarted(ReportComponent *page) override
+    {
+        ForwardingEvents::pageStarted(page);
+        run(page, BeforePrint);
+    }
+    void bandBeforePrint(ReportComponent *band) override
+    {
+        ForwardingEvents::bandBeforePrint(band);
+        run(band, BeforePrint);
+    }
+    void bandAfterPrint(ReportComponent *band) override
+    {
+        ForwardingEvents::bandAfterPrint(band);
+        run(band, AfterPrint);
+    }
+    void afterData(ReportComponent *band) override
+    {
+        ForwardingEvents::afterData(band);
+        run(band, AfterData);
+    }
+    void beforePrint(ReportComponent *object) override
+    {
+        ForwardingEvents::beforePrint(object);
+        run(object, BeforePrint);
+    }
+    void afterPrint(ReportComponent *object) override
+    {
+        ForwardingEvents::afterPrint(object);
+        run(object, AfterPrint);
+    }
+    bool unknownVariable(const QString &name, QVariant *value) override;
+    bool progress(int pages, int rows) override { return !stopRequested() && ForwardingEvents::progress(pages, rows); }
+    bool stopRequested() const override;
+
+private:
+    void run(ReportComponent *c, Event e);
+    ReportScript::Private *d;
+};
+
+struct ReportScript::Private {
+    explicit Private(Report *r) : report(r), context(r) {}
+
+    Report *report;
+    ScriptContext context;
+    std::shared_ptr<ScriptProgram> program;
+    std::unique_ptr<ScriptInterpreter> interpreter;
+    QHash<const ReportComponent *, int> handlers[EventCount];
+    std::unique_ptr<ScriptEvents> events;
+    QString error;
+    QStringList messages;
+
+    void fail(const QString &message)
+    {
+        if (error.isEmpty())
+            error = QStringLiteral("Script error in %1").arg(message);
+    }
+};
+
+void ScriptEvents::preparationStarted(PreparationControl *control)
+{
+    ForwardingEvents::preparationStarted(control);
+    if (!d->error.isEmpty())
+        return;
+    // Each pass starts from the designed layout and the script's declared values.
+    d->context.restoreLayout();
+    d->context.setPreparation(control);
+    d->messages.clear();
+    const int before = int(d->context.messages().size());
+    if (const Status started = d->interpreter->start(); !started) {
+        d->fail(started.errorString());
+        return;
+    }
+    Q_UNUSED(before);
+    run(d->report, StartReport);
+}
+
+void ScriptEvents::preparationFinished()
+{
+    run(d->report, StopReport);
+    d->messages = d->context.messages();
+    d->context.restoreLayout();
+    d->context.setPreparation(nullptr);
+    ForwardingEvents::preparationFinished();
+}
+
+bool ScriptEvents::unknownVariable(const QString &name, QVariant *value)
+{
+    Value v;
+    if (d->context.variable(name, &v)) {
+        *value = v.toVariant();
+        return true;
+    }
+    return ForwardingEvents::unknownVariable(name, value);
+}
+
+bool ScriptEvents::stopRequested() const { return !d->error.isEmpty() || ForwardingEvents::stopRequested(); }
+
+void ScriptEvents::run(ReportComponent *c, Event e)
+{
+    if (!d->error.isEmpty())
+        return;
+    const auto it = d->handlers[e].constFind(c);
+    if (it == d->handlers[e].constEnd())
+        return;
+    // The event's name is only made for an error: handlers run once per row.
+    const auto event = [c, e] { return QStringLiteral("%1.%2").arg(componentName(c), QLatin1String(eventNames[e])); };
+    if (const Status ran = d->interpreter->runHandler(it.value(), SValue::object(d->context.componentObject(c)), event); !ran)
+        d->fail(ran.errorString());
+}
+
+ReportScript::ReportScript(Report *report) : d(std::make_unique<Private>(report)) {}
+ReportScript::~ReportScript() = default;
+
+bool ReportScript::isRunnableLanguage(const QString &language)
+{
+    const QString l = language.trimmed();
+    return l.isEmpty() || l.compare(QLatin1String("PascalScript"), Qt::CaseInsensitive) == 0;
+}
+
+bool ReportScript::isActive() const
+{
+    if (!d->report->runsScripts())
+        return false;
+    if (!isRunnableLanguage(d->report->foreignAttribute(QStringLiteral("ScriptLanguage"))))
+        return false;
+    const QString script = d->report->foreignAttribute(QStringLiteral("ScriptText.Text"));
+    if (!isEmptyScript(script))
+        return true;
+    // Handlers without a script: their procedures are missing, which compile() says.
+    bool any = false;
+    std::function<void(const ReportComponent *)> walk = [&](const ReportComponent *c) {
+        for (const auto &a : c->foreignAttributes())
+            for (const char *name : eventNames)
+                if (a.first == QLatin1String(name) && !a.second.trimmed().isEmpty())
+                    any = true;
+        for (const ReportComponent *ch : c->children())
+            walk(ch);
+    };
+    walk(d->report);
+    return any;
+}
+
+Status ReportScript::compile()
+{
+    const QString script = d->report->foreignAttribute(QStringLiteral("ScriptText.Text"));
+    if (script.size() > ScriptLimits::MaxScriptSize)
+        return Failure(QStringLiteral("Script of %1 characters is larger than layouts' scripts may be").arg(script.size()));
+    ScriptParser parser(script, [this](const QString &name) { return d->context.knows(name); });
+    Result<std::shared_ptr<ScriptProgram>> parsed = parser.parse();
+    if (!parsed)
+        return Failure(QStringLiteral("Script %1").arg(parsed.errorString()));
+    d->program = parsed.value();
+    QString missing;
+    std::function<void(const ReportComponent *)> bind = [&](const ReportComponent *c) {
+        for (const auto &a : c->foreignAttributes()) {
+            for (int e = 0; e < EventCount; ++e) {
+                if (a.first != QLatin1String(eventNames[e]) || a.second.trimmed().isEmpty())
+                    continue;
+                const int proc = d->program->procedureIndex.value(a.second.trimmed().toUpper(), -1);
+                if (proc < 0 && missing.isEmpty())
+                    missing = QStringLiteral("Script: %1.%2 names %3, which the script does not declare")
+                                  .arg(componentName(c), a.first, a.second.trimmed());
+                else if (proc >= 0)
+                    d->handlers[e].insert(c, proc);
+            }
+        }
+        for (const ReportComponent *ch : c->children())
+            bind(ch);
+    };
+    bind(d->report);
+    if (!missing.isEmpty())
+        return Failure(missing);
+    d->interpreter = std::make_unique<ScriptInterpreter>(d->program, d->context);
+    return {};
+}
+
+ReportEvents *ReportScript::events(ReportEvents *inner)
+{
+    if (!d->interpreter)
+        return inner;
+    d->events = std::make_unique<ScriptEvents>(inner, d.get());
+    return d->events.get();
+}
+
+QString ReportScript::errorString() const { return d->error; }
+QStringList ReportScript::messages() const { return d->messages; }
+
+} // namespace Zemv

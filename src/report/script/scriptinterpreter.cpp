@@ -1,0 +1,794 @@
+#include "scriptinterpreter_p.h"
+
+#include "exprfunctions_p.h"
+#include "scriptbuiltins_p.h"
+#include "scriptcontext_p.h"
+#include "scriptlimits_p.h"
+#include "scriptobjects_p.h"
+
+#include <cmath>
+
+namespace Zemv {
+
+namespace {
+
+[[noreturn]] void fail(const QString &m, bool fatal = false) { ScriptContext::fail(m, fatal); }
+
+bool isZero(const Value &v) { return v.type == Value::Float ? v.f == 0 : v.toInt() == 0 && v.toDouble() == 0; }
+
+} // namespace
+
+ScriptInterpreter::ScriptInterpreter(std::shared_ptr<const ScriptProgram> program, ScriptContext &context)
+    : m_program(std::move(program)), m_context(context)
+{
+    for (const auto &p : m_program->procedures) {
+        std::vector<ScriptType> types(size_t(p->slotCount));
+        for (size_t i = 0; i < p->parameters.size(); ++i)
+            types[i] = p->parameters[i].type;
+        for (const ScriptVariable &v : p->locals)
+            types[size_t(v.slot)] = v.type;
+        if (p->resultSlot >= 0)
+            types[size_t(p->resultSlot)] = p->resultType;
+        m_slotTypes.push_back(std::move(types));
+    }
+}
+
+ScriptInterpreter::~ScriptInterpreter() = default;
+
+QString ScriptInterpreter::describe(const ScriptExpr *e)
+{
+    if (!e)
+        return QStringLiteral("value");
+    if (!e->name.isEmpty())
+        return e->name;
+    return QStringLiteral("value");
+}
+
+template <typename Run>
+Status ScriptInterpreter::guarded(const std::function<QString()> &event, Run run)
+{
+    // Handlers may run inside a handler (Engine.ShowBand prints a band whose
+    // own handler runs): the inner run shares the outer one's step budget
+    // and call depth, and leaves the outer state as it found it.
+    if (m_running++ == 0)
+        m_eventSteps = 0;
+    Frame *const frame = m_frame;
+    const int depth = m_depth;
+    const size_t withDepth = m_with.size();
+    try {
+        run();
+        --m_running;
+    } catch (const ScriptFault &f) {
+        --m_running;
+        m_frame = frame;
+        m_depth = depth;
+        m_with.resize(withDepth);
+        const QString where = f.procedure.isEmpty() ? QStringLiteral("main block") : QStringLiteral("procedure %1").arg(f.procedure);
+        return Failure(QStringLiteral("%1, line %2 (%3): %4").arg(where).arg(f.line).arg(event(), f.message));
+    }
+    return {};
+}
+
+Status ScriptInterpreter::start()
+{
+    return guarded([] { return QStringLiteral("start of the report"); }, [this] {
+        m_globals.clear();
+        m_globals.reserve(m_program->globals.size());
+        for (const ScriptVariable &v : m_program->globals)
+            m_globals.push_back(initialValue(v.type));
+        for (size_t i = 0; i < m_program->globals.size(); ++i) {
+            const ScriptVariable &v = m_program->globals[i];
+            if (v.initial)
+                m_globals[i] = convertForType(eval(v.initial.get()), v.type);
+        }
+        if (m_program->main)
+            exec(m_program->main.get());
+    });
+}
+
+Status ScriptInterpreter::runHandler(int index, const SValue &sender, const std::function<QString()> &event)
+{
+    return guarded(event, [&] {
+        const ScriptProcedure &p = *m_program->procedures[size_t(index)];
+        SValue values[1] = {sender};
+        SValue *const refs[1] = {nullptr};
+        if (p.parameters.size() > 1) {
+            ScriptFault f{QStringLiteral("an event handler takes one parameter (Sender), %1 takes %2")
+                              .arg(p.name).arg(p.parameters.size())};
+            f.located = true;
+            f.line = p.line;
+            f.procedure = p.name;
+            throw f;
+        }
+        callProcedure(index, refs, values);
+    });
+}
+
+void ScriptInterpreter::step()
+{
+    ++m_totalSteps;
+    if (++m_eventSteps > ScriptLimits::MaxStepsPerEvent)
+        fail(QStringLiteral("stopped after %1 steps: the script runs too long (an endless loop?)")
+                 .arg(ScriptLimits::MaxStepsPerEvent));
+    if (m_totalSteps > ScriptLimits::MaxStepsPerReport)
+        fail(QStringLiteral("stopped after %1 steps in this report: the script runs too long")
+                 .arg(ScriptLimits::MaxStepsPerReport));
+}
+
+SValue &ScriptInterpreter::local(int slot)
+{
+    SValue *ref = m_frame->refs[size_t(slot)];
+    return ref ? *ref : m_frame->cells[size_t(slot)];
+}
+
+const ScriptType &ScriptInterpreter::slotType(const ScriptExpr *e) const
+{
+    if (e->kind == ScriptExpr::Global)
+        return m_program->globals[size_t(e->slot)].type;
+    if (e->kind == ScriptExpr::Local && m_frame && m_frame->proc) {
+        const auto index = size_t(m_program->procedureIndex.value(m_frame->proc->upper));
+        return m_slotTypes[index][size_t(e->slot)];
+    }
+    return m_variant;
+}
+
+// ---- statements
+
+ScriptInterpreter::Flow ScriptInterpreter::execBody(const std::vector<ScriptStmtPtr> &body)
+{
+    for (const ScriptStmtPtr &s : body) {
+        const Flow f = exec(s.get());
+        if (f != Flow::Normal)
+            return f;
+    }
+    return Flow::Normal;
+}
+
+ScriptInterpreter::Flow ScriptInterpreter::exec(const ScriptStmt *s)
+{
+    try {
+        // The step count is what stops a script that does not end; the
+        // fault is fatal so the script's own try cannot swallow it.
+        ++m_totalSteps;
+        if (++m_eventSteps > ScriptLimits::MaxStepsPerEvent || m_totalSteps > ScriptLimits::MaxStepsPerReport)
+            throw ScriptFault{QStringLiteral("stopped after %1 steps: the script runs too long (an endless loop?)")
+                                  .arg(m_eventSteps > ScriptLimits::MaxStepsPerEvent ? ScriptLimits::MaxStepsPerEvent
+                                                                                     : ScriptLimits::MaxStepsPerReport),
+                              true};
+        switch (s->kind) {
+        case ScriptStmt::Empty: return Flow::Normal;
+        case ScriptStmt::Compound: return execBody(s->body);
+        case ScriptStmt::Assign: assign(s->target.get(), eval(s->value.get())); return Flow::Normal;
+        case ScriptStmt::Call: eval(s->value.get()); return Flow::Normal;
+        case ScriptStmt::If:
+            if (eval(s->value.get()).v.toBool())
+                return exec(s->body[0].get());
+            return s->body.size() > 1 ? exec(s->body[1].get()) : Flow::Normal;
+        case ScriptStmt::Case: return execCase(s);
+        case ScriptStmt::For: return execFor(s);
+        case ScriptStmt::While:
+            while (eval(s->value.get()).v.toBool()) {
+                const Flow f = exec(s->body[0].get());
+                if (f == Flow::Break)
+                    break;
+                if (f == Flow::Exit)
+                    return f;
+            }
+            return Flow::Normal;
+        case ScriptStmt::Repeat:
+            for (;;) {
+                step();
+                const Flow f = execBody(s->body);
+                if (f == Flow::Break)
+                    break;
+                if (f == Flow::Exit)
+                    return f;
+                if (eval(s->value.get()).v.toBool())
+                    break;
+            }
+            return Flow::Normal;
+        case ScriptStmt::With: {
+            const size_t depth = m_with.size();
+            for (const auto &o : s->objects) {
+                SValue v = eval(o.get());
+                objectOf(v, o.get());
+                m_with.push_back(std::move(v));
+            }
+            struct Pop {
+                std::vector<SValue> &with;
+                size_t depth;
+                ~Pop() { with.resize(depth); }
+            } pop{m_with, depth};
+            return exec(s->body[0].get());
+        }
+        case ScriptStmt::Exit:
+            if (s->value && m_frame && m_frame->proc && m_frame->proc->resultSlot >= 0)
+                local(m_frame->proc->resultSlot) = convertForType(eval(s->value.get()), m_frame->proc->resultType);
+            return Flow::Exit;
+        case ScriptStmt::Break: return Flow::Break;
+        case ScriptStmt::Continue: return Flow::Continue;
+        case ScriptStmt::TryExcept:
+        case ScriptStmt::TryFinally: return execTry(s);
+        case ScriptStmt::Raise: {
+            const SValue v = s->value ? eval(s->value.get()) : SValue();
+            SValue message;
+            if (v.obj && v.obj->get(QStringLiteral("MESSAGE"), &message, m_context))
+                fail(message.v.toString());
+            fail(v.v.isNull() ? QStringLiteral("exception raised") : v.v.toString());
+        }
+        }
+    } catch (ScriptFault &f) {
+        if (!f.located) {
+            f.located = true;
+            f.line = s->line;
+            f.procedure = m_frame && m_frame->proc ? m_frame->proc->name : QString();
+        }
+        throw;
+    }
+    return Flow::Normal;
+}
+
+ScriptInterpreter::Flow ScriptInterpreter::execFor(const ScriptStmt *s)
+{
+    const qint64 from = eval(s->value.get()).v.toInt();
+    const qint64 to = eval(s->limit.get()).v.toInt();
+    SValue *var = storage(s->target.get());
+    for (qint64 i = from; s->downto ? i >= to : i <= to; s->downto ? --i : ++i) {
+        step();
+        var = storage(s->target.get()); // a var parameter's storage stays; a global's too
+        *var = Value::fromInt(i);
+        const Flow f = exec(s->body[0].get());
+        if (f == Flow::Break)
+            break;
+        if (f == Flow::Exit)
+            return f;
+    }
+    return Flow::Normal;
+}
+
+ScriptInterpreter::Flow ScriptInterpreter::execCase(const ScriptStmt *s)
+{
+    const Value v = eval(s->value.get()).v;
+    for (const ScriptCaseBranch &b : s->branches)
+        for (size_t i = 0; i + 1 < b.labels.size() + 1 && i < b.labels.size(); i += 2) {
+            const Value lo = eval(b.labels[i].get()).v;
+            bool match;
+            if (b.labels[i + 1]) {
+                const Value hi = eval(b.labels[i + 1].get()).v;
+                match = compareValues(v, lo) >= 0 && compareValues(v, hi) <= 0;
+            } else {
+                match = compareValues(v, lo) == 0;
+            }
+            if (match)
+                return exec(b.body.get());
+        }
+    return execBody(s->handler);
+}
+
+ScriptInterpreter::Flow ScriptInterpreter::execTry(const ScriptStmt *s)
+{
+    if (s->kind == ScriptStmt::TryFinally) {
+        Flow f;
+        try {
+            f = execBody(s->body);
+        } catch (ScriptFault &) {
+            execBody(s->handler);
+            throw;
+        }
+        const Flow after = execBody(s->handler);
+        return after != Flow::Normal ? after : f;
+    }
+    const size_t withDepth = m_with.size();
+    Frame *frame = m_frame;
+    const int depth = m_depth;
+    try {
+        return execBody(s->body);
+    } catch (ScriptFault &f) {
+        if (f.fatal)
+            throw;
+        m_with.resize(withDepth);
+        m_frame = frame;
+        m_depth = depth;
+        if (s->exceptionSlot >= 0) {
+            SValue e = SValue::object(ScriptObjects::makeException(f.message));
+            if (s->exceptionGlobal)
+                m_globals[size_t(s->exceptionSlot)] = e;
+            else
+                local(s->exceptionSlot) = e;
+        }
+        return execBody(s->handler);
+    }
+}
+
+// ---- expressions
+
+SValue ScriptInterpreter::eval(const ScriptExpr *e)
+{
+    switch (e->kind) {
+    case ScriptExpr::Const: return e->constant;
+    case ScriptExpr::Local: return local(e->slot);
+    case ScriptExpr::Global: return m_globals[size_t(e->slot)];
+    case ScriptExpr::Name: return evalName(e);
+    case ScriptExpr::Member: return evalMember(e);
+    case ScriptExpr::Index: return evalIndex(e);
+    case ScriptExpr::Call: return evalCall(e);
+    case ScriptExpr::Unary: return evalUnary(e);
+    case ScriptExpr::Binary: return evalBinary(e);
+    case ScriptExpr::LayoutRef: return m_context.layoutValue(e->name);
+    case ScriptExpr::SetLit: return evalSet(e);
+    }
+    return {};
+}
+
+std::shared_ptr<ScriptObject> ScriptInterpreter::objectOf(const SValue &v, const ScriptExpr *where)
+{
+    if (!v.obj)
+        fail(QStringLiteral("%1 is not an object").arg(describe(where)));
+    return v.obj;
+}
+
+SValue ScriptInterpreter::evalName(const ScriptExpr *e)
+{
+    if (e->inWith)
+        for (auto it = m_with.rbegin(); it != m_with.rend(); ++it) {
+            SValue out;
+            if (it->obj->get(e->upper, &out, m_context))
+                return out;
+        }
+    if (!e->cached) {
+        e->cached = m_context.lookup(e->upper);
+        if (!e->cached) {
+            QString reason;
+            if (ScriptBuiltins::refused(e->upper, &reason))
+                fail(QStringLiteral("%1 is not available: %2").arg(e->name, reason));
+            fail(QStringLiteral("unknown identifier %1").arg(e->name));
+        }
+    }
+    return SValue::object(e->cached);
+}
+
+SValue ScriptInterpreter::evalMember(const ScriptExpr *e)
+{
+    const SValue base = eval(e->args[0].get());
+    // Properties of plain values scripts use as if they were objects.
+    if (!base.obj) {
+        if (e->upper == QLatin1String("MESSAGE") || e->upper == QLatin1String("VALUE"))
+            return base;
+        fail(QStringLiteral("%1 is not an object (reading %2)").arg(describe(e->args[0].get()), e->name));
+    }
+    QString reason;
+    if (ScriptBuiltins::refused(e->upper, &reason))
+        fail(QStringLiteral("%1.%2 is not available: %3").arg(describe(e->args[0].get()), e->name, reason));
+    SValue out;
+    if (!base.obj->get(e->upper, &out, m_context))
+        fail(QStringLiteral("unknown property %1 of %2 (%3)").arg(e->name, describe(e->args[0].get()), base.obj->typeName()));
+    return out;
+}
+
+SValue ScriptInterpreter::evalIndex(const ScriptExpr *e)
+{
+    SValue base = eval(e->args[0].get());
+    for (size_t i = 1; i < e->args.size(); ++i) {
+        const SValue index = eval(e->args[i].get());
+        if (base.array) {
+            const qint64 k = index.v.toInt() - base.array->low;
+            if (k < 0 || k >= qint64(base.array->items.size()))
+                fail(QStringLiteral("index %1 out of the bounds of %2").arg(index.v.toInt()).arg(describe(e->args[0].get())));
+            base = base.array->items[size_t(k)];
+        } else if (base.obj) {
+            SValue out;
+            if (!base.obj->getIndexed(index, &out, m_context))
+                fail(QStringLiteral("%1 cannot be indexed").arg(describe(e->args[0].get())));
+            base = out;
+        } else if (base.v.type == Value::String) {
+            const qint64 k = index.v.toInt();
+            if (k < 1 || k > base.v.s.size())
+                fail(QStringLiteral("character index %1 out of range 1..%2").arg(k).arg(base.v.s.size()));
+            base = Value::fromString(base.v.s.mid(k - 1, 1));
+        } else {
+            fail(QStringLiteral("%1 cannot be indexed").arg(describe(e->args[0].get())));
+        }
+    }
+    return base;
+}
+
+SValue ScriptInterpreter::evalCall(const ScriptExpr *e)
+{
+    if (e->proc >= 0) {
+        const ScriptProcedure &p = *m_program->procedures[size_t(e->proc)];
+        std::vector<SValue> values(e->args.size());
+        std::vector<SValue *> refs(e->args.size(), nullptr);
+        std::vector<std::shared_ptr<ScriptArray>> keep;
+        for (size_t i = 0; i < e->args.size(); ++i) {
+            if (p.parameters[i].byReference) {
+                std::shared_ptr<ScriptArray> owner;
+                refs[i] = storage(e->args[i].get(), &owner);
+                if (!refs[i])
+                    fail(QStringLiteral("argument %1 of %2 must be a variable (var parameter)").arg(i + 1).arg(p.name));
+                if (owner)
+                    keep.push_back(std::move(owner));
+            } else {
+                values[i] = eval(e->args[i].get());
+            }
+        }
+        return callProcedure(e->proc, refs.data(), values.data(), std::move(keep));
+    }
+    if (e->method) {
+        const SValue base = eval(e->args[0].get());
+        QString reason;
+        if (ScriptBuiltins::refused(e->upper, &reason))
+            fail(QStringLiteral("%1.%2 is not available: %3").arg(describe(e->args[0].get()), e->name, reason));
+        const std::shared_ptr<ScriptObject> o = objectOf(base, e->args[0].get());
+        std::vector<SValue> args;
+        args.reserve(e->args.size() - 1);
+        for (size_t i = 1; i < e->args.size(); ++i)
+            args.push_back(eval(e->args[i].get()));
+        SValue out;
+        if (!o->call(e->upper, args, &out, m_context))
+            fail(QStringLiteral("unknown method %1 of %2 (%3) or wrong arguments").arg(e->name, describe(e->args[0].get()), o->typeName()));
+        return out;
+    }
+    if (e->builtin < 0 && e->inWith) {
+        // A method of an object of an enclosing `with`.
+        std::vector<SValue> args;
+        for (const auto &a : e->args)
+            args.push_back(eval(a.get()));
+        for (auto it = m_with.rbegin(); it != m_with.rend(); ++it) {
+            SValue out;
+            if (it->obj->call(e->upper, args, &out, m_context))
+                return out;
+        }
+    }
+    if (e->builtin < 0) {
+        QString reason;
+        if (ScriptBuiltins::refused(e->upper, &reason))
+            fail(QStringLiteral("%1 is not available: %2").arg(e->name, reason));
+        fail(QStringLiteral("unknown procedure %1").arg(e->name));
+    }
+    switch (e->builtin) {
+    case ScriptBuiltins::Inc:
+    case ScriptBuiltins::Dec:
+    case ScriptBuiltins::Insert:
+    case ScriptBuiltins::Delete:
+    case ScriptBuiltins::SetLength: return callBuiltinWithVariable(e);
+    case F_IIF:
+        // Both branches are values in Pascal; evaluating only the chosen one
+        // keeps IIF(x <> 0, 1 / x, 0) from failing.
+        if (e->args.size() == 3)
+            return eval(e->args[eval(e->args[0].get()).v.toBool() ? 1 : 2].get());
+        break;
+    default: break;
+    }
+    std::vector<SValue> args;
+    args.reserve(e->args.size());
+    for (const auto &a : e->args)
+        args.push_back(eval(a.get()));
+    // In a script a text that is no number is an error, as in the designer.
+    if (e->builtin == F_StrToInt && args.size() == 1 && args[0].v.type == Value::String) {
+        bool ok = false;
+        args[0].v.s.trimmed().toLongLong(&ok);
+        if (!ok)
+            fail(QStringLiteral("'%1' is not a valid integer").arg(args[0].v.s.left(40)));
+    }
+    return ScriptBuiltins::call(e->builtin, args, m_context);
+}
+
+SValue ScriptInterpreter::callBuiltinWithVariable(const ScriptExpr *e)
+{
+    if (e->args.empty())
+        fail(QStringLiteral("%1 needs a variable").arg(e->name));
+    const ScriptExpr *target = e->args[0].get();
+    const SValue current = eval(target);
+    switch (e->builtin) {
+    case ScriptBuiltins::Inc:
+    case ScriptBuiltins::Dec: {
+        if (e->args.size() > 2)
+            fail(QStringLiteral("%1 takes one or two arguments").arg(e->name));
+        const Value by = e->args.size() == 2 ? eval(e->args[1].get()).v : Value::fromInt(1);
+        assign(target, arith(e->builtin == ScriptBuiltins::Inc ? Add : Sub, current.v, by));
+        return {};
+    }
+    case ScriptBuiltins::Delete: {
+        // Delete(S, Index, Count): the text without those characters.
+        if (e->args.size() != 3)
+            fail(QStringLiteral("Delete takes three arguments"));
+        QString s = current.v.toString();
+        const qint64 from = eval(e->args[1].get()).v.toInt(), count = eval(e->args[2].get()).v.toInt();
+        if (from >= 1 && from <= s.size() && count > 0)
+            s.remove(from - 1, std::min<qint64>(count, s.size() - from + 1));
+        assign(target, Value::fromString(s));
+        return {};
+    }
+    case ScriptBuiltins::Insert: {
+        // Insert(Source, S, Index)
+        if (e->args.size() != 3)
+            fail(QStringLiteral("Insert takes three arguments"));
+        const ScriptExpr *dest = e->args[1].get();
+        QString s = eval(dest).v.toString();
+        const QString what = current.v.toString();
+        const qint64 at = std::clamp<qint64>(eval(e->args[2].get()).v.toInt(), 1, s.size() + 1);
+        if (s.size() + what.size() > ScriptLimits::MaxText)
+            fail(QStringLiteral("text longer than scripts may make"), true);
+        s.insert(at - 1, what);
+        assign(dest, Value::fromString(s));
+        return {};
+    }
+    case ScriptBuiltins::SetLength: {
+        if (e->args.size() != 2)
+            fail(QStringLiteral("SetLength takes two arguments"));
+        const qint64 n = eval(e->args[1].get()).v.toInt();
+        if (n < 0 || n > ScriptLimits::MaxArrayItems)
+            fail(QStringLiteral("SetLength to %1 items").arg(n), n > 0);
+        if (current.array) {
+            SValue *var = storage(target);
+            if (!var)
+                fail(QStringLiteral("SetLength needs a variable"));
+            const ScriptType &t = slotType(target);
+            const qint64 grow = n - qint64(var->array->items.size());
+            if (grow > 0)
+                m_context.useItems(grow);
+            var->array->items.resize(size_t(n), t.element ? initialValue(*t.element) : SValue());
+        } else {
+            QString s = current.v.toString();
+            s.resize(n, QLatin1Char(' '));
+            assign(target, Value::fromString(s));
+        }
+        return {};
+    }
+    default: break;
+    }
+    return {};
+}
+
+SValue ScriptInterpreter::callProcedure(int index, SValue *const *refs, SValue *values,
+                                        std::vector<std::shared_ptr<ScriptArray>> keepAlive)
+{
+    if (m_depth >= ScriptLimits::MaxCallDepth)
+        fail(QStringLiteral("calls nested deeper than %1 (endless recursion?)").arg(ScriptLimits::MaxCallDepth), true);
+    const ScriptProcedure &p = *m_program->procedures[size_t(index)];
+    const std::vector<ScriptType> &types = m_slotTypes[size_t(index)];
+    if (m_frames.size() <= size_t(m_depth))
+        m_frames.push_back(std::make_unique<Frame>());
+    Frame &frame = *m_frames[size_t(m_depth)];
+    frame.proc = &p;
+    frame.cells.resize(size_t(p.slotCount));
+    frame.refs.assign(size_t(p.slotCount), nullptr);
+    frame.keepAlive = std::move(keepAlive);
+    for (size_t i = 0; i < p.parameters.size(); ++i) {
+        if (refs[i])
+            frame.refs[i] = refs[i];
+        else
+            frame.cells[i] = convertForType(values[i], types[i]);
+    }
+    Frame *caller = m_frame;
+    m_frame = &frame;
+    ++m_depth;
+    struct Leave {
+        ScriptInterpreter *self;
+        Frame *caller;
+        Frame &frame;
+        ~Leave()
+        {
+            // What the locals held is let go now, the storage kept for the next call.
+            frame.cells.clear();
+            frame.keepAlive.clear();
+            self->m_frame = caller;
+            --self->m_depth;
+        }
+    } leave{this, caller, frame};
+    for (const ScriptVariable &v : p.locals)
+        frame.cells[size_t(v.slot)] = v.initial ? convertForType(eval(v.initial.get()), v.type) : initialValue(v.type);
+    if (p.resultSlot >= 0)
+        frame.cells[size_t(p.resultSlot)] = initialValue(p.resultType);
+    exec(p.body.get());
+    return p.resultSlot >= 0 ? std::move(frame.cells[size_t(p.resultSlot)]) : SValue();
+}
+
+SValue *ScriptInterpreter::storage(const ScriptExpr *e, std::shared_ptr<ScriptArray> *owner)
+{
+    if (e->kind == ScriptExpr::Local)
+        return &local(e->slot);
+    if (e->kind == ScriptExpr::Global)
+        return &m_globals[size_t(e->slot)];
+    if (e->kind == ScriptExpr::Index) {
+        SValue *base = storage(e->args[0].get(), owner);
+        for (size_t i = 1; base && i < e->args.size(); ++i) {
+            if (!base->array)
+                return nullptr;
+            const qint64 k = eval(e->args[i].get()).v.toInt() - base->array->low;
+            if (k < 0 || k >= qint64(base->array->items.size()))
+                fail(QStringLiteral("index %1 out of the bounds of %2").arg(k + base->array->low).arg(describe(e->args[0].get())));
+            if (owner)
+                *owner = base->array;
+            base = &base->array->items[size_t(k)];
+        }
+        return base;
+    }
+    return nullptr;
+}
+
+void ScriptInterpreter::assign(const ScriptExpr *target, const SValue &value)
+{
+    if (value.v.type == Value::String && value.v.s.size() > ScriptLimits::MaxText)
+        fail(QStringLiteral("text longer than scripts may make"), true);
+    switch (target->kind) {
+    case ScriptExpr::Local:
+    case ScriptExpr::Global: *storage(target) = convertForType(value, slotType(target)); return;
+    case ScriptExpr::Member: {
+        const SValue base = eval(target->args[0].get());
+        const std::shared_ptr<ScriptObject> o = objectOf(base, target->args[0].get());
+        if (!o->set(target->upper, value, m_context))
+            fail(QStringLiteral("cannot set property %1 of %2 (%3)").arg(target->name, describe(target->args[0].get()), o->typeName()));
+        return;
+    }
+    case ScriptExpr::Name:
+        if (target->inWith)
+            for (auto it = m_with.rbegin(); it != m_with.rend(); ++it)
+                if (it->obj->set(target->upper, value, m_context))
+                    return;
+        fail(QStringLiteral("%1 cannot be assigned to").arg(target->name));
+    case ScriptExpr::Index: {
+        // A character of a text variable.
+        const ScriptExpr *baseExpr = target->args[0].get();
+        if (target->args.size() == 2 && (baseExpr->kind == ScriptExpr::Local || baseExpr->kind == ScriptExpr::Global)) {
+            SValue *var = storage(baseExpr);
+            if (!var->array && !var->obj && var->v.type == Value::String) {
+                const qint64 k = eval(target->args[1].get()).v.toInt();
+                if (k < 1 || k > var->v.s.size())
+                    fail(QStringLiteral("character index %1 out of range 1..%2").arg(k).arg(var->v.s.size()));
+                const QString c = value.v.toString();
+                var->v.s[k - 1] = c.isEmpty() ? QChar(u' ') : c.at(0);
+                return;
+            }
+        }
+        if (SValue *slot = storage(target)) {
+            *slot = value.array ? convertForType(value, m_variant) : value;
+            return;
+        }
+        // An object's default indexed property (List[i] := ...).
+        SValue base = eval(baseExpr);
+        for (size_t i = 1; i + 1 < target->args.size(); ++i) {
+            SValue out;
+            if (!base.obj || !base.obj->getIndexed(eval(target->args[i].get()), &out, m_context))
+                fail(QStringLiteral("%1 cannot be indexed").arg(describe(baseExpr)));
+            base = out;
+        }
+        if (!base.obj || !base.obj->setIndexed(eval(target->args.back().get()), value, m_context))
+            fail(QStringLiteral("%1 cannot be assigned by index").arg(describe(baseExpr)));
+        return;
+    }
+    default: fail(QStringLiteral("left side cannot be assigned to"));
+    }
+}
+
+SValue ScriptInterpreter::evalUnary(const ScriptExpr *e)
+{
+    const Value v = eval(e->args[0].get()).v;
+    switch (e->op) {
+    case ScriptExpr::Not:
+        if (v.type == Value::Int)
+            return Value::fromInt(~v.i);
+        return Value::fromBool(!v.toBool());
+    case ScriptExpr::Neg:
+        if (v.type == Value::Int)
+            return v.i == std::numeric_limits<qint64>::min() ? Value::fromFloat(-double(v.i)) : Value::fromInt(-v.i);
+        if (v.type == Value::String)
+            fail(QStringLiteral("a text cannot be negated"));
+        return Value::fromFloat(-v.toDouble());
+    default: return v;
+    }
+}
+
+SValue ScriptInterpreter::evalSet(const ScriptExpr *e)
+{
+    // A set standing alone (Font.Style := [fsBold]) is its bit mask.
+    qint64 mask = 0;
+    for (size_t i = 0; i + 1 < e->args.size() + 1 && i < e->args.size(); i += 2) {
+        const qint64 lo = eval(e->args[i].get()).v.toInt();
+        const qint64 hi = e->args[i + 1] ? eval(e->args[i + 1].get()).v.toInt() : lo;
+        for (qint64 b = std::max<qint64>(lo, 0); b <= std::min<qint64>(hi, 63); ++b)
+            mask |= qint64(1) << b;
+    }
+    return Value::fromInt(mask);
+}
+
+bool ScriptInterpreter::inSet(const Value &v, const ScriptExpr *set)
+{
+    for (size_t i = 0; i < set->args.size(); i += 2) {
+        const Value lo = eval(set->args[i].get()).v;
+        if (set->args[i + 1]) {
+            const Value hi = eval(set->args[i + 1].get()).v;
+            if (compareValues(v, lo) >= 0 && compareValues(v, hi) <= 0)
+                return true;
+        } else if (compareValues(v, lo) == 0) {
+            return true;
+        }
+    }
+    return false;
+}
+
+SValue ScriptInterpreter::evalBinary(const ScriptExpr *e)
+{
+    const SValue left = eval(e->args[0].get());
+    const Value &a = left.v;
+    switch (e->op) {
+    case ScriptExpr::And:
+        if (a.type == Value::Bool || a.isNull()) {
+            if (!a.toBool())
+                return Value::fromBool(false);
+            return Value::fromBool(eval(e->args[1].get()).v.toBool());
+        }
+        return Value::fromInt(a.toInt() & eval(e->args[1].get()).v.toInt());
+    case ScriptExpr::Or:
+        if (a.type == Value::Bool || a.isNull()) {
+            if (a.toBool())
+                return Value::fromBool(true);
+            return Value::fromBool(eval(e->args[1].get()).v.toBool());
+        }
+        return Value::fromInt(a.toInt() | eval(e->args[1].get()).v.toInt());
+    case ScriptExpr::In: {
+        const ScriptExpr *set = e->args[1].get();
+        if (set->kind == ScriptExpr::SetLit)
+            return Value::fromBool(inSet(a, set));
+        const SValue right = eval(set);
+        if (right.array) {
+            for (const SValue &item : right.array->items)
+                if (compareValues(a, item.v) == 0)
+                    return Value::fromBool(true);
+            return Value::fromBool(false);
+        }
+        const qint64 bit = a.toInt();
+        return Value::fromBool(bit >= 0 && bit < 64 && (right.v.toInt() >> bit) & 1);
+    }
+    default: break;
+    }
+    const SValue right = eval(e->args[1].get());
+    const Value &b = right.v;
+    switch (e->op) {
+    case ScriptExpr::Eq:
+    case ScriptExpr::Ne: {
+        bool equal;
+        if (left.obj || right.obj)
+            equal = left.obj == right.obj;
+        else
+            equal = compareValues(a, b) == 0 && (a.isNull() == b.isNull() || a.type == Value::String || b.type == Value::String);
+        return Value::fromBool(e->op == ScriptExpr::Eq ? equal : !equal);
+    }
+    case ScriptExpr::Lt: return Value::fromBool(compareValues(a, b) < 0);
+    case ScriptExpr::Gt: return Value::fromBool(compareValues(a, b) > 0);
+    case ScriptExpr::Le: return Value::fromBool(compareValues(a, b) <= 0);
+    case ScriptExpr::Ge: return Value::fromBool(compareValues(a, b) >= 0);
+    case ScriptExpr::Xor:
+        if (a.type == Value::Bool && b.type == Value::Bool)
+            return Value::fromBool(a.b != b.b);
+        return Value::fromInt(a.toInt() ^ b.toInt());
+    case ScriptExpr::Shl:
+    case ScriptExpr::Shr: {
+        const qint64 n = b.toInt();
+        if (n < 0 || n > 63)
+            return Value::fromInt(0);
+        return Value::fromInt(e->op == ScriptExpr::Shl ? qint64(quint64(a.toInt()) << n) : qint64(quint64(a.toInt()) >> n));
+    }
+    case ScriptExpr::Div:
+    case ScriptExpr::IntDiv:
+    case ScriptExpr::Mod:
+        if (isZero(b))
+            fail(QStringLiteral("division by zero"));
+        break;
+    default: break;
+    }
+    if (left.obj || right.obj || left.array || right.array)
+        fail(QStringLiteral("an object or array cannot be used in arithmetic"));
+    static const quint8 ops[] = {Zemv::Add, Zemv::Sub, Zemv::Mul, Zemv::Div, Zemv::IntDiv, Zemv::Mod};
+    if (e->op <= ScriptExpr::Mod) {
+        if (e->op != ScriptExpr::Add && (a.type == Value::String || b.type == Value::String))
+            fail(QStringLiteral("a text cannot be used in arithmetic"));
+        Value r = arith(ops[e->op], a, b);
+        if (e->op == ScriptExpr::Add && r.type == Value::String && r.s.size() >= ScriptLimits::MaxText)
+            fail(QStringLiteral("text longer than scripts may make"), true);
+        return r;
+    }
+    fail(QStringLiteral("operator not supported here"));
+}
+
+} // namespace Zemv

@@ -1,0 +1,88 @@
+#pragma once
+
+// Runs a compiled layout script: the main block and the procedures bound to
+// events, walking the trees the parser made. Every statement and loop turn
+// counts against the limits; errors come back as a Status naming the
+// procedure, line and event. Internal to the engine.
+
+#include "core/result.h"
+#include "scriptast_p.h"
+#include "scriptvalue_p.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace Zemv {
+
+class ScriptContext;
+
+class ScriptInterpreter
+{
+public:
+    ScriptInterpreter(std::shared_ptr<const ScriptProgram> program, ScriptContext &context);
+    ~ScriptInterpreter();
+
+    // Global variables and constants to their declared values (each pass
+    // starts the same), then the main block.
+    Status start();
+    // The procedure `index` with the event's sender as its one argument (if
+    // it takes one); `event` names the event in an error ("Memo1.OnBeforePrint").
+    Status runHandler(int index, const SValue &sender, const std::function<QString()> &event);
+    qint64 steps() const { return m_totalSteps; }
+
+private:
+    enum class Flow { Normal, Exit, Break, Continue };
+    struct Frame {
+        const ScriptProcedure *proc = nullptr;
+        std::vector<SValue> cells;
+        std::vector<SValue *> refs; // var parameters: the caller's storage
+        std::vector<std::shared_ptr<ScriptArray>> keepAlive;
+    };
+
+    template <typename Run>
+    Status guarded(const std::function<QString()> &event, Run run);
+    void step();
+    Flow exec(const ScriptStmt *s);
+    Flow execBody(const std::vector<ScriptStmtPtr> &body);
+    Flow execFor(const ScriptStmt *s);
+    Flow execCase(const ScriptStmt *s);
+    Flow execTry(const ScriptStmt *s);
+    SValue eval(const ScriptExpr *e);
+    SValue evalName(const ScriptExpr *e);
+    SValue evalMember(const ScriptExpr *e);
+    SValue evalIndex(const ScriptExpr *e);
+    SValue evalCall(const ScriptExpr *e);
+    SValue evalBinary(const ScriptExpr *e);
+    SValue evalUnary(const ScriptExpr *e);
+    SValue evalSet(const ScriptExpr *e);
+    bool inSet(const Value &v, const ScriptExpr *set);
+    // values[i] for value parameters, refs[i] (non-null) for var parameters.
+    SValue callProcedure(int index, SValue *const *refs, SValue *values,
+                         std::vector<std::shared_ptr<ScriptArray>> keepAlive = {});
+    SValue callBuiltinWithVariable(const ScriptExpr *e);
+    void assign(const ScriptExpr *target, const SValue &value);
+    // The storage of a variable or array element; null for anything else.
+    SValue *storage(const ScriptExpr *e, std::shared_ptr<ScriptArray> *owner = nullptr);
+    SValue &local(int slot);
+    const ScriptType &slotType(const ScriptExpr *e) const;
+    std::shared_ptr<ScriptObject> objectOf(const SValue &v, const ScriptExpr *where);
+    static QString describe(const ScriptExpr *e);
+
+    std::shared_ptr<const ScriptProgram> m_program;
+    ScriptContext &m_context;
+    std::vector<SValue> m_globals;
+    std::vector<std::vector<ScriptType>> m_slotTypes; // per procedure
+    Frame *m_frame = nullptr;
+    // One frame per call depth, kept between calls: a handler run once per
+    // row then allocates nothing for its locals.
+    std::vector<std::unique_ptr<Frame>> m_frames;
+    int m_depth = 0;
+    int m_running = 0; // handlers running, one inside the other
+    std::vector<SValue> m_with;
+    qint64 m_eventSteps = 0;
+    qint64 m_totalSteps = 0;
+    const ScriptType m_variant;
+};
+
+} // namespace Zemv
