@@ -9,7 +9,7 @@
 #include "programrun.h"
 #include "client/reportdefinition.h"
 #include "client/reportrunner.h"
-#include "core/logs.h"
+#include "core/session.h"
 #include "data/dsn.h"
 #include "data/tablelist.h"
 #include "report/export/exportregistry.h"
@@ -151,8 +151,7 @@ void TestProtectedTargets::initTestCase()
     QVERIFY2(list.code == 0, qPrintable(list.err));
 #endif
 
-    Logs::setBaseFolder(m_base);
-    m_dsn = std::make_unique<DSN>(QStringLiteral("ZemvDemo"), DbType::SQLite);
+    m_dsn = std::make_unique<DSN>(QStringLiteral("ZemvDemo"), DbType::SQLite, Session(m_base));
     m_dsn->setTableList(tables);
     QVERIFY2(m_dsn->open(), qPrintable(m_dsn->errorString()));
 }
@@ -209,9 +208,9 @@ void TestProtectedTargets::unattendedRun()
     if (!isImage(format))
         outputs.prepend(path);
     for (const QString &output : outputs) {
-        ReportRunner runner(m_dsn.get(), m_base);
-        const ReportRunner::Status status = runner.run(QStringLiteral("Sched\\Daily"), QString(), format, output);
-        QVERIFY2(status == ReportRunner::OutputFailed, qPrintable(output + QStringLiteral(": ") + runner.errorString()));
+        ReportRunner runner(m_dsn->session());
+        const ReportRunner::RunOutcome outcome = runner.run(QStringLiteral("Sched\\Daily"), QString(), format, output);
+        QVERIFY2(outcome == ReportRunner::OutputFailed, qPrintable(output + QStringLiteral(": ") + runner.errorString()));
         QVERIFY2(refusal(runner.errorString()), qPrintable(runner.errorString()));
         QCOMPARE(state(path), before);
     }

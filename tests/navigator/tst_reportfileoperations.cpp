@@ -368,13 +368,13 @@ void TestReportFileOperations::refusedNamesSpeakOfTheOperation()
     QFETCH(bool, nameRefused);
     ReportFileOperations ops(m_reports);
     if (op == "rename")
-        QCOMPARE(ops.rename("Weekly.rpt", answer), ReportFileOperations::Result::Failed);
+        QCOMPARE(ops.rename("Weekly.rpt", answer), ReportFileOperations::Outcome::Failed);
     else if (op == "report")
         QVERIFY(ops.newReportName(QString(), answer).isEmpty());
     else if (op == "mkdir")
         QVERIFY(!ops.createFolder(QString(), answer));
     else
-        QCOMPARE(ops.copy("Weekly.rpt", answer), ReportFileOperations::Result::Failed);
+        QCOMPARE(ops.copy("Weekly.rpt", answer), ReportFileOperations::Outcome::Failed);
     QVERIFY2(ops.errorString().contains(says), qPrintable(ops.errorString()));
     // No refusal speaks of folders in words meant for another operation.
     QVERIFY2(!ops.errorString().contains("cannot name a folder"), qPrintable(ops.errorString()));

@@ -88,9 +88,9 @@ std::unique_ptr<QWidget> WindowFactory::make(const QString &name)
 {
     DSN *dsn = m_fx.dsn.get();
     if (name == "report window")
-        return std::make_unique<ReportWindow>(dsn, m_fx.base, m_reportName);
+        return std::make_unique<ReportWindow>(dsn->session(), m_reportName);
     if (name == "DC report window") {
-        auto form = std::make_unique<ReportWindow>(dsn, m_fx.base, QStringLiteral("Planner"));
+        auto form = std::make_unique<ReportWindow>(dsn->session(), QStringLiteral("Planner"));
         form->show();
         DCPageSettings settings;
         settings.scale = 0.3;
@@ -119,7 +119,7 @@ std::unique_ptr<QWidget> WindowFactory::make(const QString &name)
             [](NavigatorWindow::OpenMode, const QString &) {});
     }
     if (name == "layout wizard") {
-        m_reportClient = std::make_unique<ReportClient>(dsn, m_fx.base, QStringLiteral("Big.rpt"));
+        m_reportClient = std::make_unique<ReportClient>(dsn->session(), QStringLiteral("Big.rpt"));
         if (!m_reportClient->load() || m_reportClient->runSearch() != ReportSearch::Done)
             return nullptr;
         return std::make_unique<LayoutWizard>(m_reportClient.get(), m_fx.reportPath("Wizard.fr3"));
