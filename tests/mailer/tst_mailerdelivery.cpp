@@ -663,7 +663,19 @@ void TestMailerDelivery::senderKilledAtAnyPoint()
     QHash<QString, int> copies;
     for (const QJsonObject &m : received())
         ++copies[m["subject"].toString()];
-    QCOMPARE(copies.size(), count);
+    // A kill between the sending mark and the server's answer leaves a
+    // message that may have arrived: it is not sent again blindly but kept
+    // in Sent with a note. Every other message arrived.
+    int held = 0;
+    for (int i = 0; i < count; ++i) {
+        if (copies.contains(QStringLiteral("Message %1").arg(i)))
+            continue;
+        const QString header = sent(base) + QStringLiteral("/ZV1_%1/Header.zvMail").arg(i, 3, 10, QLatin1Char('0'));
+        QVERIFY2(ZemvTest::readFile(header).contains("Possibly sent"), qPrintable(header));
+        ++held;
+    }
+    QVERIFY2(held <= 3, qPrintable(QString::number(held)));
+    QCOMPARE(copies.size() + held, count);
     int duplicated = 0;
     for (auto it = copies.cbegin(); it != copies.cend(); ++it) {
         QVERIFY2(it.value() <= 2, qPrintable(it.key()));

@@ -496,7 +496,9 @@ private slots:
             "<TfrxReport ScriptLanguage=\"PascalScript\" ScriptText.Text=\"%1\"><TfrxReportPage Name=\"Page1\">"
             "<TfrxReportTitle Name=\"T\" Height=\"40\" Width=\"718\"><TfrxMemoView Name=\"Memo1\" Left=\"0\" Top=\"0\" Width=\"100\" "
             "Height=\"20\" Text=\"x\" OnBeforePrint=\"%2\"/></TfrxReportTitle></TfrxReportPage></TfrxReport>").arg(text, handler);
+        // Not run (--no-scripts): only a script that would do something is worth a word.
         Report r;
+        r.setRunsScripts(false);
         QVERIFY(r.loadFromData(xml.toUtf8()));
         if (warning.isEmpty()) {
             QVERIFY2(r.warnings().isEmpty(), qPrintable(r.warnings().join(QLatin1Char('\n'))));
@@ -504,6 +506,10 @@ private slots:
             QCOMPARE(r.warnings().size(), 1);
             QVERIFY2(r.warnings().first().contains(warning), qPrintable(r.warnings().first()));
         }
+        // Run: nothing is left out, so nothing is said.
+        Report running;
+        QVERIFY(running.loadFromData(xml.toUtf8()));
+        QVERIFY2(running.warnings().isEmpty(), qPrintable(running.warnings().join(QLatin1Char('\n'))));
     }
 
     // A pie with the chart's 3-D view on is a tilted disc with a rim under

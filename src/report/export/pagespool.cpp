@@ -1,5 +1,6 @@
 #include "pagespool.h"
 
+#include "core/wholefile.h"
 #include "report/preparation/preparedreport.h"
 
 #include <QDir>
@@ -28,13 +29,18 @@ Status PageSpool::failed(const QString &what) const
 
 Status PageSpool::open(const QString &folder)
 {
-    auto file = std::make_unique<QTemporaryFile>(QDir(folder).filePath(QStringLiteral(".zemv-pages-XXXXXX")));
-    if (!file->open())
+    QTemporaryFile named(QDir(folder).filePath(QStringLiteral(".zemv-pages-XXXXXX")));
+    if (!named.open())
         return Failure(QStringLiteral("Cannot create a temporary file in \"%1\": %2")
-                           .arg(QDir::toNativeSeparators(folder), file->errorString()));
-    // The open file stays usable; its name goes at once.
-    QFile::remove(file->fileName());
-    file->setAutoRemove(false);
+                           .arg(QDir::toNativeSeparators(folder), named.errorString()));
+    // Unbuffered, so that a full disk fails the write that meets it and
+    // reports the system's reason; the open file stays usable when its name
+    // goes, at once.
+    auto file = std::make_unique<QFile>(named.fileName());
+    if (!file->open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+        return Failure(QStringLiteral("Cannot open the temporary file \"%1\": %2")
+                           .arg(QDir::toNativeSeparators(named.fileName()), file->errorString()));
+    named.remove();
     m_file = std::move(file);
     m_offsets.clear();
     m_end = 0;
@@ -53,9 +59,11 @@ Status PageSpool::store(const PreparedPage &page)
     }
     const PageHeader header{quint64(page.items().size()), quint64(page.pool().size())};
     const qint64 itemBytes = qint64(header.items * sizeof(PreparedPage::Item));
-    if (m_file->write(reinterpret_cast<const char *>(&header), sizeof header) != qint64(sizeof header)
-        || (itemBytes && m_file->write(reinterpret_cast<const char *>(page.items().data()), itemBytes) != itemBytes)
-        || m_file->write(page.pool()) != page.pool().size())
+    // writeAll carries on after a short write, so a full disk is reported
+    // with the system's reason rather than "Unknown error".
+    if (!writeAll(*m_file, reinterpret_cast<const char *>(&header), qint64(sizeof header))
+        || (itemBytes && !writeAll(*m_file, reinterpret_cast<const char *>(page.items().data()), itemBytes))
+        || !writeAll(*m_file, page.pool().constData(), page.pool().size()))
         return failed(QStringLiteral("write"));
     m_offsets.push_back(m_end);
     m_end += qint64(sizeof header) + itemBytes + page.pool().size();
