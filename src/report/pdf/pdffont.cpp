@@ -22,22 +22,26 @@ quint16 u16(const QByteArray &t, int at)
 qint16 s16(const QByteArray &t, int at) { return qint16(u16(t, at)); }
 
 // HarfBuzz reads the face table by table from Qt's font (no file needed: a
-// face of a collection or of memory works the same).
+// face of a collection or of memory works the same). Each table is read once
+// and kept by the font for the life of the face: the subsetter of the
+// HarfBuzz we build on may still read a table's bytes after releasing its
+// blob, so the bytes must not go with the blob.
 hb_blob_t *tableOf(hb_face_t *, hb_tag_t tag, void *user)
 {
     if (tag == 0)
         return nullptr;
-    const auto *raw = static_cast<const QRawFont *>(user);
-    char name[5];
-    hb_tag_to_string(tag, name);
-    name[4] = 0;
-    auto *data = new QByteArray(raw->fontTable(name));
-    if (data->isEmpty()) {
-        delete data;
-        return nullptr;
+    auto *tables = static_cast<FaceTables *>(user);
+    auto it = tables->read.find(tag);
+    if (it == tables->read.end()) {
+        char name[5];
+        hb_tag_to_string(tag, name);
+        name[4] = 0;
+        it = tables->read.emplace(tag, tables->raw.fontTable(name)).first;
     }
-    return hb_blob_create(data->constData(), unsigned(data->size()), HB_MEMORY_MODE_READONLY, data,
-                          [](void *p) { delete static_cast<QByteArray *>(p); });
+    const QByteArray &data = it->second;
+    if (data.isEmpty())
+        return nullptr;
+    return hb_blob_create(data.constData(), unsigned(data.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr);
 }
 
 QByteArray hex16(quint32 v)
@@ -83,7 +87,8 @@ EmbeddedFont::EmbeddedFont(const QRawFont &raw, int objectNumber, const QByteArr
             last = u16(hmtx, 4 * g);
         m_advances[size_t(g)] = last;
     }
-    m_face = hb_face_create_for_tables(tableOf, &m_raw, nullptr);
+    m_tables = std::make_unique<FaceTables>(FaceTables{m_raw, {}});
+    m_face = hb_face_create_for_tables(tableOf, m_tables.get(), nullptr);
     hb_face_set_upem(m_face, unsigned(m_unitsPerEm));
     hb_face_set_glyph_count(m_face, unsigned(glyphs));
     m_hbFont = hb_font_create(m_face);

@@ -12,6 +12,7 @@
 #include <QString>
 
 #include <map>
+#include <memory>
 #include <vector>
 
 struct hb_face_t;
@@ -22,6 +23,12 @@ struct hb_font_t;
 namespace Zemv::Pdf {
 
 class ObjectWriter;
+
+// A face's tables, read from Qt's font once each (tag -> bytes).
+struct FaceTables {
+    QRawFont raw;
+    std::map<quint32, QByteArray> read;
+};
 
 class EmbeddedFont
 {
@@ -61,6 +68,8 @@ private:
     Result<QByteArray> subsetProgram(bool *openType) const;
 
     QRawFont m_raw;
+    // The face's tables as HarfBuzz asked for them, kept while the face lives.
+    std::unique_ptr<FaceTables> m_tables;
     int m_object;
     QByteArray m_resource;
     hb_face_t *m_face = nullptr;
