@@ -371,12 +371,18 @@ void ScriptParser::procedure(bool function)
     m_localNames.clear();
 }
 
-ScriptStmtPtr ScriptParser::compound()
+ScriptStmtPtr ScriptParser::statementHere(ScriptStmt::Kind kind) const
 {
     auto s = std::make_unique<ScriptStmt>();
-    s->kind = ScriptStmt::Compound;
+    s->kind = kind;
     s->line = m_tok.line;
     s->column = m_tok.column;
+    return s;
+}
+
+ScriptStmtPtr ScriptParser::compound()
+{
+    auto s = statementHere(ScriptStmt::Compound);
     expectWord("BEGIN");
     statementList(s->body, "END");
     expectWord("END");
@@ -407,9 +413,7 @@ ScriptStmtPtr ScriptParser::statement()
         ~Leave() { --depth; }
     } leave{m_depth};
 
-    auto s = std::make_unique<ScriptStmt>();
-    s->line = m_tok.line;
-    s->column = m_tok.column;
+    auto s = statementHere(ScriptStmt::Empty);
     if (isSymbol(";") || isWord("END") || isWord("UNTIL") || isWord("EXCEPT") || isWord("FINALLY") || isWord("ELSE"))
         return s; // empty statement
     if (isWord("BEGIN"))
@@ -482,10 +486,7 @@ ScriptStmtPtr ScriptParser::statement()
 
 ScriptStmtPtr ScriptParser::ifStatement()
 {
-    auto s = std::make_unique<ScriptStmt>();
-    s->kind = ScriptStmt::If;
-    s->line = m_tok.line;
-    s->column = m_tok.column;
+    auto s = statementHere(ScriptStmt::If);
     expectWord("IF");
     s->value = expression();
     expectWord("THEN");
@@ -497,10 +498,7 @@ ScriptStmtPtr ScriptParser::ifStatement()
 
 ScriptStmtPtr ScriptParser::caseStatement()
 {
-    auto s = std::make_unique<ScriptStmt>();
-    s->kind = ScriptStmt::Case;
-    s->line = m_tok.line;
-    s->column = m_tok.column;
+    auto s = statementHere(ScriptStmt::Case);
     expectWord("CASE");
     s->value = expression();
     expectWord("OF");
@@ -527,10 +525,7 @@ ScriptStmtPtr ScriptParser::caseStatement()
 
 ScriptStmtPtr ScriptParser::forStatement()
 {
-    auto s = std::make_unique<ScriptStmt>();
-    s->kind = ScriptStmt::For;
-    s->line = m_tok.line;
-    s->column = m_tok.column;
+    auto s = statementHere(ScriptStmt::For);
     expectWord("FOR");
     const ScriptToken var = m_tok;
     expectIdentifier();
@@ -551,9 +546,7 @@ ScriptStmtPtr ScriptParser::forStatement()
 
 ScriptStmtPtr ScriptParser::tryStatement()
 {
-    auto s = std::make_unique<ScriptStmt>();
-    s->line = m_tok.line;
-    s->column = m_tok.column;
+    auto s = statementHere(ScriptStmt::Empty);
     expectWord("TRY");
     statementList(s->body, "EXCEPT", "FINALLY");
     if (acceptWord("FINALLY")) {
@@ -589,10 +582,7 @@ ScriptStmtPtr ScriptParser::tryStatement()
 
 ScriptStmtPtr ScriptParser::withStatement()
 {
-    auto s = std::make_unique<ScriptStmt>();
-    s->kind = ScriptStmt::With;
-    s->line = m_tok.line;
-    s->column = m_tok.column;
+    auto s = statementHere(ScriptStmt::With);
     expectWord("WITH");
     do
         s->objects.push_back(designator());

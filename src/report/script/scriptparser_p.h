@@ -55,6 +55,8 @@ private:
     ScriptType type();
     int declare(const QString &name, const ScriptType &t, std::unique_ptr<ScriptExpr> initial, bool global);
 
+    // A statement of that kind at the current token (for its line and column).
+    ScriptStmtPtr statementHere(ScriptStmt::Kind kind) const;
     ScriptStmtPtr statement();
     ScriptStmtPtr compound();
     void statementList(std::vector<ScriptStmtPtr> &out, const char *end1, const char *end2 = nullptr);
