@@ -46,6 +46,10 @@ private slots:
         QTest::newRow("integer division and remainder")
             << "begin ShowMessage(IntToStr(7 div 2) + ' ' + IntToStr(7 mod 2) + ' ' + IntToStr(-7 div 2)); end." << "3 1 -3";
         QTest::newRow("slash always divides as floats") << "begin ShowMessage(FloatToStr(7 / 2)); end." << "3.5";
+        QTest::newRow("a handler's ordinary work is within the budget")
+            << "var i, n: Integer; s: String;\nbegin for i := 1 to 20000 do begin s := FormatFloat('0.00', i); n := n + Length(s); end;"
+               " ShowMessage(IntToStr(n)); end."
+            << "148894";
         QTest::newRow("precedence of multiplication over addition") << "begin ShowMessage(IntToStr(2 + 3 * 4 - 1)); end." << "13";
         QTest::newRow("quotes doubled and character codes")
             << "begin ShowMessage('it''s' + #65#66 + 'x'#33); end." << "it'sABx!";
@@ -190,6 +194,14 @@ private slots:
         QTest::newRow("endless repeat loop is stopped") << "begin repeat until False; end." << QStringList{"runs too long"};
         QTest::newRow("try cannot swallow the step limit")
             << "begin try while True do ; except ShowMessage('caught'); end; end." << QStringList{"runs too long"};
+        // Work is counted by its cost: a loop around a call or over a long
+        // text spends its budget long before its statement count would.
+        QTest::newRow("calls cost more than assignments")
+            << "var i: Integer; s: String; begin for i := 1 to 200000 do s := FormatFloat('0.00', i); end."
+            << QStringList{"main block", "runs too long"};
+        QTest::newRow("reading a long text costs by its length")
+            << "var i, n: Integer; s: String; begin s := StringOfChar('a', 1000000); for i := 1 to 400 do n := Pos('b', s); end."
+            << QStringList{"runs too long"};
         QTest::newRow("endless recursion is stopped")
             << "procedure R; begin R; end;\nbegin R; end." << QStringList{"procedure R", "nested deeper than"};
         QTest::newRow("doubling a text is stopped")

@@ -109,12 +109,10 @@ void ScriptEvents::preparationStarted(PreparationControl *control)
     d->context.restoreLayout();
     d->context.setPreparation(control);
     d->messages.clear();
-    const int before = int(d->context.messages().size());
     if (const Status started = d->interpreter->start(); !started) {
         d->fail(started.errorString());
         return;
     }
-    Q_UNUSED(before);
     run(d->report, StartReport);
 }
 

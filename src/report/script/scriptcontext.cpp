@@ -144,6 +144,15 @@ void ScriptContext::restoreLayout()
     m_items = 0;
 }
 
+void ScriptBudget::exceeded() const
+{
+    if (m_spent > ScriptLimits::MaxStepsPerReport)
+        ScriptContext::fail(QStringLiteral("stopped after %1 steps in this report: the script runs too long")
+                                .arg(ScriptLimits::MaxStepsPerReport), true);
+    ScriptContext::fail(QStringLiteral("stopped after %1 steps: the script runs too long (an endless loop?)")
+                            .arg(ScriptLimits::MaxStepsPerEvent), true);
+}
+
 void ScriptContext::useItems(qint64 n)
 {
     m_items += n;

@@ -6,6 +6,7 @@
 // properties scripts changed (put back after the run) and the size budget
 // of lists. Internal to the engine.
 
+#include "scriptlimits_p.h"
 #include "scriptvalue_p.h"
 
 #include <QHash>
@@ -59,6 +60,8 @@ public:
 
     // Items held by string lists and dynamic arrays (a memory budget).
     void useItems(qint64 n);
+    // The steps the script has spent (a time budget).
+    ScriptBudget &budget() { return m_budget; }
 
     // A fault with the message (the interpreter adds where).
     [[noreturn]] static void fail(const QString &message, bool fatal = false) { throw ScriptFault{message, fatal}; }
@@ -75,6 +78,7 @@ private:
     QHash<QPair<ReportComponent *, QString>, bool> m_remembered;
     std::vector<std::function<void()>> m_restore;
     qint64 m_items = 0;
+    ScriptBudget m_budget;
 };
 
 } // namespace Zemv

@@ -19,7 +19,7 @@ bool isZero(const Value &v) { return v.type == Value::Float ? v.f == 0 : v.toInt
 } // namespace
 
 ScriptInterpreter::ScriptInterpreter(std::shared_ptr<const ScriptProgram> program, ScriptContext &context)
-    : m_program(std::move(program)), m_context(context)
+    : m_program(std::move(program)), m_context(context), m_budget(context.budget())
 {
     for (const auto &p : m_program->procedures) {
         std::vector<ScriptType> types(size_t(p->slotCount));
@@ -51,7 +51,7 @@ Status ScriptInterpreter::guarded(const std::function<QString()> &event, Run run
     // own handler runs): the inner run shares the outer one's step budget
     // and call depth, and leaves the outer state as it found it.
     if (m_running++ == 0)
-        m_eventSteps = 0;
+        m_budget.startEvent();
     Frame *const frame = m_frame;
     const int depth = m_depth;
     const size_t withDepth = m_with.size();
@@ -104,17 +104,6 @@ Status ScriptInterpreter::runHandler(int index, const SValue &sender, const std:
     });
 }
 
-void ScriptInterpreter::step()
-{
-    ++m_totalSteps;
-    if (++m_eventSteps > ScriptLimits::MaxStepsPerEvent)
-        fail(QStringLiteral("stopped after %1 steps: the script runs too long (an endless loop?)")
-                 .arg(ScriptLimits::MaxStepsPerEvent));
-    if (m_totalSteps > ScriptLimits::MaxStepsPerReport)
-        fail(QStringLiteral("stopped after %1 steps in this report: the script runs too long")
-                 .arg(ScriptLimits::MaxStepsPerReport));
-}
-
 SValue &ScriptInterpreter::local(int slot)
 {
     SValue *ref = m_frame->refs[size_t(slot)];
@@ -147,14 +136,8 @@ ScriptInterpreter::Flow ScriptInterpreter::execBody(const std::vector<ScriptStmt
 ScriptInterpreter::Flow ScriptInterpreter::exec(const ScriptStmt *s)
 {
     try {
-        // The step count is what stops a script that does not end; the
-        // fault is fatal so the script's own try cannot swallow it.
-        ++m_totalSteps;
-        if (++m_eventSteps > ScriptLimits::MaxStepsPerEvent || m_totalSteps > ScriptLimits::MaxStepsPerReport)
-            throw ScriptFault{QStringLiteral("stopped after %1 steps: the script runs too long (an endless loop?)")
-                                  .arg(m_eventSteps > ScriptLimits::MaxStepsPerEvent ? ScriptLimits::MaxStepsPerEvent
-                                                                                     : ScriptLimits::MaxStepsPerReport),
-                              true};
+        // The step budget is what stops a script that does not end.
+        step();
         switch (s->kind) {
         case ScriptStmt::Empty: return Flow::Normal;
         case ScriptStmt::Compound: return execBody(s->body);
@@ -304,6 +287,9 @@ ScriptInterpreter::Flow ScriptInterpreter::execTry(const ScriptStmt *s)
 
 SValue ScriptInterpreter::eval(const ScriptExpr *e)
 {
+    // Every operand is a step, so one statement with a long expression
+    // counts for its length; the statement around it checks the budget.
+    m_budget.charge(1);
     switch (e->kind) {
     case ScriptExpr::Const: return e->constant;
     case ScriptExpr::Local: return local(e->slot);
@@ -423,6 +409,7 @@ SValue ScriptInterpreter::evalCall(const ScriptExpr *e)
         args.reserve(e->args.size() - 1);
         for (size_t i = 1; i < e->args.size(); ++i)
             args.push_back(eval(e->args[i].get()));
+        chargeCall(args);
         SValue out;
         if (!o->call(e->upper, args, &out, m_context))
             fail(QStringLiteral("unknown method %1 of %2 (%3) or wrong arguments").arg(e->name, describe(e->args[0].get()), o->typeName()));
@@ -433,6 +420,7 @@ SValue ScriptInterpreter::evalCall(const ScriptExpr *e)
         std::vector<SValue> args;
         for (const auto &a : e->args)
             args.push_back(eval(a.get()));
+        chargeCall(args);
         for (auto it = m_with.rbegin(); it != m_with.rend(); ++it) {
             SValue out;
             if (it->obj->call(e->upper, args, &out, m_context))
@@ -470,7 +458,20 @@ SValue ScriptInterpreter::evalCall(const ScriptExpr *e)
         if (!ok)
             fail(QStringLiteral("'%1' is not a valid integer").arg(args[0].v.s.left(40)));
     }
-    return ScriptBuiltins::call(e->builtin, args, m_context);
+    chargeCall(args);
+    SValue result = ScriptBuiltins::call(e->builtin, args, m_context);
+    if (result.v.type == Value::String)
+        m_budget.chargeText(result.v.s.size());
+    return result;
+}
+
+void ScriptInterpreter::chargeCall(const std::vector<SValue> &args)
+{
+    m_budget.charge(ScriptLimits::CallSteps);
+    for (const SValue &a : args)
+        if (a.v.type == Value::String)
+            m_budget.chargeText(a.v.s.size());
+    m_budget.check();
 }
 
 SValue ScriptInterpreter::callBuiltinWithVariable(const ScriptExpr *e)
@@ -479,6 +480,7 @@ SValue ScriptInterpreter::callBuiltinWithVariable(const ScriptExpr *e)
         fail(QStringLiteral("%1 needs a variable").arg(e->name));
     const ScriptExpr *target = e->args[0].get();
     const SValue current = eval(target);
+    chargeCall({current});
     switch (e->builtin) {
     case ScriptBuiltins::Inc:
     case ScriptBuiltins::Dec: {
@@ -505,6 +507,7 @@ SValue ScriptInterpreter::callBuiltinWithVariable(const ScriptExpr *e)
             fail(QStringLiteral("Insert takes three arguments"));
         const ScriptExpr *dest = e->args[1].get();
         QString s = eval(dest).v.toString();
+        m_budget.chargeText(s.size());
         const QString what = current.v.toString();
         const qint64 at = std::clamp<qint64>(eval(e->args[2].get()).v.toInt(), 1, s.size() + 1);
         if (s.size() + what.size() > ScriptLimits::MaxText)
@@ -784,8 +787,11 @@ SValue ScriptInterpreter::evalBinary(const ScriptExpr *e)
         if (e->op != ScriptExpr::Add && (a.type == Value::String || b.type == Value::String))
             fail(QStringLiteral("a text cannot be used in arithmetic"));
         Value r = arith(ops[e->op], a, b);
-        if (e->op == ScriptExpr::Add && r.type == Value::String && r.s.size() >= ScriptLimits::MaxText)
-            fail(QStringLiteral("text longer than scripts may make"), true);
+        if (e->op == ScriptExpr::Add && r.type == Value::String) {
+            if (r.s.size() >= ScriptLimits::MaxText)
+                fail(QStringLiteral("text longer than scripts may make"), true);
+            m_budget.chargeText(r.s.size());
+        }
         return r;
     }
     fail(QStringLiteral("operator not supported here"));

@@ -7,6 +7,7 @@
 
 #include "core/result.h"
 #include "scriptast_p.h"
+#include "scriptlimits_p.h"
 #include "scriptvalue_p.h"
 
 #include <functional>
@@ -29,7 +30,7 @@ public:
     // The procedure `index` with the event's sender as its one argument (if
     // it takes one); `event` names the event in an error ("Memo1.OnBeforePrint").
     Status runHandler(int index, const SValue &sender, const std::function<QString()> &event);
-    qint64 steps() const { return m_totalSteps; }
+    qint64 steps() const { return m_budget.spent(); }
 
 private:
     enum class Flow { Normal, Exit, Break, Continue };
@@ -42,7 +43,12 @@ private:
 
     template <typename Run>
     Status guarded(const std::function<QString()> &event, Run run);
-    void step();
+    // One step of work; a fault once the budget is spent.
+    void step()
+    {
+        m_budget.charge(1);
+        m_budget.check();
+    }
     Flow exec(const ScriptStmt *s);
     Flow execBody(const std::vector<ScriptStmtPtr> &body);
     Flow execFor(const ScriptStmt *s);
@@ -61,6 +67,8 @@ private:
     SValue callProcedure(int index, SValue *const *refs, SValue *values,
                          std::vector<std::shared_ptr<ScriptArray>> keepAlive = {});
     SValue callBuiltinWithVariable(const ScriptExpr *e);
+    // A call's steps, with the texts passed to it.
+    void chargeCall(const std::vector<SValue> &args);
     void assign(const ScriptExpr *target, const SValue &value);
     // The storage of a variable or array element; null for anything else.
     SValue *storage(const ScriptExpr *e, std::shared_ptr<ScriptArray> *owner = nullptr);
@@ -80,8 +88,7 @@ private:
     int m_depth = 0;
     int m_running = 0; // handlers running, one inside the other
     std::vector<SValue> m_with;
-    qint64 m_eventSteps = 0;
-    qint64 m_totalSteps = 0;
+    ScriptBudget &m_budget;
     const ScriptType m_variant;
 };
 

@@ -402,12 +402,12 @@ public:
             fail(QStringLiteral("data set %1 has no field %2").arg(m_ds->name(), field));
         return m_ds->eof() ? SValue() : SValue(Value::fromVariant(m_ds->value(i)));
     }
-    bool get(const QString &n, SValue *out, ScriptContext &) override
+    bool get(const QString &n, SValue *out, ScriptContext &ctx) override
     {
         if (n == QLatin1String("EOF")) *out = boolean(m_ds->eof());
         else if (n == QLatin1String("RECNO")) *out = integer(m_ds->recordNo());
         else if (n == QLatin1String("NAME") || n == QLatin1String("USERNAME")) *out = text(m_ds->name());
-        else if (n == QLatin1String("RECORDCOUNT")) *out = integer(recordCount());
+        else if (n == QLatin1String("RECORDCOUNT")) *out = integer(recordCount(ctx));
         else if (n == QLatin1String("FIRST") || n == QLatin1String("NEXT")) {
             n == QLatin1String("FIRST") ? m_ds->first() : (m_ds->eof() ? void() : m_ds->next());
         } else if (n == QLatin1String("VALUE")) {
@@ -430,8 +430,9 @@ public:
     }
 
 private:
-    // Counting walks the rows; the cursor is put back on the row it was on.
-    qint64 recordCount() const
+    // Counting walks the rows (a step each, there and back); the cursor is
+    // put back on the row it was on.
+    qint64 recordCount(ScriptContext &ctx) const
     {
         const int at = m_ds->recordNo();
         const bool atEnd = m_ds->eof();
@@ -445,6 +446,8 @@ private:
         else
             while (!m_ds->eof() && m_ds->recordNo() >= 0 && m_ds->recordNo() < at)
                 m_ds->next();
+        ctx.budget().charge(2 * n);
+        ctx.budget().check();
         return n;
     }
     struct FieldsObject : ScriptObject {
@@ -470,6 +473,14 @@ public:
             fail(QStringLiteral("Engine.%1 is only available while the report is prepared").arg(what));
         return ctx.preparation();
     }
+    // A band or page printed for the script: work that memory and time
+    // feel, so it counts for many steps.
+    static PreparationControl *printing(ScriptContext &ctx, const QString &what)
+    {
+        ctx.budget().charge(ScriptLimits::PrintSteps);
+        ctx.budget().check();
+        return control(ctx, what);
+    }
     bool get(const QString &n, SValue *out, ScriptContext &ctx) override
     {
         if (n == QLatin1String("FREESPACE")) *out = real(control(ctx, QStringLiteral("FreeSpace"))->freeSpace());
@@ -477,7 +488,7 @@ public:
         else if (n == QLatin1String("PAGENO") || n == QLatin1String("CURPAGE")) *out = integer(control(ctx, QStringLiteral("PageNo"))->pageNo());
         else if (n == QLatin1String("TOTALPAGES")) *out = integer(control(ctx, QStringLiteral("TotalPages"))->totalPages());
         else if (n == QLatin1String("FINALPASS")) *out = boolean(control(ctx, QStringLiteral("FinalPass"))->finalPass());
-        else if (n == QLatin1String("NEWPAGE")) control(ctx, QStringLiteral("NewPage"))->newPage();
+        else if (n == QLatin1String("NEWPAGE")) printing(ctx, QStringLiteral("NewPage"))->newPage();
         else return false;
         return true;
     }
@@ -493,7 +504,7 @@ public:
         if (n == QLatin1String("SHOWBAND") && args.size() == 1) {
             ReportComponent *c = ScriptObjects::componentOf(args[0]);
             const QString name = c ? c->name() : args[0].v.toString();
-            if (!control(ctx, QStringLiteral("ShowBand"))->showBand(name))
+            if (!printing(ctx, QStringLiteral("ShowBand"))->showBand(name))
                 fail(QStringLiteral("Engine.ShowBand: %1 is not a band of the page being printed, or bands show each other too deeply").arg(name));
             return true;
         }
@@ -555,24 +566,46 @@ public:
         if (i < 0 || i >= m_items.size())
             fail(QStringLiteral("list index %1 out of bounds (%2 items)").arg(i).arg(m_items.size()));
     }
+    // What a whole-list operation costs: a step per item (a sort more).
+    void spendOnItems(ScriptContext &ctx, qint64 perItem = 1) const
+    {
+        ctx.budget().charge(m_items.size() * perItem);
+        ctx.budget().check();
+    }
+    void sort(ScriptContext &ctx)
+    {
+        spendOnItems(ctx, 8);
+        m_items.sort();
+    }
+    SValue joined(const QString &separator, bool trailing, ScriptContext &ctx) const
+    {
+        spendOnItems(ctx);
+        QString s = m_items.join(separator);
+        if (trailing && !m_items.isEmpty())
+            s += separator;
+        ctx.budget().chargeText(s.size());
+        return text(s);
+    }
     void add(const QString &s, ScriptContext &ctx)
     {
         ctx.useItems(1);
         if (m_sorted) {
+            // Inserting moves the items after it.
+            ctx.budget().chargeText(m_items.size());
             auto at = std::lower_bound(m_items.begin(), m_items.end(), s);
             m_items.insert(at, s);
         } else {
             m_items.append(s);
         }
     }
-    bool get(const QString &n, SValue *out, ScriptContext &) override
+    bool get(const QString &n, SValue *out, ScriptContext &ctx) override
     {
         if (n == QLatin1String("COUNT")) *out = integer(m_items.size());
-        else if (n == QLatin1String("TEXT")) *out = text(m_items.isEmpty() ? QString() : m_items.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
-        else if (n == QLatin1String("COMMATEXT")) *out = text(m_items.join(QLatin1Char(',')));
+        else if (n == QLatin1String("TEXT")) *out = joined(QStringLiteral("\r\n"), true, ctx);
+        else if (n == QLatin1String("COMMATEXT")) *out = joined(QStringLiteral(","), false, ctx);
         else if (n == QLatin1String("SORTED")) *out = boolean(m_sorted);
         else if (n == QLatin1String("CLEAR")) m_items.clear();
-        else if (n == QLatin1String("SORT")) m_items.sort();
+        else if (n == QLatin1String("SORT")) sort(ctx);
         else if (n == QLatin1String("FREE")) {}
         else return false;
         return true;
@@ -581,6 +614,7 @@ public:
     {
         if (n == QLatin1String("TEXT") || n == QLatin1String("COMMATEXT")) {
             const QString s = v.v.toString();
+            ctx.budget().chargeText(s.size());
             QStringList parts = n == QLatin1String("TEXT") ? s.split(QRegularExpression(QStringLiteral("\r\n|\n")))
                                                            : s.split(QLatin1Char(','));
             if (n == QLatin1String("TEXT") && !parts.isEmpty() && parts.last().isEmpty())
@@ -591,7 +625,7 @@ public:
         } else if (n == QLatin1String("SORTED")) {
             m_sorted = v.v.toBool();
             if (m_sorted)
-                m_items.sort();
+                sort(ctx);
         } else {
             return false;
         }
@@ -604,14 +638,17 @@ public:
             *out = integer(m_items.size() - 1);
         } else if (n == QLatin1String("DELETE") && args.size() == 1) {
             check(args[0].v.toInt());
+            ctx.budget().chargeText(m_items.size());
             m_items.removeAt(args[0].v.toInt());
         } else if (n == QLatin1String("INSERT") && args.size() == 2) {
             const qint64 i = args[0].v.toInt();
             if (i != m_items.size())
                 check(i);
             ctx.useItems(1);
+            ctx.budget().chargeText(m_items.size());
             m_items.insert(i, args[1].v.toString());
         } else if (n == QLatin1String("INDEXOF") && args.size() == 1) {
+            spendOnItems(ctx);
             *out = integer(m_items.indexOf(args[0].v.toString()));
         } else if (args.empty()) {
             return get(n, out, ctx);
