@@ -202,6 +202,11 @@ private slots:
         QTest::newRow("reading a long text costs by its length")
             << "var i, n: Integer; s: String; begin s := StringOfChar('a', 1000000); for i := 1 to 400 do n := Pos('b', s); end."
             << QStringList{"runs too long"};
+        QTest::newRow("too few arguments for a function of the texts")
+            << "var t: String; begin if False then t := 'x' else t := FormatFloat(1 / 3); end."
+            << QStringList{"main block, line 1", "FORMATFLOAT takes 2 argument(s), not 1"};
+        QTest::newRow("too many arguments for a function of the texts")
+            << "begin ShowMessage(Trim('a', 'b')); end." << QStringList{"TRIM takes 1 argument(s), not 2"};
         QTest::newRow("endless recursion is stopped")
             << "procedure R; begin R; end;\nbegin R; end." << QStringList{"procedure R", "nested deeper than"};
         QTest::newRow("doubling a text is stopped")

@@ -18,7 +18,7 @@ namespace {
 // A page with a data band of `rows` rows of Sched (ItemID 1.., Hours
 // ItemID / 2), its texts Item and Note, a footer with Total, a child band
 // Pad that no band names (only scripts print it) and a dialog page with an
-// edit CityEdit designed as "Paris" and a check box Express.
+// edit CityEdit designed as "Paris", a check box Express and an OkButton.
 struct Layout {
     Report r;
     ReportPage *page = nullptr;
@@ -49,6 +49,9 @@ struct Layout {
         auto *check = dialog->insertChild(new ReportComponent(ObjectKind::Foreign, QStringLiteral("TfrxCheckBoxControl")));
         check->setName(QStringLiteral("Express"));
         check->setForeignAttribute(QStringLiteral("Checked"), QStringLiteral("True"));
+        auto *ok = dialog->insertChild(new ReportComponent(ObjectKind::Foreign, QStringLiteral("TfrxButtonControl")));
+        ok->setName(QStringLiteral("OkButton"));
+        ok->setForeignAttribute(QStringLiteral("ModalResult"), QStringLiteral("1"));
     }
 
     // "Object.Event=Procedure" entries.
@@ -245,6 +248,63 @@ private slots:
         ReportPreparer p(&l.r);
         QVERIFY2(p.prepare(&out), qPrintable(p.errorString()));
         QCOMPARE(textsOf(out, QStringLiteral("Note")), QStringList{expected});
+    }
+
+    // Without a window the dialog page is shown and its OK button pressed:
+    // their handlers run once, before preparation, and every pass starts
+    // from what they left.
+    void dialogHandlersUnattended_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QStringList>("bindings");
+        QTest::addColumn<QString>("given");    // CityEdit's value from outside, if any
+        QTest::addColumn<QString>("expected"); // Note's texts, or the error
+        const QString greet = "var Greeting: String; N: Integer;\n"
+                              "procedure OkClick(Sender: TfrxComponent); begin Greeting := 'Hello ' + CityEdit.Text; end;\n"
+                              "procedure NoteBefore(Sender: TfrxComponent); begin Inc(N); Note.Text := Greeting + ' ' + IntToStr(N); end;\n"
+                              "procedure Shown(Sender: TfrxComponent); begin N := 10; end;\n";
+        const QStringList bound{"OkButton.OnClick=OkClick", "Note.OnBeforePrint=NoteBefore", "DialogPage1.OnShow=Shown"};
+        QTest::newRow("OK's handler reads the designed value") << greet + "begin end." << bound << "" << "Hello Paris 11|Hello Paris 12";
+        QTest::newRow("OK's handler reads the value given") << greet + "begin end." << bound << "Rome" << "Hello Rome 11|Hello Rome 12";
+        QTest::newRow("the main block runs before the dialog")
+            << greet + "begin N := 5; Greeting := 'unused'; end." << bound << "" << "Hello Paris 11|Hello Paris 12";
+        QTest::newRow("OnShow sets a control the text reads")
+            << "procedure Shown(Sender: TfrxComponent); begin CityEdit.Text := 'Lyon'; end;\nbegin end."
+            << QStringList{"DialogPage1.OnShow=Shown"} << "" << "City Lyon|City Lyon";
+        QTest::newRow("a handler that cancels the page stops the report")
+            << "procedure OkClick(Sender: TfrxComponent); begin DialogPage1.ModalResult := mrCancel; end;\nbegin end."
+            << QStringList{"OkButton.OnClick=OkClick"} << "" << "error: The dialog DialogPage1 was cancelled by the layout's script";
+        QTest::newRow("a failing handler names itself")
+            << "procedure OkClick(Sender: TfrxComponent); var z: Integer; begin z := 1 div z; end;\nbegin end."
+            << QStringList{"OkButton.OnClick=OkClick"} << "" << "error: Script error in procedure OkClick, line 1 (OkButton.OnClick): division by zero";
+    }
+
+    void dialogHandlersUnattended()
+    {
+        QFETCH(QString, script);
+        QFETCH(QStringList, bindings);
+        QFETCH(QString, given);
+        QFETCH(QString, expected);
+        for (const bool twoPasses : {false, true}) {
+            Layout l(2);
+            l.r.setForeignAttribute(QStringLiteral("ScriptText.Text"), script);
+            l.bind(bindings);
+            l.note->setText(QStringLiteral("City [CityEdit.Text]"));
+            // Counting the pages first runs every handler twice.
+            if (twoPasses)
+                l.total->setText(QStringLiteral("of [TOTALPAGES#]"));
+            if (!given.isEmpty())
+                QVERIFY(DialogPages::setValue(l.r, QStringLiteral("CityEdit"), given).ok());
+            PreparedReport out;
+            ReportPreparer p(&l.r);
+            const bool ok = p.prepare(&out);
+            const QString got = ok ? textsOf(out, QStringLiteral("Note")).join(QLatin1Char('|')) : QStringLiteral("error: ") + p.errorString();
+            QVERIFY2(got.contains(expected), qPrintable(got));
+            // The run over, the layout is as designed again.
+            const QString city = given.isEmpty() ? QStringLiteral("Paris") : given;
+            QCOMPARE(DialogPages::controlValue(l.r.findComponent(QStringLiteral("CityEdit")), QStringLiteral("Text")).toString(), city);
+            QCOMPARE(l.r.findComponent(QStringLiteral("DialogPage1"))->foreignAttribute(QStringLiteral("ModalResult")), QString());
+        }
     }
 
     void dialogValuesChecked_data()

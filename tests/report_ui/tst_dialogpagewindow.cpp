@@ -1,11 +1,19 @@
 // A layout's dialog page as a window: controls at their designed values,
 // OK writes what the user entered back for texts and scripts, Cancel keeps
-// the designed values and stops the report.
+// the designed values and stops the report; the page's and its controls'
+// handlers run as it shows and as they are clicked, and the preparation
+// after it goes on from what they left.
 
 #include "zemvtest.h"
 
+#include <report/model/band.h>
 #include <report/model/report.h>
+#include <report/model/reportpage.h>
+#include <report/model/textobject.h>
+#include <report/preparation/preparedreport.h>
+#include <report/preparation/reportpreparer.h>
 #include <report/script/dialogpages.h>
+#include <report/script/dialogstage.h>
 #include "report/ui/dialogpagewindow.h"
 
 #include <QCheckBox>
@@ -43,6 +51,32 @@ ReportComponent *addDialog(Report &r)
     return page;
 }
 
+// A printed page whose title text the script fills (Title).
+TextObject *addTitle(Report &r)
+{
+    ReportPage *page = r.addPage();
+    page->setName(QStringLiteral("Page1"));
+    auto *band = new Band(BandKind::ReportTitle);
+    page->insertChild(band);
+    band->setName(QStringLiteral("ReportTitle1"));
+    band->setBounds(0, 0, 600, 30);
+    auto *title = new TextObject;
+    band->insertChild(title);
+    title->setName(QStringLiteral("Title"));
+    title->setBounds(0, 0, 300, 20);
+    return title;
+}
+
+// Runs `act` on the dialog window once it is open.
+void whenOpen(const std::function<void(DialogPageWindow *)> &act)
+{
+    QTimer::singleShot(0, [act] {
+        auto *w = qobject_cast<DialogPageWindow *>(QApplication::activeModalWidget());
+        QVERIFY(w);
+        act(w);
+    });
+}
+
 } // namespace
 
 class TestDialogPageWindow : public QObject
@@ -53,7 +87,8 @@ private slots:
     void controlsShowDesignedValues()
     {
         Report r;
-        DialogPageWindow w(addDialog(r));
+        DialogStage stage(r);
+        DialogPageWindow w(stage, addDialog(r));
         auto *edit = w.findChild<QLineEdit *>(QStringLiteral("CityEdit"));
         auto *check = w.findChild<QCheckBox *>(QStringLiteral("Express"));
         QVERIFY(edit && check);
@@ -80,17 +115,90 @@ private slots:
         QFETCH(bool, express);
         Report r;
         addDialog(r);
-        QTimer::singleShot(0, [&] {
-            auto *w = qobject_cast<DialogPageWindow *>(QApplication::activeModalWidget());
-            QVERIFY(w);
+        whenOpen([&](DialogPageWindow *w) {
             w->findChild<QLineEdit *>(QStringLiteral("CityEdit"))->setText(QStringLiteral("Rome"));
             w->findChild<QCheckBox *>(QStringLiteral("Express"))->setChecked(false);
             w->findChild<QPushButton *>(button)->click();
         });
-        QCOMPARE(DialogPageWindow::askAll(r, nullptr), accepted);
+        QCOMPARE(DialogPageWindow::askAll(r, nullptr).ok(), accepted);
         const ReportComponent *edit = r.findComponent(QStringLiteral("CityEdit"));
         QCOMPARE(DialogPages::controlValue(edit, QStringLiteral("Text")).toString(), city);
         QCOMPARE(DialogPages::controlValue(r.findComponent(QStringLiteral("Express")), QStringLiteral("Checked")).toBool(), express);
+    }
+
+    void handlers_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QStringList>("bindings"); // "Control.Event=Procedure"
+        QTest::addColumn<QString>("click");        // the buttons clicked in turn, '|' between
+        QTest::addColumn<QString>("outcome");      // the error, or the title the report then prints
+        QTest::addColumn<QString>("cityShown");    // CityEdit as the window last showed it
+        const QString greet = "var Greeting: String;\n"
+                              "procedure TitleBefore(Sender: TfrxComponent); begin Title.Text := Greeting; end;\n";
+        QTest::newRow("OnShow fills a control before the page shows")
+            << greet + "procedure Shown(Sender: TfrxComponent); begin CityEdit.Text := 'Lyon'; end;\nbegin end."
+            << QStringList{"DialogPage1.OnShow=Shown"} << "OkButton" << "" << "Lyon";
+        QTest::newRow("a check box's OnClick changes another control")
+            << greet + "procedure Toggled(Sender: TfrxComponent); begin if not Express.Checked then CityEdit.Text := 'walk'; end;\nbegin end."
+            << QStringList{"Express.OnClick=Toggled"} << "Express|OkButton" << "" << "walk";
+        QTest::newRow("OK's OnClick reads what was entered; the report prints it")
+            << greet + "procedure OkClick(Sender: TfrxComponent); begin Greeting := 'to ' + CityEdit.Text; end;\nbegin Greeting := 'none'; end."
+            << QStringList{"OkButton.OnClick=OkClick", "Title.OnBeforePrint=TitleBefore"} << "OkButton" << "to Paris" << "Paris";
+        QTest::newRow("a button without a result ends the page from its handler")
+            << greet + "procedure GoClick(Sender: TfrxComponent); begin Greeting := 'went'; DialogPage1.ModalResult := mrOk; end;\nbegin end."
+            << QStringList{"GoButton.OnClick=GoClick", "Title.OnBeforePrint=TitleBefore"} << "GoButton" << "went" << "Paris";
+        QTest::newRow("Cancel prints nothing, whatever its handler did")
+            << greet + "procedure CancelClick(Sender: TfrxComponent); begin Greeting := 'x'; end;\nbegin end."
+            << QStringList{"CancelButton.OnClick=CancelClick"} << "CancelButton" << "error: The report's dialog was cancelled." << "Paris";
+        QTest::newRow("a failing handler closes the page with its error")
+            << greet + "procedure OkClick(Sender: TfrxComponent); begin CityEdit.Nothing := 1; end;\nbegin end."
+            << QStringList{"OkButton.OnClick=OkClick"} << "OkButton" << "error: Script error in procedure OkClick" << "Paris";
+    }
+
+    void handlers()
+    {
+        QFETCH(QString, script);
+        QFETCH(QStringList, bindings);
+        QFETCH(QString, click);
+        QFETCH(QString, outcome);
+        QFETCH(QString, cityShown);
+        Report r;
+        ReportComponent *page = addDialog(r);
+        auto *go = addControl(page, "TfrxButtonControl", "GoButton", 140);
+        go->setForeignAttribute(QStringLiteral("Caption"), QStringLiteral("Go"));
+        addTitle(r);
+        r.setForeignAttribute(QStringLiteral("ScriptText.Text"), script);
+        for (const QString &b : bindings) {
+            ReportComponent *c = r.findComponent(b.section(QLatin1Char('.'), 0, 0));
+            QVERIFY2(c, qPrintable(b));
+            c->setForeignAttribute(b.section(QLatin1Char('.'), 1).section(QLatin1Char('='), 0, 0), b.section(QLatin1Char('='), 1));
+        }
+        QString shown;
+        whenOpen([&](DialogPageWindow *w) {
+            auto *edit = w->findChild<QLineEdit *>(QStringLiteral("CityEdit"));
+            for (const QString &name : click.split(QLatin1Char('|'))) {
+                shown = edit->text();
+                if (!w->isVisible())
+                    break;
+                w->findChild<QAbstractButton *>(name)->click();
+                if (w->isVisible())
+                    shown = edit->text();
+            }
+        });
+        const Status asked = DialogPageWindow::askAll(r, nullptr);
+        QCOMPARE(shown, cityShown);
+        QString got;
+        if (!asked) {
+            got = QStringLiteral("error: ") + asked.errorString();
+        } else {
+            PreparedReport out;
+            ReportPreparer preparer(&r);
+            QVERIFY2(preparer.prepare(&out), qPrintable(preparer.errorString()));
+            for (int i = 0; i < out.page(0).objectCount(); ++i)
+                if (out.page(0).object(i).name() == QLatin1String("Title"))
+                    got = out.page(0).object(i).text();
+        }
+        QVERIFY2(got.startsWith(outcome), qPrintable(got));
     }
 };
 

@@ -61,6 +61,14 @@ const FuncDef *findFunction(const QString &upperName)
     return nullptr;
 }
 
+const FuncDef *findFunction(Func id)
+{
+    for (const FuncDef &f : funcs)
+        if (f.id == id)
+            return &f;
+    return nullptr;
+}
+
 int compareValues(const Value &a, const Value &b)
 {
     if (a.type == Value::String || b.type == Value::String) {

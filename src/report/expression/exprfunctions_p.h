@@ -28,6 +28,7 @@ struct FuncDef {
 
 // The function of that name (upper case), or null: nothing else can be called.
 const FuncDef *findFunction(const QString &upperName);
+const FuncDef *findFunction(Func id);
 // The system variable of that name (any letter case).
 bool lookupSys(const QString &name, SysVar *v);
 

@@ -5,6 +5,7 @@
 #include "inheritedlayout_p.h"
 #include "layoutnotices_p.h"
 #include "reportpage.h"
+#include "reportscript.h"
 
 #include <QFile>
 
@@ -12,6 +13,7 @@
 #include <QSet>
 
 #include <functional>
+#include <utility>
 
 namespace Zemv {
 
@@ -20,10 +22,19 @@ Report::Report() : ReportComponent(ObjectKind::Report, QStringLiteral("TfrxRepor
     setHasGeometry(false);
 }
 
-Report::~Report() = default;
+Report::~Report()
+{
+    // The script puts the layout back as it goes, so before the layout goes.
+    m_startedScript.reset();
+}
+
+void Report::setStartedScript(std::shared_ptr<ReportScript> script) { m_startedScript = std::move(script); }
+
+std::shared_ptr<ReportScript> Report::takeStartedScript() { return std::exchange(m_startedScript, nullptr); }
 
 void Report::clear()
 {
+    m_startedScript.reset();
     deleteChildren();
     foreignAttributes().clear();
     setElementText({});

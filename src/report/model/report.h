@@ -13,6 +13,7 @@ namespace Zemv {
 class DataSet;
 class ReportEvents;
 class ReportPage;
+class ReportScript;
 
 // The root of a layout (TfrxReport): its pages, the layout's own list of data
 // set names and variables, and the data sets the application supplies.
@@ -84,6 +85,12 @@ public:
     bool runsScripts() const { return m_runsScripts; }
     void setRunsScripts(bool on) { m_runsScripts = on; }
 
+    // A script whose dialog pages have been asked (ReportScript::handOver):
+    // the next preparation takes it and goes on from where the dialogs left
+    // it. A run setting, like the two above.
+    void setStartedScript(std::shared_ptr<ReportScript> script);
+    std::shared_ptr<ReportScript> takeStartedScript();
+
     // --- Events of preparation (not owned; null: none).
     ReportEvents *events() const { return m_events; }
     void setEvents(ReportEvents *events) { m_events = events; }
@@ -120,6 +127,7 @@ private:
     QList<DataSetRef> m_layoutDataSets;
     QList<Variable> m_variables;
     ReportEvents *m_events = nullptr;
+    std::shared_ptr<ReportScript> m_startedScript;
     QLocale m_formatLocale = QLocale::c();
     bool m_runsScripts = true;
 };

@@ -2,6 +2,7 @@
 
 #include "bandprinter_p.h"
 #include "bandtree_p.h"
+#include "dialogstage.h"
 #include "evaluationscope_p.h"
 #include "pagecursor_p.h"
 #include "preparationaccess_p.h"
@@ -108,9 +109,24 @@ bool ReportPreparer::prepare(PreparedReport *out)
     d->printer.finalPass = d->passes == 1;
     d->scope.totalPages = 0;
     // The layout's script: one that does not compile stops the run before a page exists.
-    ReportScript script(d->report);
+    // A script whose dialog pages were asked goes on; otherwise it starts here.
+    std::shared_ptr<ReportScript> started = d->report->takeStartedScript();
+    if (!started) {
+        // Nobody asked the dialog pages (a run without a window): they are
+        // accepted with the values they have, their handlers run.
+        DialogStage stage(*d->report);
+        if (const Status asked = stage.runUnattended(); !asked) {
+            d->error = asked.errorString();
+            return false;
+        }
+        started = d->report->takeStartedScript();
+    }
+    ReportScript fresh(d->report);
+    ReportScript &script = started ? *started : fresh;
     ReportEvents *const hostEvents = d->report->events();
-    if (script.isActive()) {
+    if (started) {
+        d->report->setEvents(script.events(hostEvents));
+    } else if (script.isActive()) {
         if (const Status compiled = script.compile(); !compiled) {
             d->error = compiled.errorString();
             return false;

@@ -102,6 +102,8 @@ QList<DialogControl> DialogPages::controls(ReportComponent *page)
             const QString index = c->foreignAttribute(QStringLiteral("ItemIndex"));
             d.itemIndex = index.isEmpty() ? -1 : index.toInt();
             d.modalResult = c->foreignAttribute(QStringLiteral("ModalResult")).toInt();
+            if (d.kind == DialogControl::DateEdit)
+                d.date = controlValue(c, QStringLiteral("Date")).toDate();
             d.geometry = QRectF(origin + QPointF(c->left(), c->top()), QSizeF(c->width(), c->height()));
             out.append(d);
             walk(c, d.geometry.topLeft());
@@ -213,6 +215,10 @@ void DialogPages::apply(const DialogControl &d)
     case DialogControl::CheckBox:
     case DialogControl::RadioButton: c->setForeignAttribute(QStringLiteral("Checked"), boolText(d.checked)); break;
     case DialogControl::ListBox: c->setForeignAttribute(QStringLiteral("ItemIndex"), QString::number(d.itemIndex)); break;
+    case DialogControl::DateEdit:
+        if (d.date.isValid())
+            c->setForeignAttribute(QStringLiteral("Date"), QString::number(d.date.toJulianDay() - dayZero));
+        break;
     default: break;
     }
 }

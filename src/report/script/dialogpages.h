@@ -8,6 +8,7 @@
 
 #include "core/result.h"
 
+#include <QDate>
 #include <QList>
 #include <QRectF>
 #include <QStringList>
@@ -28,6 +29,7 @@ struct DialogControl {
     bool checked = false;
     int itemIndex = -1;
     QStringList items; // combo and list boxes
+    QDate date;        // date edits
     int modalResult = 0; // buttons: 1 OK, 2 Cancel
     QRectF geometry;     // layout units, relative to the page
 };

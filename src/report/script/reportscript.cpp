@@ -17,8 +17,9 @@ namespace Zemv {
 
 namespace {
 
-enum Event { BeforePrint, AfterPrint, AfterData, StartReport, StopReport, EventCount };
-const char *const eventNames[EventCount] = {"OnBeforePrint", "OnAfterPrint", "OnAfterData", "OnStartReport", "OnStopReport"};
+enum Event { BeforePrint, AfterPrint, AfterData, StartReport, StopReport, Show, Click, EventCount };
+const char *const eventNames[EventCount] = {"OnBeforePrint", "OnAfterPrint", "OnAfterData", "OnStartReport",
+                                            "OnStopReport", "OnShow", "OnClick"};
 
 bool isEmptyScript(const QString &script)
 {
@@ -92,6 +93,19 @@ struct ReportScript::Private {
     std::unique_ptr<ScriptEvents> events;
     QString error;
     QStringList messages;
+    // The dialog stage ran: passes start from what it left, not afresh.
+    bool dialogsRan = false;
+    bool baselineMarked = false;
+
+    Status runEvent(ReportComponent *c, Event e)
+    {
+        const auto it = handlers[e].constFind(c);
+        if (it == handlers[e].constEnd())
+            return {};
+        // The event's name is only made for an error: handlers run once per row.
+        const auto event = [c, e] { return QStringLiteral("%1.%2").arg(componentName(c), QLatin1String(eventNames[e])); };
+        return interpreter->runHandler(it.value(), SValue::object(context.componentObject(c)), event);
+    }
 
     void fail(const QString &message)
     {
@@ -105,13 +119,27 @@ void ScriptEvents::preparationStarted(PreparationControl *control)
     ForwardingEvents::preparationStarted(control);
     if (!d->error.isEmpty())
         return;
-    // Each pass starts from the designed layout and the script's declared values.
-    d->context.restoreLayout();
-    d->context.setPreparation(control);
     d->messages.clear();
-    if (const Status started = d->interpreter->start(); !started) {
-        d->fail(started.errorString());
-        return;
+    if (d->dialogsRan) {
+        // The main block ran before the dialogs: each pass starts from what
+        // they left.
+        if (!d->baselineMarked) {
+            d->context.markBaseline();
+            d->interpreter->saveGlobals();
+            d->baselineMarked = true;
+        } else {
+            d->context.restoreBaseline();
+            d->interpreter->restoreGlobals();
+        }
+        d->context.setPreparation(control);
+    } else {
+        // Each pass starts from the designed layout and the script's declared values.
+        d->context.restoreLayout();
+        d->context.setPreparation(control);
+        if (const Status started = d->interpreter->start(); !started) {
+            d->fail(started.errorString());
+            return;
+        }
     }
     run(d->report, StartReport);
 }
@@ -120,7 +148,10 @@ void ScriptEvents::preparationFinished()
 {
     run(d->report, StopReport);
     d->messages = d->context.messages();
-    d->context.restoreLayout();
+    if (d->dialogsRan)
+        d->context.restoreBaseline();
+    else
+        d->context.restoreLayout();
     d->context.setPreparation(nullptr);
     ForwardingEvents::preparationFinished();
 }
@@ -141,17 +172,17 @@ void ScriptEvents::run(ReportComponent *c, Event e)
 {
     if (!d->error.isEmpty())
         return;
-    const auto it = d->handlers[e].constFind(c);
-    if (it == d->handlers[e].constEnd())
-        return;
-    // The event's name is only made for an error: handlers run once per row.
-    const auto event = [c, e] { return QStringLiteral("%1.%2").arg(componentName(c), QLatin1String(eventNames[e])); };
-    if (const Status ran = d->interpreter->runHandler(it.value(), SValue::object(d->context.componentObject(c)), event); !ran)
+    if (const Status ran = d->runEvent(c, e); !ran)
         d->fail(ran.errorString());
 }
 
 ReportScript::ReportScript(Report *report) : d(std::make_unique<Private>(report)) {}
-ReportScript::~ReportScript() = default;
+
+ReportScript::~ReportScript()
+{
+    // What the dialogs' handlers changed lasts for the run, not beyond it.
+    d->context.restoreLayout();
+}
 
 bool ReportScript::isRunnableLanguage(const QString &language)
 {
@@ -223,6 +254,34 @@ ReportEvents *ReportScript::events(ReportEvents *inner)
     d->events = std::make_unique<ScriptEvents>(inner, d.get());
     return d->events.get();
 }
+
+Status ReportScript::startDialogs()
+{
+    if (!d->interpreter)
+        return {};
+    d->context.restoreLayout();
+    if (const Status started = d->interpreter->start(); !started)
+        return Failure(QStringLiteral("Script error in %1").arg(started.errorString()));
+    d->dialogsRan = true;
+    return {};
+}
+
+Status ReportScript::runDialogEvent(ReportComponent *component, DialogEvent event)
+{
+    if (!d->interpreter || !d->dialogsRan)
+        return {};
+    if (const Status ran = d->runEvent(component, event == DialogEvent::Show ? Show : Click); !ran)
+        return Failure(QStringLiteral("Script error in %1").arg(ran.errorString()));
+    return {};
+}
+
+void ReportScript::handOver(std::shared_ptr<ReportScript> script)
+{
+    Report *report = script->d->report;
+    report->setStartedScript(std::move(script));
+}
+
+bool ReportScript::dialogsRan() const { return d->dialogsRan; }
 
 QString ReportScript::errorString() const { return d->error; }
 QStringList ReportScript::messages() const { return d->messages; }

@@ -21,6 +21,7 @@
 namespace Zemv {
 
 class Report;
+class ReportComponent;
 class ReportEvents;
 
 class ReportScript
@@ -38,6 +39,18 @@ public:
     // Compiles the script and binds the handlers the layout's objects name.
     // Errors: "Script line L, column C: message".
     Status compile();
+    // The dialog stage, before preparation (after compile()): the main block
+    // runs once, then the handlers of the dialog pages (OnShow) and their
+    // controls (OnClick) as they are shown and clicked. handOver() gives the
+    // script to its report, whose next preparation goes on from what the
+    // dialogs left (variables, changed properties) instead of starting the
+    // script afresh.
+    enum class DialogEvent { Show, Click };
+    Status startDialogs();
+    Status runDialogEvent(ReportComponent *component, DialogEvent event);
+    static void handOver(std::shared_ptr<ReportScript> script);
+    bool dialogsRan() const;
+
     // Handlers for the preparation, passing every event on to `inner`;
     // valid while this object lives, after compile() succeeded.
     ReportEvents *events(ReportEvents *inner);

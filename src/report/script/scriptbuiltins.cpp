@@ -144,7 +144,17 @@ SValue ScriptBuiltins::call(int id, std::vector<SValue> &args, ScriptContext &co
     };
     auto arg = [&](size_t i) -> const Value & { return args[i].v; };
     if (id < 1000) {
-        // The expression language's functions: same results in texts and scripts.
+        // The expression language's functions: same results in texts and
+        // scripts. Its parser checks the number of arguments; a script's
+        // call is checked here, when it runs.
+        const FuncDef *def = findFunction(Func(id));
+        if (!def)
+            fail(QStringLiteral("unknown function"));
+        if (int(args.size()) < def->minArgs || int(args.size()) > def->maxArgs)
+            fail(def->minArgs == def->maxArgs
+                     ? QStringLiteral("%1 takes %2 argument(s), not %3").arg(QLatin1String(def->name)).arg(def->minArgs).arg(args.size())
+                     : QStringLiteral("%1 takes %2 to %3 arguments, not %4")
+                           .arg(QLatin1String(def->name)).arg(def->minArgs).arg(def->maxArgs).arg(args.size()));
         for (const SValue &a : args)
             if (a.isObject() || a.isArray())
                 fail(QStringLiteral("an object or array cannot be passed here"));

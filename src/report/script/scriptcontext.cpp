@@ -141,7 +141,28 @@ void ScriptContext::restoreLayout()
     m_restore.clear();
     m_remembered.clear();
     m_variables.clear();
+    m_baseline = 0;
+    m_baselineVariables.clear();
     m_items = 0;
+}
+
+void ScriptContext::markBaseline()
+{
+    m_baseline = m_restore.size();
+    // A property changed again after the baseline is remembered again, with
+    // the value it has now.
+    m_remembered.clear();
+    m_baselineVariables = m_variables;
+}
+
+void ScriptContext::restoreBaseline()
+{
+    while (m_restore.size() > m_baseline) {
+        m_restore.back()();
+        m_restore.pop_back();
+    }
+    m_remembered.clear();
+    m_variables = m_baselineVariables;
 }
 
 void ScriptBudget::exceeded() const

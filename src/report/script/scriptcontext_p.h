@@ -57,6 +57,12 @@ public:
     // restore function puts the designed value back after the run.
     void remember(ReportComponent *component, const QString &property, std::function<void()> restore);
     void restoreLayout();
+    // What the script has done so far (its dialog pages' handlers) becomes
+    // where every pass starts: restoreBaseline() puts back only what changed
+    // since, and the variables as they were; restoreLayout() still ends at
+    // the design.
+    void markBaseline();
+    void restoreBaseline();
 
     // Items held by string lists and dynamic arrays (a memory budget).
     void useItems(qint64 n);
@@ -77,6 +83,8 @@ private:
     QStringList m_messages;
     QHash<QPair<ReportComponent *, QString>, bool> m_remembered;
     std::vector<std::function<void()>> m_restore;
+    size_t m_baseline = 0; // m_restore entries that belong to the baseline
+    QHash<QString, Value> m_baselineVariables;
     qint64 m_items = 0;
     ScriptBudget m_budget;
 };

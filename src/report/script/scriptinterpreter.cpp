@@ -86,6 +86,38 @@ Status ScriptInterpreter::start()
     });
 }
 
+namespace {
+
+SValue deepCopy(const SValue &v)
+{
+    if (!v.array)
+        return v;
+    SValue r = v;
+    r.array = std::make_shared<ScriptArray>();
+    r.array->low = v.array->low;
+    r.array->items.reserve(v.array->items.size());
+    for (const SValue &item : v.array->items)
+        r.array->items.push_back(deepCopy(item));
+    return r;
+}
+
+} // namespace
+
+void ScriptInterpreter::saveGlobals()
+{
+    m_savedGlobals.clear();
+    m_savedGlobals.reserve(m_globals.size());
+    for (const SValue &v : m_globals)
+        m_savedGlobals.push_back(deepCopy(v));
+}
+
+void ScriptInterpreter::restoreGlobals()
+{
+    m_globals.clear();
+    for (const SValue &v : m_savedGlobals)
+        m_globals.push_back(deepCopy(v));
+}
+
 Status ScriptInterpreter::runHandler(int index, const SValue &sender, const std::function<QString()> &event)
 {
     return guarded(event, [&] {

@@ -27,6 +27,10 @@ public:
     // Global variables and constants to their declared values (each pass
     // starts the same), then the main block.
     Status start();
+    // Keeps the global variables' values (deep: arrays are copied), and puts
+    // them back, so that each pass after the dialogs starts from them.
+    void saveGlobals();
+    void restoreGlobals();
     // The procedure `index` with the event's sender as its one argument (if
     // it takes one); `event` names the event in an error ("Memo1.OnBeforePrint").
     Status runHandler(int index, const SValue &sender, const std::function<QString()> &event);
@@ -80,6 +84,7 @@ private:
     std::shared_ptr<const ScriptProgram> m_program;
     ScriptContext &m_context;
     std::vector<SValue> m_globals;
+    std::vector<SValue> m_savedGlobals;
     std::vector<std::vector<ScriptType>> m_slotTypes; // per procedure
     Frame *m_frame = nullptr;
     // One frame per call depth, kept between calls: a handler run once per

@@ -133,10 +133,12 @@ bool PreviewWidget::showReport(Report *report)
         return false;
     }
     // A layout's dialog pages ask their values first; cancelled, nothing prints.
-    if (report && report->runsScripts() && !DialogPageWindow::askAll(*report, this)) {
-        m_error = tr("The report's dialog was cancelled.");
-        Q_EMIT preparationFinished(false);
-        return false;
+    if (report && report->runsScripts()) {
+        if (const Status asked = DialogPageWindow::askAll(*report, this); !asked) {
+            m_error = asked.errorString();
+            Q_EMIT preparationFinished(false);
+            return false;
+        }
     }
     auto prepared = std::make_shared<PreparedReport>();
     setPreparedReport(prepared);
