@@ -6,7 +6,9 @@
 //   rows were read (how long the window could not answer a key);
 // - all rows: until the grid holds every row;
 // - first page: from View pressed, on the rows already read, until the
-//   preview shows page 1.
+//   preview shows page 1;
+// - View first: View pressed in a window that has not searched yet (the
+//   search and every row, then page 1).
 // Prints ratios; it never fails on time.
 //
 // usage: zemv_bench_gridfetch [rows] [repeats]
@@ -84,7 +86,29 @@ struct Run {
     double stall = 0;
     double allRows = 0;
     double firstPage = 0;
+    double viewFirst = 0;
 };
+
+// Until the preview of `form` shows its first page (the rest of the
+// preparation is not waited for), in ms from `clock`.
+double untilFirstPage(ReportWindow &form, const QElapsedTimer &clock)
+{
+    double ms = 0;
+    const QMetaObject::Connection watch =
+        QObject::connect(form.controls().viewPanel, &ReportViewPanel::statusChanged, [&] {
+            PreviewWidget *preview = form.preview();
+            if (ms == 0 && preview && preview->pageCount() > 0) {
+                preview->repaint();
+                ms = clock.nsecsElapsed() / 1e6;
+                preview->cancelPreparation();
+            }
+        });
+    form.viewReport();
+    QObject::disconnect(watch);
+    if (ms == 0)
+        std::fprintf(stderr, "the preview showed no page\n");
+    return ms;
+}
 
 // One window: Search, the rows read from the event loop, then View.
 Run runWindow(DSN &dsn, int rows)
@@ -123,21 +147,17 @@ Run runWindow(DSN &dsn, int rows)
     if (model->rowCount() != rows)
         std::fprintf(stderr, "the grid holds %d rows of %d\n", model->rowCount(), rows);
 
-    // View on the rows read: the time to page 1 on the screen. The rest of
-    // the preparation is not waited for.
+    // View on the rows read.
     QElapsedTimer view;
-    QObject::connect(form.controls().viewPanel, &ReportViewPanel::statusChanged, [&] {
-        PreviewWidget *preview = form.preview();
-        if (run.firstPage == 0 && preview && preview->pageCount() > 0) {
-            preview->repaint();
-            run.firstPage = view.nsecsElapsed() / 1e6;
-            preview->cancelPreparation();
-        }
-    });
     view.start();
-    form.viewReport();
-    if (run.firstPage == 0)
-        std::fprintf(stderr, "the preview showed no page\n");
+    run.firstPage = untilFirstPage(form, view);
+
+    ReportWindow fresh(dsn.session(), QStringLiteral("Long.rpt"));
+    fresh.resize(1000, 700);
+    fresh.show();
+    QApplication::processEvents();
+    view.restart();
+    run.viewFirst = untilFirstPage(fresh, view);
     return run;
 }
 
@@ -190,18 +210,20 @@ int main(int argc, char *argv[])
     const double fetch = bestMs(repeats, [&] { query.open(); });
     std::printf("rows %d, fetch of every row (reference) %.1f ms\n", query.recordCount(), fetch);
 
-    Run best{1e300, 1e300, 1e300, 1e300};
+    Run best{1e300, 1e300, 1e300, 1e300, 1e300};
     for (int i = 0; i < repeats; ++i) {
         const Run r = runWindow(dsn, query.recordCount());
         best.firstRows = std::min(best.firstRows, r.firstRows);
         best.stall = std::min(best.stall, r.stall);
         best.allRows = std::min(best.allRows, r.allRows);
         best.firstPage = std::min(best.firstPage, r.firstPage);
+        best.viewFirst = std::min(best.viewFirst, r.viewFirst);
     }
     std::printf("first grid rows shown:        %8.1f ms = %.3f x the fetch\n", best.firstRows, best.firstRows / fetch);
     std::printf("longest event-loop stall:     %8.1f ms = %.3f x the fetch\n", best.stall, best.stall / fetch);
     std::printf("every row in the grid:        %8.1f ms = %.3f x the fetch\n", best.allRows, best.allRows / fetch);
     std::printf("first preview page (View):    %8.1f ms = %.3f x the fetch\n", best.firstPage, best.firstPage / fetch);
+    std::printf("View before any search:       %8.1f ms = %.3f x the fetch\n", best.viewFirst, best.viewFirst / fetch);
     UserDialogs::setInstance(nullptr);
     return 0;
 }

@@ -194,9 +194,14 @@ bool Query::openPartly(int firstRows)
 
 int Query::fetchMore(int maxRows)
 {
-    if (!m_fetching || !m_backend || m_backend->isDetached()) {
-        m_fetching = false;
+    if (!m_fetching)
         return 0;
+    if (!m_backend || m_backend->isDetached()) {
+        // The connection closed under the reading: the rows read stay.
+        m_fetching = false;
+        m_rows.squeeze();
+        fail(QStringLiteral("Not connected to the database"));
+        return -1;
     }
     const int before = m_rows.rowCount();
     bool more = false;

@@ -1,4 +1,5 @@
 #include "clientuifixture.h"
+#include "dbtest.h"
 #include "zemvtest.h"
 
 #include "client/reportclient.h"
@@ -38,7 +39,7 @@ private slots:
     void viewReadsEveryRow();
 
 private:
-    // A window on a custom query of `rows` numbered rows, searched; made the
+    // A window on a custom query of the first `rows` numbered rows, searched; made the
     // active window first when keys are to reach it.
     std::unique_ptr<ReportWindow> searchRows(int rows, bool activate = false);
     static QString statement(int rows);
@@ -46,6 +47,8 @@ private:
     static RowSetModel *model(ReportWindow *form) { return form->controls().viewPanel->model(); }
     static QString status(ReportWindow *form) { return form->controls().statusBar->currentMessage(); }
 
+    // The rows of the Numbered table the searches read from.
+    static constexpr int MostRows = 20000;
     Fixture m_fx;
     ScriptedUserDialogs m_dialogs;
     ScriptedClientDialogs *m_client = nullptr;
@@ -55,6 +58,13 @@ void TestGridFetch::initTestCase()
 {
     QString error;
     QVERIFY2(m_fx.setUp(&error), qPrintable(error));
+    QVERIFY2(ZemvDbTest::execAll(*m_fx.dsn,
+                                 {QStringLiteral("CREATE TABLE Numbered (ItemID INTEGER PRIMARY KEY, Note VARCHAR(20))"),
+                                  QStringLiteral("INSERT INTO Numbered WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL "
+                                                 "SELECT i + 1 FROM k WHERE i < %1) SELECT i, 'Visit ' || i FROM k")
+                                      .arg(MostRows)},
+                                 &error),
+             qPrintable(error));
     UserDialogs::setInstance(&m_dialogs);
 }
 
@@ -74,9 +84,7 @@ void TestGridFetch::cleanup()
 
 QString TestGridFetch::statement(int rows)
 {
-    return QStringLiteral("with recursive k(i) as (select 1 union all select i + 1 from k where i < %1) "
-                          "select i as ItemID, 'Visit ' || i as Note from k")
-        .arg(rows);
+    return QStringLiteral("select ItemID, Note from Numbered where ItemID <= %1 order by ItemID").arg(rows);
 }
 
 // The count the database gives for the same statement, read apart from the window.
@@ -113,7 +121,7 @@ void TestGridFetch::gridFillsWhileReading_data()
 
     QTest::newRow("fewer than the first batch") << ReportWindow::FirstRows - 1 << false;
     QTest::newRow("one more than the first batch") << ReportWindow::FirstRows + 1 << true;
-    QTest::newRow("many batches") << 20000 << true;
+    QTest::newRow("many batches") << MostRows << true;
 }
 
 void TestGridFetch::gridFillsWhileReading()
