@@ -201,7 +201,8 @@ int main(int argc, char *argv[])
         return 1;
     const QString reports = dsn.session().reportsFolder();
     if (!writeFile(reports + QStringLiteral("/Long.fr3"), layout())
-        || !writeFile(reports + QStringLiteral("/Long.rpt"), "[Search]\nTableNumber=0\n\n[View]\nReportName=\\Long.fr3\n"))
+        || !writeFile(reports + QStringLiteral("/Long.rpt"),
+                      "[Search]\nTableNumber=0\n\n[View]\nReportName=\\Long.fr3\n"))
         return 1;
 
     // Reference: every row of the same statement fetched by the query alone.

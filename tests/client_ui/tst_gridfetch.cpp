@@ -39,8 +39,8 @@ private slots:
     void viewReadsEveryRow();
 
 private:
-    // A window on a custom query of the first `rows` numbered rows, searched; made the
-    // active window first when keys are to reach it.
+    // A window on a custom query of the first `rows` numbered rows,
+    // searched; made the active window first when keys are to reach it.
     std::unique_ptr<ReportWindow> searchRows(int rows, bool activate = false);
     static QString statement(int rows);
     int countRows(int rows);
@@ -58,13 +58,12 @@ void TestGridFetch::initTestCase()
 {
     QString error;
     QVERIFY2(m_fx.setUp(&error), qPrintable(error));
-    QVERIFY2(ZemvDbTest::execAll(*m_fx.dsn,
-                                 {QStringLiteral("CREATE TABLE Numbered (ItemID INTEGER PRIMARY KEY, Note VARCHAR(20))"),
-                                  QStringLiteral("INSERT INTO Numbered WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL "
-                                                 "SELECT i + 1 FROM k WHERE i < %1) SELECT i, 'Visit ' || i FROM k")
-                                      .arg(MostRows)},
-                                 &error),
-             qPrintable(error));
+    const QStringList numbered{
+        QStringLiteral("CREATE TABLE Numbered (ItemID INTEGER PRIMARY KEY, Note VARCHAR(20))"),
+        QStringLiteral("INSERT INTO Numbered WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL "
+                       "SELECT i + 1 FROM k WHERE i < %1) SELECT i, 'Visit ' || i FROM k")
+            .arg(MostRows)};
+    QVERIFY2(ZemvDbTest::execAll(*m_fx.dsn, numbered, &error), qPrintable(error));
     UserDialogs::setInstance(&m_dialogs);
 }
 
