@@ -162,6 +162,9 @@ Status ReportClient::prepareView(PreparedReport *out, bool strict)
     if (searched != ReportSearch::Done)
         return Failure(searched == ReportSearch::NoTable ? QStringLiteral("No source table is selected.")
                                                          : m_search.errorString());
+    // A grid may still be reading its rows: the report covers all of them.
+    if (Status complete = m_search.completeMainFetch(); !complete)
+        return complete;
     if (Status loaded = m_render.loadView(m_definition.viewName()); !loaded && strict)
         return loaded;
     m_search.ensureFixedDataSets();

@@ -90,7 +90,7 @@ ReportSearch::SearchOutcome ReportSearch::search(ReportDefinition &definition)
         main.params().clear();
     }
 
-    Query *query = openSlot(position, orderText, &conditions);
+    Query *query = openSlot(position, orderText, &conditions, m_firstRows);
     if (!query)
         return m_cancelled ? Cancelled : Failed;
     RowSetDataSet *mainSet = main.reportDataSet();
@@ -182,7 +182,8 @@ void ReportSearch::openLinkedTables(const ReportDefinition &definition)
     // broken link is never silently shown as "every row" or as "no rows".
 }
 
-Query *ReportSearch::openSlot(int position, const QString &orderText, const ConditionList *conditions)
+Query *ReportSearch::openSlot(int position, const QString &orderText, const ConditionList *conditions,
+                              int firstRows)
 {
     FrxTableInfo &info = slot(position);
     info.clearDescriptor();
@@ -191,6 +192,7 @@ Query *ReportSearch::openSlot(int position, const QString &orderText, const Cond
     auto descriptor = std::make_unique<TblDesc>(m_dsn, position);
     descriptor->setOwnsDataSet(true);
     descriptor->setActivate(m_activate);
+    descriptor->setFirstRows(firstRows);
     if (!info.params().isEmpty())
         descriptor->setParams(&info.params());
 
@@ -235,6 +237,22 @@ void ReportSearch::closeMainDataSet()
 {
     if (Query *query = mainQuery())
         query->close();
+}
+
+bool ReportSearch::mainFetchPending() const
+{
+    const Query *query = mainQuery();
+    return query && query->canFetchMore();
+}
+
+Status ReportSearch::completeMainFetch()
+{
+    Query *query = mainQuery();
+    if (!query || !query->canFetchMore())
+        return {};
+    if (query->fetchMore(-1) < 0)
+        return Failure(query->errorString());
+    return {};
 }
 
 bool ReportSearch::mainDataSetOpen() const

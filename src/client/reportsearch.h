@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frxtableinfo.h"
+#include "core/result.h"
 #include "data/tablelist.h"
 
 #include <QList>
@@ -67,6 +68,18 @@ public:
     bool activate() const { return m_activate; }
     void setActivate(bool on) { m_activate = on; }
 
+    // With a count above 0 the main data set opens with only its first rows
+    // fetched (the linked tables and the fixed ones are read whole): a window
+    // shows them at once and reads the rest through the main query's
+    // fetchMore(). 0, the default, reads every row before search() returns.
+    int firstRows() const { return m_firstRows; }
+    void setFirstRows(int rows) { m_firstRows = rows; }
+    // Whether the main query still has rows to read.
+    bool mainFetchPending() const;
+    // Reads the main query's remaining rows now (the report and the exports
+    // need every row); the reason when reading failed.
+    Status completeMainFetch();
+
     // The search. Parameter values given or answered are stored in the
     // definition's custom SQL (they stay after a cancel, too).
     SearchOutcome search(ReportDefinition &definition);
@@ -115,7 +128,8 @@ public:
     // text and condition list (null for none); the slot's report data set
     // publishes the result under the table name or "CustomSQL". Shows
     // "Unable to open table: " + the error on failure and returns null.
-    Query *openSlot(int position, const QString &orderText, const class ConditionList *conditions);
+    Query *openSlot(int position, const QString &orderText, const class ConditionList *conditions,
+                    int firstRows = 0);
 
 private:
     bool fillParameters(ReportDefinition &definition, FrxTableInfo &slot);
@@ -126,6 +140,7 @@ private:
     QString m_hostParams;
     ReportPrompter *m_prompter = nullptr;
     bool m_activate = true;
+    int m_firstRows = 0;
     bool m_cancelled = false;
     std::array<std::unique_ptr<FrxTableInfo>, SlotCount> m_slots;
     QList<RowSetDataSet *> m_published;

@@ -74,6 +74,7 @@ void Query::setReadOnly(bool readOnly)
 
 void Query::unprepare()
 {
+    m_fetching = false;
     m_backend.reset();
     m_prepared = false;
 }
@@ -169,6 +170,62 @@ bool Query::open()
     return true;
 }
 
+bool Query::openPartly(int firstRows)
+{
+    close();
+    m_errorString.clear();
+    if (!prepare())
+        return false;
+    QList<QVariant> values;
+    if (!bindAll(&values))
+        return false;
+    bool more = false;
+    if (const Status started = m_backend->start(values, &m_rows, qMax(1, firstRows), &more); !started) {
+        m_rows.clearRows();
+        return fail(started.errorString());
+    }
+    if (!more)
+        m_rows.squeeze();
+    m_fetching = more;
+    m_active = true;
+    m_row = 0;
+    return true;
+}
+
+int Query::fetchMore(int maxRows)
+{
+    if (!m_fetching)
+        return 0;
+    if (!m_backend || m_backend->isDetached()) {
+        // The connection closed under the reading: the rows read stay.
+        m_fetching = false;
+        m_rows.squeeze();
+        fail(QStringLiteral("Not connected to the database"));
+        return -1;
+    }
+    const int before = m_rows.rowCount();
+    bool more = false;
+    const Status fetched = m_backend->fetch(&m_rows, maxRows, &more);
+    m_fetching = fetched && more;
+    if (!m_fetching)
+        m_rows.squeeze();
+    if (!fetched) {
+        fail(fetched.errorString());
+        return -1;
+    }
+    return m_rows.rowCount() - before;
+}
+
+void Query::stopFetching()
+{
+    if (!m_fetching)
+        return;
+    m_fetching = false;
+    if (m_backend)
+        m_backend->stop();
+    m_rows.squeeze();
+}
+
 bool Query::exec()
 {
     return run(nullptr);
@@ -176,6 +233,7 @@ bool Query::exec()
 
 void Query::close()
 {
+    stopFetching();
     m_active = false;
     m_inserting = false;
     m_newRow.clear();

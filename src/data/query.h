@@ -68,6 +68,17 @@ public:
     // on the first row. A parameter of the statement without a value in
     // params() fails with "Parameter 'X' has no value".
     bool open();
+    // Like open(), but fetches only the first `firstRows` rows; the rest
+    // follow through fetchMore() while canFetchMore(). Until then the query
+    // holds its statement (on SQLite a read transaction) open.
+    bool openPartly(int firstRows);
+    bool canFetchMore() const { return m_fetching; }
+    // Appends up to maxRows further rows (-1: all that remain) and returns
+    // how many; -1 when reading failed (errorString()): the rows read before
+    // stay and no more follow.
+    int fetchMore(int maxRows);
+    // No further rows: the statement ends, the rows read so far stay.
+    void stopFetching();
     // Runs a statement that returns no rows.
     bool exec();
     void close();
@@ -138,6 +149,7 @@ private:
     bool m_requestLive = false;
     bool m_inserting = false;
     bool m_readOnly = false;
+    bool m_fetching = false;
 };
 
 } // namespace Zemv

@@ -38,6 +38,27 @@ public:
     // Drops the prepared statement (the connection is closing or the statement changes).
     virtual void release() = 0;
 
+    // A result read in parts, so that a window can show the first rows of a
+    // long one while the rest are still on their way. start() puts the
+    // columns and up to maxRows rows (-1: all) into rows; *more tells whether
+    // rows remain, which fetch() then appends, again up to maxRows. stop()
+    // ends the statement early; the rows read so far stay. A backend that
+    // cannot hold a statement open between calls reads everything in start().
+    virtual Status start(const QList<QVariant> &values, RowSet *rows, int maxRows, bool *more)
+    {
+        Q_UNUSED(maxRows);
+        *more = false;
+        return run(values, rows, nullptr);
+    }
+    virtual Status fetch(RowSet *rows, int maxRows, bool *more)
+    {
+        Q_UNUSED(rows);
+        Q_UNUSED(maxRows);
+        *more = false;
+        return {};
+    }
+    virtual void stop() {}
+
     bool isDetached() const { return m_dsn == nullptr; }
     void detach()
     {

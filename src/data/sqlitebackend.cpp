@@ -152,6 +152,17 @@ public:
 
     Status run(const QList<QVariant> &values, RowSet *rows, qint64 *affected) override
     {
+        bool more = false;
+        Status ran = start(values, rows, -1, &more);
+        if (ran && affected)
+            *affected = m_changes;
+        return ran;
+    }
+
+    Status start(const QList<QVariant> &values, RowSet *rows, int maxRows, bool *more) override
+    {
+        *more = false;
+        m_stepping = false;
         sqlite3 *db = handle();
         if (!db || !m_stmt)
             return Failure(QStringLiteral("Not connected to the database"));
@@ -160,19 +171,32 @@ public:
         for (int i = 0; i < values.size(); ++i)
             if (Status bound = bind(i + 1, values.at(i)); !bound)
                 return bound;
-        QList<ColKind> kinds;
-        QList<int> untyped; // columns without a declared type: typed from their first value
+        m_kinds.clear();
+        m_untyped.clear();
         if (rows) {
-            describe(rows, &kinds);
-            for (int c = 0; c < kinds.size(); ++c)
+            describe(rows, &m_kinds);
+            for (int c = 0; c < m_kinds.size(); ++c)
                 if (rows->column(c).declaredType.isEmpty())
-                    untyped.append(c);
+                    m_untyped.append(c);
         }
-        QList<int> firstClass(kinds.size(), SQLITE_NULL);
-        const int n = int(kinds.size());
-        const ColKind *kind = kinds.constData();
-        int rc;
-        while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
+        m_firstClass = QList<int>(m_kinds.size(), SQLITE_NULL);
+        m_stepping = true;
+        return fetch(rows, maxRows, more);
+    }
+
+    Status fetch(RowSet *rows, int maxRows, bool *more) override
+    {
+        *more = false;
+        sqlite3 *db = handle();
+        if (!m_stepping || !db || !m_stmt)
+            return {};
+        const int n = int(m_kinds.size());
+        const ColKind *kind = m_kinds.constData();
+        int rc = SQLITE_ROW;
+        int fetched = 0;
+        const int firstUntyped = int(m_untyped.size());
+        while ((maxRows < 0 || fetched < maxRows) && (rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
+            ++fetched;
             if (!rows)
                 continue;
             rows->beginRow();
@@ -238,44 +262,60 @@ public:
                 }
             }
             rows->endRow();
-            if (!untyped.isEmpty()) {
-                for (qsizetype i = untyped.size() - 1; i >= 0; --i) {
-                    const int c = untyped.at(i);
+            if (!m_untyped.isEmpty()) {
+                for (qsizetype i = m_untyped.size() - 1; i >= 0; --i) {
+                    const int c = m_untyped.at(i);
                     const int t = sqlite3_column_type(m_stmt, c);
                     if (t != SQLITE_NULL) {
-                        firstClass[c] = t;
-                        untyped.removeAt(i);
+                        m_firstClass[c] = t;
+                        m_untyped.removeAt(i);
                     }
                 }
             }
         }
+        if (rc == SQLITE_ROW) {
+            // The batch is full; the statement stays where it is for the next one.
+            *more = true;
+            if (rows && m_untyped.size() != firstUntyped)
+                applyFirstValueTypes(rows);
+            return {};
+        }
+        m_stepping = false;
         if (rc != SQLITE_DONE) {
             const QString reason = QString::fromUtf8(sqlite3_errmsg(db));
             sqlite3_reset(m_stmt);
-            if (rows)
-                rows->clearRows();
             return Failure(reason);
         }
-        if (affected)
-            *affected = sqlite3_changes64(db);
+        m_changes = sqlite3_changes64(db);
         sqlite3_reset(m_stmt); // ends the statement's read transaction
-        if (rows) {
-            // An expression column (no declared type) takes the type of its first value.
-            QList<RowSet::Column> cols = rows->columns();
-            bool changed = false;
-            for (int c = 0; c < cols.size(); ++c) {
-                if (!cols.at(c).declaredType.isEmpty())
-                    continue;
-                const int type = SqliteColumns::typeOfFirstValue(firstClass.at(c));
-                if (type == FieldType::Unknown)
-                    continue;
-                cols[c].fieldType = type;
-                changed = true;
-            }
-            if (changed)
-                rows->updateColumnTypes(cols);
-        }
+        if (rows)
+            applyFirstValueTypes(rows);
         return {};
+    }
+
+    void stop() override
+    {
+        if (m_stepping && m_stmt)
+            sqlite3_reset(m_stmt); // ends the read transaction; the rows read stay
+        m_stepping = false;
+    }
+
+    // An expression column (no declared type) takes the type of its first value.
+    void applyFirstValueTypes(RowSet *rows)
+    {
+        QList<RowSet::Column> cols = rows->columns();
+        bool changed = false;
+        for (int c = 0; c < cols.size() && c < m_firstClass.size(); ++c) {
+            if (!cols.at(c).declaredType.isEmpty())
+                continue;
+            const int type = SqliteColumns::typeOfFirstValue(m_firstClass.at(c));
+            if (type == FieldType::Unknown || type == cols.at(c).fieldType)
+                continue;
+            cols[c].fieldType = type;
+            changed = true;
+        }
+        if (changed)
+            rows->updateColumnTypes(cols);
     }
 
     void release() override
@@ -284,10 +324,18 @@ public:
             sqlite3_finalize(m_stmt);
             m_stmt = nullptr;
         }
+        m_stepping = false;
     }
 
 private:
     sqlite3_stmt *m_stmt = nullptr;
+    // The statement between start() and its last row: how each column is read
+    // and which columns still wait for a first value to take its type.
+    QList<ColKind> m_kinds;
+    QList<int> m_untyped;
+    QList<int> m_firstClass;
+    qint64 m_changes = 0;
+    bool m_stepping = false;
 };
 
 } // namespace

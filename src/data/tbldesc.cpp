@@ -102,7 +102,7 @@ Query *TblDesc::openQuery(const QString &selectFields, const QString &where, con
             fail("TblDesc:OpenQuery()", QStringLiteral("Invalid table name: \"%1\"").arg(m_tableName), sql);
             return nullptr;
         }
-        if (!query->open()) {
+        if (!(m_firstRows > 0 ? query->openPartly(m_firstRows) : query->open())) {
             fail("TblDesc:OpenQuery()", query->errorString(), sql);
             return nullptr;
         }

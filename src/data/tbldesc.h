@@ -68,6 +68,10 @@ public:
 
     bool activate() const { return m_activate; }
     void setActivate(bool on) { m_activate = on; }
+    // With a count above 0 an activated query fetches only that many rows at
+    // first (Query::openPartly); whoever shows it fetches the rest.
+    int firstRows() const { return m_firstRows; }
+    void setFirstRows(int rows) { m_firstRows = rows; }
     // Values for the statement's named parameters (not owned), or null.
     QueryParams *params() const { return m_params; }
     void setParams(QueryParams *params) { m_params = params; }
@@ -125,6 +129,7 @@ private:
     QString m_extraFrom;
     bool m_ownsDataSet = false;
     bool m_activate = true;
+    int m_firstRows = 0;
     bool m_requestLive = false;
 };
 

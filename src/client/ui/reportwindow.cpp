@@ -7,9 +7,11 @@
 #include "reportexportflow.h"
 #include "reportmailing.h"
 #include "reportviewpanel.h"
+#include "rowsetmodel.h"
 #include "windowdocker.h"
 
 #include "client/reportclient.h"
+#include "client/rowfetch.h"
 #include "client/rowsetdataset.h"
 #include "client/sourcetables.h"
 #include "core/closequestion.h"
@@ -43,6 +45,7 @@
 #include <QMenu>
 #include <QPrinter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
@@ -74,6 +77,9 @@ ReportWindow::ReportWindow(const Session &session, const QString &reportFileName
     HelpViewer::installF1(this, [this] { showHelp(); });
     m_ui.build(this);
     m_docker = new WindowDocker(this);
+    m_fetch = new RowFetch(this);
+    m_cancelFetchKey = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    m_cancelFetchKey->setEnabled(false);
 
     m_drillDownMenu = new QMenu(this);
     m_drillDownMenu->setObjectName(QStringLiteral("DrillDownMenu"));
@@ -84,7 +90,7 @@ ReportWindow::ReportWindow(const Session &session, const QString &reportFileName
     m_ui.viewPanel->setContextMenu(m_drillDownMenu);
 
     // Features whose windows come later are present but not offered.
-    m_mailing = new ReportMailing(*m_client, this, m_ui.mailButton, [this] { return gridHasOpenDataSet() || runSearch(); },
+    m_mailing = new ReportMailing(*m_client, this, m_ui.mailButton, [this] { return searchAllRows(false); },
                                   [this] { showReportAgain(); });
 
     resize(ReportDefinition::DefaultWidth, ReportDefinition::DefaultHeight);
@@ -93,6 +99,9 @@ ReportWindow::ReportWindow(const Session &session, const QString &reportFileName
     connectControls();
     loadDefinition();
     m_client->search().openFixedDataSets();
+    // A long search shows its first rows at once; the grid fills while the
+    // window stays usable (see startFetch).
+    m_client->search().setFirstRows(FirstRows);
 
     m_ui.toolBar->setZoomBoxVisible(false);
     m_ui.viewPanel->setCurrentWidget(m_ui.viewPanel->grid());
@@ -102,6 +111,7 @@ ReportWindow::ReportWindow(const Session &session, const QString &reportFileName
 
 ReportWindow::~ReportWindow()
 {
+    m_fetch->stop();
     if (isPreparing())
         preview()->cancelPreparation();
     // The grid must not read a query the client is about to free.
@@ -159,6 +169,12 @@ void ReportWindow::connectControls()
     connect(panel, &ReportViewPanel::rowActivated, this, &ReportWindow::drillDownFromGrid);
     connect(panel, &ReportViewPanel::statusChanged, this, &ReportWindow::updateStatus);
     connect(panel, &ReportViewPanel::objectClicked, this, &ReportWindow::onObjectClicked);
+    // The row count in the status line follows the rows as they arrive.
+    connect(m_fetch, &RowFetch::rowsFetched, panel->model(), &RowSetModel::syncRowCount);
+    connect(panel->model(), &RowSetModel::rowsInserted, this, &ReportWindow::updateStatus);
+    connect(m_fetch, &RowFetch::finished, this, &ReportWindow::onFetchFinished);
+    connect(m_ui.cancelFetchButton, &QPushButton::clicked, this, &ReportWindow::cancelFetch);
+    connect(m_cancelFetchKey, &QShortcut::activated, this, &ReportWindow::cancelFetch);
 }
 
 // --- creation and the definition ------------------------------------------------
@@ -297,6 +313,7 @@ void ReportWindow::enterRunMode()
     case ReportClient::ShowGrid:
         showSearchMessages();
         attachGrid();
+        startFetch();
         showGrid();
         break;
     case ReportClient::ShowView:
@@ -361,6 +378,11 @@ bool ReportWindow::startDCReport(DCPageSource::DrawPage drawPage, const DCPageSe
 
 void ReportWindow::detachGrid()
 {
+    // The query may be replaced or closed next: it is no longer read from here.
+    if (m_fetch->isRunning()) {
+        m_fetch->stop();
+        onFetchFinished();
+    }
     m_ui.viewPanel->setQuery(nullptr);
 }
 
@@ -394,10 +416,54 @@ bool ReportWindow::runSearch()
     const ReportSearch::SearchOutcome result = m_client->runSearch();
     showSearchMessages();
     attachGrid();
+    startFetch();
     if (result != ReportSearch::Done)
         return false;
     showGrid();
     return true;
+}
+
+void ReportWindow::startFetch()
+{
+    // The search read the first rows only; the rest arrive between the
+    // window's events, one short slice at a time, on this thread (the
+    // connection is this thread's).
+    m_fetch->start(gridHasOpenDataSet() ? m_ui.viewPanel->query() : nullptr);
+    const bool running = m_fetch->isRunning();
+    m_ui.cancelFetchButton->setVisible(running);
+    m_cancelFetchKey->setEnabled(running);
+    updateStatus();
+}
+
+void ReportWindow::cancelFetch()
+{
+    m_fetch->cancel();
+}
+
+void ReportWindow::onFetchFinished()
+{
+    m_ui.viewPanel->model()->syncRowCount();
+    m_ui.cancelFetchButton->hide();
+    m_cancelFetchKey->setEnabled(false);
+    updateStatus();
+    if (m_fetch->outcome() == RowFetch::Outcome::Failed)
+        UserDialogs::instance()->message(QStringLiteral("Not every row could be read: ") + m_fetch->errorString(),
+                                         UserDialogs::Error, this);
+}
+
+bool ReportWindow::searchAllRows(bool searchAgain)
+{
+    // A report never quietly covers part of the search: rows whose reading
+    // was cancelled or failed are searched for again.
+    const RowFetch::Outcome outcome = m_fetch->outcome();
+    const bool partial = outcome == RowFetch::Outcome::Cancelled || outcome == RowFetch::Outcome::Failed;
+    if ((searchAgain || partial || !gridHasOpenDataSet()) && !runSearch())
+        return false;
+    const Status read = m_fetch->isRunning() ? m_fetch->finish() : m_client->search().completeMainFetch();
+    // finish() has told the user already (onFetchFinished).
+    if (!read && !m_fetch->isRunning() && m_fetch->outcome() != RowFetch::Outcome::Failed)
+        UserDialogs::instance()->message(read.errorString(), UserDialogs::Error, this);
+    return read.ok();
 }
 
 void ReportWindow::showSearchMessages()
@@ -411,10 +477,7 @@ void ReportWindow::showSearchMessages()
 
 bool ReportWindow::searchWhenNeeded()
 {
-    const bool gridHidden = !m_ui.viewPanel->isGridShown();
-    if (gridHasOpenDataSet() && !gridHidden)
-        return true;
-    return runSearch();
+    return searchAllRows(!m_ui.viewPanel->isGridShown());
 }
 
 void ReportWindow::search()
@@ -594,6 +657,8 @@ void ReportWindow::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    // Rows still being read are not waited for; nothing of them is saved.
+    m_fetch->cancel();
     m_docker->release();
     event->accept();
 }
@@ -694,6 +759,9 @@ void ReportWindow::updateStatus()
     // The line speaks of what is shown: the report's pages, or the grid's rows.
     if (const PreviewWidget *shown = preview(); shown && m_ui.viewPanel->isPreviewShown()) {
         status = QStringLiteral("Page %1 of %2").arg(shown->pageNo()).arg(shown->pageCount());
+        // The count grows while the pages are prepared.
+        if (shown->isPreparing())
+            status += QStringLiteral("\u2026");
         // What the layout asks for and the engine cannot honour: the first in
         // the line, all of them in the tooltip.
         warnings = shown->isPreparing() ? QStringList() : shown->warnings();
@@ -704,6 +772,14 @@ void ReportWindow::updateStatus()
     } else if (m_ui.viewPanel->isGridShown() && gridHasOpenDataSet()) {
         const int rows = m_ui.viewPanel->grid()->model() ? m_ui.viewPanel->grid()->model()->rowCount() : 0;
         status = rows == 1 ? QStringLiteral("1 row") : QStringLiteral("%1 rows").arg(rows);
+        // While the rows arrive the count grows; a cancelled reading says
+        // that the grid holds only part of the search.
+        if (m_fetch->isRunning())
+            status += QStringLiteral("\u2026");
+        else if (m_fetch->outcome() == RowFetch::Outcome::Cancelled)
+            status += QStringLiteral("  \u2014  reading cancelled: the rest of the search was not read");
+        else if (m_fetch->outcome() == RowFetch::Outcome::Failed)
+            status += QStringLiteral("  \u2014  not every row could be read");
     }
     if (!m_exportNote.isEmpty())
         status += (status.isEmpty() ? QString() : QStringLiteral("  \u2014  ")) + m_exportNote;

@@ -15,6 +15,7 @@
 #include <memory>
 
 class QMenu;
+class QShortcut;
 
 namespace Zemv {
 
@@ -25,6 +26,7 @@ class PreviewWidget;
 class PreviewWindow;
 class ReportClient;
 class ReportMailing;
+class RowFetch;
 class WindowDocker;
 struct PreviewObject;
 
@@ -50,6 +52,11 @@ public:
     // The embedded report, or null before the first view.
     PreviewWidget *preview() const;
     bool isModified() const;
+    // Reads the rest of the grid's rows after a search shows the first ones.
+    RowFetch *rowFetch() const { return m_fetch; }
+    // Rows a search reads before the grid shows them; the rest follow from
+    // the event loop.
+    static constexpr int FirstRows = 200;
 
     // Host parameters (Name=Value comma text), right after creation.
     void setHostParams(const QString &text);
@@ -97,6 +104,8 @@ public slots:
     void showHelp();
     void saveDefinition();
     void updateStatus();
+    // Stops reading the grid's rows; those read so far stay.
+    void cancelFetch();
 
 private slots:
     void selectSourceTable(int index);
@@ -140,6 +149,11 @@ private:
     void takeWindowState();
     bool runSearch();
     bool searchWhenNeeded();
+    // Every row of the search for the report, print, export and mail (see
+    // the definition); false when there is none or reading failed.
+    bool searchAllRows(bool searchAgain);
+    void startFetch();
+    void onFetchFinished();
     void showSearchMessages();
     void showGrid();
     void attachGrid();
@@ -162,6 +176,8 @@ private:
     QPointer<PreviewWindow> m_ownPreview;
     QMenu *m_drillDownMenu;
     WindowDocker *m_docker = nullptr;
+    RowFetch *m_fetch = nullptr;
+    QShortcut *m_cancelFetchKey = nullptr;
     ReportMailing *m_mailing = nullptr;
     DrillDownHandler m_drillDown;
     std::function<QString()> m_getSubject;

@@ -142,6 +142,12 @@ void ReportWindowControls::build(QWidget *window)
     viewPanel = new ReportViewPanel(window);
     statusBar = named(new QStatusBar(window), "StatBar");
     statusBar->setSizeGripEnabled(false);
+    // Shown only while the grid's rows are still being read.
+    cancelFetchButton = named(new QPushButton(QStringLiteral("Cancel"), statusBar), "CancelFetchButton");
+    cancelFetchButton->setToolTip(QStringLiteral("Stop reading rows; the rows read so far stay (Esc)"));
+    cancelFetchButton->setFocusPolicy(Qt::NoFocus);
+    statusBar->addPermanentWidget(cancelFetchButton);
+    cancelFetchButton->hide();
 
     auto *layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);

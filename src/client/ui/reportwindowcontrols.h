@@ -49,6 +49,7 @@ struct ReportWindowControls
     PreviewToolBar *toolBar = nullptr;    // "ToolPnl"
     ReportViewPanel *viewPanel = nullptr; // "DataPanel": the grid or the report
     QStatusBar *statusBar = nullptr;      // "StatBar"
+    QPushButton *cancelFetchButton = nullptr; // "CancelFetchButton", in the status bar
 
     // Creates the controls as children of `window` and lays them out.
     void build(QWidget *window);

@@ -39,7 +39,7 @@ bool ReportWindow::askCreateView()
 bool ReportWindow::createView(bool thenView)
 {
     NewViewFlow::Hooks hooks;
-    hooks.search = [this] { return runSearch(); };
+    hooks.search = [this] { return searchAllRows(true); };
     hooks.setSubject = [this](const QString &viewName) { updateMailSubject(viewName, false); };
     NewViewFlow flow(*m_client, this, hooks);
     if (flow.run() != NewViewFlow::Created)
@@ -136,7 +136,7 @@ void ReportWindow::print()
         return;
     if (!m_client->hasSelection())
         return;
-    if (!gridHasOpenDataSet() && !runSearch())
+    if (!searchAllRows(false))
         return;
     ReportRender &render = m_client->render();
     (void)render.loadView(m_client->definition().viewName()); // a layout that does not load shows empty
@@ -173,7 +173,7 @@ void ReportWindow::exportReport()
             close();
         return;
     }
-    ReportExportFlow flow(*m_client, this, [this] { return gridHasOpenDataSet() || runSearch(); });
+    ReportExportFlow flow(*m_client, this, [this] { return searchAllRows(false); });
     const bool showAgain = flow.run();
     if (!flow.writtenFiles().isEmpty())
         m_exportNote = QStringLiteral("Exported to %1").arg(flow.writtenFiles().join(QStringLiteral(", ")));
@@ -186,8 +186,7 @@ void ReportWindow::editView()
 {
     if (isPreparing())
         return;
-    if (!gridHasOpenDataSet() || !m_ui.viewPanel->isGridShown())
-        runSearch();
+    searchAllRows(!gridHasOpenDataSet() || !m_ui.viewPanel->isGridShown());
     ReportRender &render = m_client->render();
     ReportDefinition &def = m_client->definition();
     render.clearLayout();

@@ -14,12 +14,41 @@ void RowSetModel::setQuery(Query *query)
 {
     beginResetModel();
     m_query = query;
+    m_rowCount = query ? query->rowSet().rowCount() : 0;
     endResetModel();
+}
+
+void RowSetModel::syncRowCount()
+{
+    const int now = m_query ? m_query->rowSet().rowCount() : 0;
+    if (now > m_rowCount) {
+        beginInsertRows({}, m_rowCount, now - 1);
+        m_rowCount = now;
+        endInsertRows();
+    } else if (now < m_rowCount) {
+        beginResetModel();
+        m_rowCount = now;
+        endResetModel();
+    }
+}
+
+bool RowSetModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_query && m_query->canFetchMore();
+}
+
+void RowSetModel::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    // A few screenfuls: the end of the grid is never empty for long.
+    m_query->fetchMore(FetchBatchRows);
+    syncRowCount();
 }
 
 int RowSetModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() || !m_query ? 0 : m_query->rowSet().rowCount();
+    return parent.isValid() || !m_query ? 0 : m_rowCount;
 }
 
 int RowSetModel::columnCount(const QModelIndex &parent) const
@@ -29,7 +58,7 @@ int RowSetModel::columnCount(const QModelIndex &parent) const
 
 QVariant RowSetModel::data(const QModelIndex &index, int role) const
 {
-    if (!m_query || !index.isValid())
+    if (!m_query || !index.isValid() || index.row() >= m_query->rowSet().rowCount())
         return {};
     const RowSet &rows = m_query->rowSet();
     switch (role) {
