@@ -377,6 +377,7 @@ SValue ScriptInterpreter::evalMember(const ScriptExpr *e)
     QString reason;
     if (ScriptBuiltins::refused(e->upper, &reason))
         fail(QStringLiteral("%1.%2 is not available: %3").arg(describe(e->args[0].get()), e->name, reason));
+    m_budget.charge(ScriptLimits::PropertySteps);
     SValue out;
     if (!base.obj->get(e->upper, &out, m_context))
         fail(QStringLiteral("unknown property %1 of %2 (%3)").arg(e->name, describe(e->args[0].get()), base.obj->typeName()));
@@ -652,6 +653,7 @@ void ScriptInterpreter::assign(const ScriptExpr *target, const SValue &value)
     case ScriptExpr::Member: {
         const SValue base = eval(target->args[0].get());
         const std::shared_ptr<ScriptObject> o = objectOf(base, target->args[0].get());
+        m_budget.charge(ScriptLimits::PropertySteps);
         if (!o->set(target->upper, value, m_context))
             fail(QStringLiteral("cannot set property %1 of %2 (%3)").arg(target->name, describe(target->args[0].get()), o->typeName()));
         return;

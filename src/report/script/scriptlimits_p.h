@@ -20,6 +20,9 @@ constexpr qint64 MaxStepsPerEvent = 5'000'000;
 constexpr qint64 MaxStepsPerReport = 400'000'000;
 // A call of a built-in function or of a method of a layout object.
 constexpr qint64 CallSteps = 32;
+// Reading or setting a property of a layout object (a name looked up, often
+// a value worked out).
+constexpr qint64 PropertySteps = 8;
 // Characters a built-in reads or makes, per step.
 constexpr qint64 CharactersPerStep = 64;
 // A band or page printed at a script's request.
