@@ -1,12 +1,12 @@
 #include "columncells.h"
 
+#include "growablebytes.h"
+
 #include <QtEndian>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <new>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -72,38 +72,17 @@ inline double numberToDouble(qint64 n)
 
 } // namespace
 
-// Length-prefixed texts and bytes one after the other, grown by realloc so
-// that large blocks move by pages instead of being copied.
+// Length-prefixed texts and bytes one after the other.
 struct ColumnCells::Heap {
-    uchar *data = nullptr;
+    GrowableBytes bytes;
     qint64 size = 0;
-    qint64 capacity = 0;
 
-    ~Heap() { std::free(data); }
-    uchar *grow(qint64 bytes)
+    uchar *grow(qint64 n)
     {
-        if (size + bytes > capacity) {
-            qint64 cap = capacity < 4096 ? 4096 : capacity + capacity / 2;
-            while (cap < size + bytes)
-                cap += cap / 2;
-            void *p = std::realloc(data, size_t(cap));
-            if (!p)
-                throw std::bad_alloc();
-            data = static_cast<uchar *>(p);
-            capacity = cap;
-        }
-        uchar *p = data + size;
-        size += bytes;
+        bytes.reserve(std::max<qint64>(size + n, 4096));
+        uchar *p = bytes.data() + size;
+        size += n;
         return p;
-    }
-    void shrink()
-    {
-        if (!data || size == capacity)
-            return;
-        if (void *p = std::realloc(data, size_t(std::max<qint64>(size, 1)))) {
-            data = static_cast<uchar *>(p);
-            capacity = std::max<qint64>(size, 1);
-        }
     }
 };
 
@@ -156,14 +135,14 @@ void ColumnCells::squeeze()
     m_nulls.shrink_to_fit();
     m_kinds.shrink_to_fit();
     if (m_heap)
-        m_heap->shrink();
+        m_heap->bytes.setCapacity(m_heap->size);
 }
 
 qint64 ColumnCells::byteSize() const
 {
     qint64 n = m_values.byteSize() + qint64(m_nulls.capacity() * sizeof(quint64)) + qint64(m_kinds.capacity());
     if (m_heap)
-        n += m_heap->capacity;
+        n += m_heap->bytes.capacity();
     if (m_shared)
         for (const std::string &t : m_shared->texts)
             n += qint64(t.capacity());
@@ -279,7 +258,7 @@ QByteArrayView ColumnCells::bytesAt(qint64 row) const
     if (!m_heap)
         return QByteArrayView();
     quint64 len;
-    const uchar *p = readVarint(m_heap->data + (n >> 1), &len);
+    const uchar *p = readVarint(m_heap->bytes.data() + (n >> 1), &len);
     return QByteArrayView(reinterpret_cast<const char *>(p), qsizetype(len));
 }
 

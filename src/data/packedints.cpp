@@ -1,9 +1,6 @@
 #include "packedints.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
-#include <new>
 #include <utility>
 
 namespace Zemv {
@@ -27,11 +24,6 @@ int widthOf(qint64 v)
 
 } // namespace
 
-PackedInts::~PackedInts()
-{
-    std::free(m_data);
-}
-
 PackedInts::PackedInts(PackedInts &&other) noexcept
 {
     *this = std::move(other);
@@ -40,10 +32,8 @@ PackedInts::PackedInts(PackedInts &&other) noexcept
 PackedInts &PackedInts::operator=(PackedInts &&other) noexcept
 {
     if (this != &other) {
-        std::free(m_data);
-        m_data = std::exchange(other.m_data, nullptr);
+        m_bytes = std::move(other.m_bytes);
         m_size = std::exchange(other.m_size, 0);
-        m_capacity = std::exchange(other.m_capacity, 0);
         m_width = std::exchange(other.m_width, 0);
     }
     return *this;
@@ -51,41 +41,14 @@ PackedInts &PackedInts::operator=(PackedInts &&other) noexcept
 
 void PackedInts::clear()
 {
-    std::free(m_data);
-    m_data = nullptr;
-    m_size = m_capacity = 0;
+    m_bytes.clear();
+    m_size = 0;
     m_width = 0;
-}
-
-// realloc rather than new[]: large blocks are mmapped by the C library, so
-// growing moves pages (mremap) instead of copying them and the peak stays
-// near the bytes in use.
-void PackedInts::reserve(qint64 bytes)
-{
-    if (bytes <= m_capacity)
-        return;
-    void *p = std::realloc(m_data, size_t(bytes));
-    if (!p)
-        throw std::bad_alloc();
-    m_data = static_cast<uchar *>(p);
-    m_capacity = bytes;
 }
 
 void PackedInts::squeeze()
 {
-    const qint64 used = m_size * m_width;
-    if (!m_data || used == m_capacity)
-        return;
-    if (used == 0) {
-        std::free(m_data);
-        m_data = nullptr;
-        m_capacity = 0;
-        return;
-    }
-    if (void *p = std::realloc(m_data, size_t(used))) {
-        m_data = static_cast<uchar *>(p);
-        m_capacity = used;
-    }
+    m_bytes.setCapacity(m_size * m_width);
 }
 
 // In place from the last value down: the wider copy of value i never
@@ -93,19 +56,19 @@ void PackedInts::squeeze()
 void PackedInts::repack(int width)
 {
     const int old = m_width;
-    qint64 cap = m_size * width;
-    reserve(std::max<qint64>(cap + cap / 2, 64));
+    m_bytes.reserve(std::max<qint64>(m_size * width, 64));
+    uchar *data = m_bytes.data();
     for (qint64 i = m_size - 1; i >= 0; --i) {
         qint64 v = 0;
         if (old > 0) {
             quint64 u = 0;
-            const uchar *p = m_data + i * old;
+            const uchar *p = data + i * old;
             for (int b = old - 1; b >= 0; --b)
                 u = u << 8 | p[b];
             const int shift = 64 - 8 * old;
             v = qint64(u << shift) >> shift;
         }
-        uchar *q = m_data + i * width;
+        uchar *q = data + i * width;
         for (int b = 0; b < width; ++b)
             q[b] = uchar(quint64(v) >> (8 * b));
     }
@@ -119,13 +82,9 @@ void PackedInts::append(qint64 value)
         repack(need);
     if (m_width > 0) {
         const qint64 end = (m_size + 1) * m_width;
-        if (end > m_capacity) {
-            qint64 cap = m_capacity < 4096 ? 4096 : m_capacity + m_capacity / 2;
-            while (cap < end)
-                cap += cap / 2;
-            reserve(cap);
-        }
-        uchar *q = m_data + m_size * m_width;
+        if (end > m_bytes.capacity())
+            m_bytes.reserve(std::max<qint64>(end, 4096));
+        uchar *q = m_bytes.data() + m_size * m_width;
         for (int b = 0; b < m_width; ++b)
             q[b] = uchar(quint64(value) >> (8 * b));
     }

@@ -2,6 +2,8 @@
 
 #include <QtGlobal>
 
+#include "growablebytes.h"
+
 namespace Zemv {
 
 // A growable array of 64-bit integers each stored in as few bytes as the
@@ -13,11 +15,8 @@ class PackedInts
 {
 public:
     PackedInts() = default;
-    ~PackedInts();
     PackedInts(PackedInts &&other) noexcept;
     PackedInts &operator=(PackedInts &&other) noexcept;
-    PackedInts(const PackedInts &) = delete;
-    PackedInts &operator=(const PackedInts &) = delete;
 
     void append(qint64 value);
     qint64 at(qint64 index) const
@@ -25,7 +24,7 @@ public:
         if (m_width == 0)
             return 0;
         quint64 v = 0;
-        const uchar *p = m_data + index * m_width;
+        const uchar *p = m_bytes.data() + index * m_width;
         for (int i = m_width - 1; i >= 0; --i)
             v = v << 8 | p[i];
         const int shift = 64 - 8 * m_width;
@@ -36,16 +35,14 @@ public:
     void clear();
     // Gives back the room kept for further values.
     void squeeze();
-    qint64 byteSize() const { return m_capacity; }
+    qint64 byteSize() const { return m_bytes.capacity(); }
 
 private:
     void repack(int width);
-    void reserve(qint64 bytes);
 
-    uchar *m_data = nullptr;
+    GrowableBytes m_bytes;
     qint64 m_size = 0;
-    qint64 m_capacity = 0; // bytes
-    int m_width = 0;       // 0 while every value is zero
+    int m_width = 0; // 0 while every value is zero
 };
 
 } // namespace Zemv
