@@ -24,9 +24,16 @@ QString px(double v)
     return number(v) + QLatin1String("px");
 }
 
+// Appended piece by piece rather than through arg(): every object of every
+// row has one.
 QString boxStyle(const QRectF &r)
 {
-    return QStringLiteral("left:%1;top:%2;width:%3;height:%4").arg(px(r.left()), px(r.top()), px(r.width()), px(r.height()));
+    QString s;
+    s.reserve(64);
+    s += QLatin1String("left:") + number(r.left()) + QLatin1String("px;top:") + number(r.top())
+        + QLatin1String("px;width:") + number(r.width()) + QLatin1String("px;height:") + number(r.height())
+        + QLatin1String("px");
+    return s;
 }
 
 QString removeBlankLines(const QString &text)
