@@ -11,7 +11,7 @@
 
 namespace Zemv::HtmlCss {
 
-QString number(double v)
+void appendNumber(QString &out, double v)
 {
     const double hundredths = std::round(v * 100);
     // Every box of every row goes through here: whole hundredths are
@@ -38,14 +38,22 @@ QString number(double v)
         } while (u);
         if (negative)
             *--p = '-';
-        return QString::fromLatin1(p, end - p);
+        out.append(QLatin1String(p, end - p));
+        return;
     }
     QString s = QString::number(hundredths / 100, 'f', 2);
     while (s.endsWith(QLatin1Char('0')))
         s.chop(1);
     if (s.endsWith(QLatin1Char('.')))
         s.chop(1);
-    return s == QLatin1String("-0") ? QStringLiteral("0") : s;
+    out += s == QLatin1String("-0") ? QStringLiteral("0") : s;
+}
+
+QString number(double v)
+{
+    QString s;
+    appendNumber(s, v);
+    return s;
 }
 
 QString color(const QColor &c)
