@@ -179,6 +179,11 @@ int main(int argc, char *argv[])
     // run reports and cleans up after; the default signal would kill it with
     // its temporary left behind.
     std::signal(SIGXFSZ, SIG_IGN);
+    // With TZ unset, the C library looks the zone file up again on every
+    // local-time conversion, one per date-time cell; naming the file it
+    // would read anyway (the same zone) lets it check once.
+    if (!qEnvironmentVariableIsSet("TZ"))
+        qputenv("TZ", ":/etc/localtime");
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // Pages drawn with the project's fonts only, whatever else is installed.

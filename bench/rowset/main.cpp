@@ -147,7 +147,8 @@ int main(int argc, char **argv)
     const double peakBytes = double(peakKb) * 1024.0;
     std::printf("rows fetched:          %lld\n", static_cast<long long>(rows));
     std::printf("CSV text (sqlite3):    %lld bytes\n", static_cast<long long>(csvBytes));
-    std::printf("row set held:          %.1f MB\n", double(held) / 1048576.0);
+    std::printf("row set held:          %.1f MB (%.1f bytes a row)\n", double(held) / 1048576.0,
+                rows > 0 ? double(held) / double(rows) : 0.0);
     std::printf("reference sqlite3:     %.3f s CPU, %.3f s wall (best of %d)\n", ref.cpu, ref.wall, repeats);
     std::printf("RowSet fetch:          %.3f s CPU, %.3f s wall (best of %d)\n", ours.cpu, ours.wall, repeats);
     std::printf("peak memory of fetch:  %.1f MB\n", peakBytes / 1048576.0);

@@ -4,80 +4,11 @@
 
 #include <QHash>
 
-#include <algorithm>
-#include <cstdlib>
-#include <deque>
-#include <string>
-#include <string_view>
-#include <unordered_map>
-#include <cstring>
-#include <new>
 #include <utility>
 
 namespace Zemv {
 
-// Cell tags. The payload follows the tag byte.
 namespace {
-enum Tag : uchar {
-    TNull = 0,
-    TInt8 = 1,
-    TInt16 = 2,
-    TInt32 = 3,
-    TInt64 = 4,
-    TDouble = 5,
-    TText = 6,     // varint length + UTF-8
-    TBytes = 7,    // varint length + bytes
-    TDate = 8,     // int32 Julian day
-    TTime = 9,     // int32 msecs of day
-    TDateTime = 10,// int32 Julian day + int32 msecs
-    TFalse = 11,
-    TTrue = 12,
-    TShared = 13   // varint number of the text in the column's shared texts
-};
-
-template<typename T>
-T load(const uchar *p)
-{
-    T v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-inline const uchar *readVarint(const uchar *p, quint64 *v)
-{
-    quint64 r = 0;
-    int shift = 0;
-    while (true) {
-        const uchar b = *p++;
-        r |= quint64(b & 0x7f) << shift;
-        if (!(b & 0x80))
-            break;
-        shift += 7;
-    }
-    *v = r;
-    return p;
-}
-
-// Pointer just past the cell at p.
-inline const uchar *skipCell(const uchar *p)
-{
-    switch (*p) {
-    case TInt8: return p + 2;
-    case TInt16: return p + 3;
-    case TInt32: case TDate: case TTime: return p + 5;
-    case TInt64: case TDouble: case TDateTime: return p + 9;
-    case TText: case TBytes: {
-        quint64 len;
-        const uchar *q = readVarint(p + 1, &len);
-        return q + len;
-    }
-    case TShared: {
-        quint64 id;
-        return readVarint(p + 1, &id);
-    }
-    default: return p + 1;
-    }
-}
 
 // Days from the civil calendar (proleptic Gregorian) to a Julian day number.
 inline qint64 julianDay(int y, int m, int d)
@@ -105,101 +36,14 @@ bool isLeap(int y) { return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0; }
 
 } // namespace
 
-// A growable byte block on realloc: large blocks are mmapped by the C
-// library, so growing moves pages (mremap) instead of copying them and the
-// peak memory stays the bytes in use.
-struct RowSet::Buffer {
-    uchar *data = nullptr;
-    qint64 size = 0;
-    qint64 capacity = 0;
-
-    ~Buffer() { std::free(data); }
-    void reserve(qint64 bytes)
-    {
-        if (bytes <= capacity)
-            return;
-        void *p = std::realloc(data, size_t(bytes));
-        if (!p)
-            throw std::bad_alloc();
-        data = static_cast<uchar *>(p);
-        capacity = bytes;
-    }
-    uchar *grow(qint64 bytes)
-    {
-        if (size + bytes > capacity) {
-            qint64 cap = capacity < 4096 ? 4096 : capacity + capacity / 2;
-            while (cap < size + bytes)
-                cap += cap / 2;
-            reserve(cap);
-        }
-        uchar *p = data + size;
-        size += bytes;
-        return p;
-    }
-    void shrink()
-    {
-        if (!data || size == capacity)
-            return;
-        // Shrinking in place: the allocator gives back the tail without a copy.
-        if (void *p = std::realloc(data, size_t(std::max<qint64>(size, 1)))) {
-            data = static_cast<uchar *>(p);
-            capacity = std::max<qint64>(size, 1);
-        }
-    }
-    void clear()
-    {
-        std::free(data);
-        data = nullptr;
-        size = capacity = 0;
-    }
-};
-
-// Per column, the distinct short texts seen so far, each stored once. A
-// column of many different texts stops sharing once it holds maxTexts, so
-// the dictionary stays small; longer texts are never shared.
-struct RowSet::SharedTexts {
-    static constexpr qsizetype maxLength = 32;
-    static constexpr size_t maxTexts = 1024;
-    struct Column {
-        std::deque<std::string> texts; // stable addresses for the keys below
-        std::unordered_map<std::string_view, quint32> ids;
-    };
-    std::vector<Column> columns;
-
-    // The number of the text in the column, or -1 when it is not shared.
-    qint64 idFor(int column, const char *utf8, qint64 length)
-    {
-        if (length < 2 || length > maxLength)
-            return -1;
-        if (size_t(column) >= columns.size())
-            columns.resize(size_t(column) + 1);
-        Column &c = columns[size_t(column)];
-        const std::string_view key(utf8, size_t(length));
-        const auto it = c.ids.find(key);
-        if (it != c.ids.end())
-            return it->second;
-        if (c.texts.size() >= maxTexts)
-            return -1;
-        c.texts.emplace_back(key);
-        const quint32 id = quint32(c.texts.size() - 1);
-        c.ids.emplace(std::string_view(c.texts.back()), id);
-        return id;
-    }
-    QByteArrayView text(int column, quint64 id) const
-    {
-        const std::string &t = columns[size_t(column)].texts[size_t(id)];
-        return QByteArrayView(t.data(), qsizetype(t.size()));
-    }
-};
-
 struct RowSet::Index {
     QList<int> columns;
     RowKeyIndex rows;
 };
 
-RowSet::RowSet() : m_data(new Buffer), m_offsets(new Buffer), m_shared(new SharedTexts) {}
+RowSet::RowSet() = default;
 RowSet::~RowSet() = default;
-RowSet::RowSet(RowSet &&other) noexcept : RowSet()
+RowSet::RowSet(RowSet &&other) noexcept
 {
     *this = std::move(other);
 }
@@ -209,21 +53,13 @@ RowSet &RowSet::operator=(RowSet &&other) noexcept
 {
     if (this == &other)
         return *this;
-    m_columns = std::move(other.m_columns);
-    other.m_columns.clear();
-    std::swap(m_data, other.m_data);
-    std::swap(m_offsets, other.m_offsets);
-    std::swap(m_shared, other.m_shared);
+    m_columns = std::exchange(other.m_columns, {});
+    m_cells = std::exchange(other.m_cells, {});
     m_rowCount = std::exchange(other.m_rowCount, 0);
     m_cellsInRow = std::exchange(other.m_cellsInRow, 0);
     m_inRow = std::exchange(other.m_inRow, false);
-    m_cacheRow = -1;
-    other.m_cacheRow = -1;
     m_indexes.clear();
     other.m_indexes.clear();
-    other.m_data->clear();
-    other.m_offsets->clear();
-    other.m_shared->columns.clear();
     return *this;
 }
 
@@ -231,23 +67,16 @@ void RowSet::clear()
 {
     clearRows();
     m_columns.clear();
+    m_cells.clear();
 }
 
 void RowSet::clearRows()
 {
-    if (!m_data)
-        m_data.reset(new Buffer);
-    if (!m_offsets)
-        m_offsets.reset(new Buffer);
-    if (!m_shared)
-        m_shared.reset(new SharedTexts);
-    m_data->clear();
-    m_offsets->clear();
-    m_shared->columns.clear();
+    for (ColumnCells &c : m_cells)
+        c.clear();
     m_rowCount = 0;
     m_cellsInRow = 0;
     m_inRow = false;
-    m_cacheRow = -1;
     m_indexes.clear();
 }
 
@@ -255,6 +84,8 @@ void RowSet::setColumns(const QList<Column> &columns)
 {
     clearRows();
     m_columns = columns;
+    m_cells.clear();
+    m_cells.resize(size_t(columns.size()));
 }
 
 int RowSet::columnIndex(const QString &name) const
@@ -279,133 +110,80 @@ void RowSet::updateColumnTypes(const QList<Column> &columns)
 
 qint64 RowSet::byteSize() const
 {
-    return m_data->capacity + m_offsets->capacity;
+    qint64 n = 0;
+    for (const ColumnCells &c : m_cells)
+        n += c.byteSize();
+    return n;
 }
 
 // --- reading ------------------------------------------------------------------
 
-const uchar *RowSet::cellPointer(int row, int column) const
-{
-    if (row < 0 || row >= m_rowCount || column < 0 || column >= m_columns.size())
-        return nullptr;
-    if (row != m_cacheRow) {
-        const qint64 start = load<qint64>(m_offsets->data + qint64(row) * 8);
-        const int n = int(m_columns.size());
-        m_cacheCells.resize(n);
-        const uchar *p = m_data->data + start;
-        for (int c = 0; c < n; ++c) {
-            m_cacheCells[c] = p - m_data->data;
-            p = skipCell(p);
-        }
-        m_cacheRow = row;
-    }
-    return m_data->data + m_cacheCells.at(column);
-}
-
-QByteArrayView RowSet::textBytes(const uchar *cell, int column) const
-{
-    quint64 n;
-    const uchar *q = readVarint(cell + 1, &n);
-    if (*cell == TShared)
-        return m_shared->text(column, n);
-    return QByteArrayView(reinterpret_cast<const char *>(q), qsizetype(n));
-}
-
 RowSet::Kind RowSet::kind(int row, int column) const
 {
-    const uchar *p = cellPointer(row, column);
-    if (!p)
-        return Kind::Null;
-    switch (*p) {
-    case TInt8: case TInt16: case TInt32: case TInt64: return Kind::Integer;
-    case TDouble: return Kind::Double;
-    case TText: case TShared: return Kind::Text;
-    case TBytes: return Kind::Bytes;
-    case TDate: return Kind::Date;
-    case TTime: return Kind::Time;
-    case TDateTime: return Kind::DateTime;
-    case TFalse: case TTrue: return Kind::Boolean;
-    default: return Kind::Null;
-    }
+    const ColumnCells *c = cellsAt(row, column);
+    return c ? c->kind(row) : Kind::Null;
 }
 
 QVariant RowSet::value(int row, int column) const
 {
-    const uchar *p = cellPointer(row, column);
-    if (!p)
+    const ColumnCells *c = cellsAt(row, column);
+    if (!c)
         return QVariant();
-    switch (*p) {
-    case TInt8: return qlonglong(load<qint8>(p + 1));
-    case TInt16: return qlonglong(load<qint16>(p + 1));
-    case TInt32: return qlonglong(load<qint32>(p + 1));
-    case TInt64: return qlonglong(load<qint64>(p + 1));
-    case TDouble: return load<double>(p + 1);
-    case TText: case TShared:
-        return QString::fromUtf8(textBytes(p, column));
-    case TBytes: {
-        quint64 len;
-        const uchar *q = readVarint(p + 1, &len);
-        return QByteArray(reinterpret_cast<const char *>(q), qsizetype(len));
+    switch (c->kind(row)) {
+    case Kind::Integer: return qlonglong(c->number(row));
+    case Kind::Double: return c->doubleAt(row);
+    case Kind::Text: return QString::fromUtf8(c->bytesAt(row));
+    case Kind::Bytes: return c->bytesAt(row).toByteArray();
+    case Kind::Date: return QDate::fromJulianDay(c->number(row));
+    case Kind::Time: return QTime::fromMSecsSinceStartOfDay(int(c->number(row)));
+    case Kind::DateTime: {
+        qint64 jd;
+        int ms;
+        c->dateTimeAt(row, &jd, &ms);
+        return QDateTime(QDate::fromJulianDay(jd), QTime::fromMSecsSinceStartOfDay(ms));
     }
-    case TDate: return QDate::fromJulianDay(load<qint32>(p + 1));
-    case TTime: return QTime::fromMSecsSinceStartOfDay(load<qint32>(p + 1));
-    case TDateTime:
-        return QDateTime(QDate::fromJulianDay(load<qint32>(p + 1)),
-                         QTime::fromMSecsSinceStartOfDay(load<qint32>(p + 5)));
-    case TFalse: return false;
-    case TTrue: return true;
-    default: return QVariant();
+    case Kind::Boolean: return c->number(row) != 0;
+    case Kind::Null: break;
     }
+    return QVariant();
 }
 
 QString RowSet::text(int row, int column) const
 {
-    const uchar *p = cellPointer(row, column);
-    if (!p)
+    const ColumnCells *c = cellsAt(row, column);
+    if (!c)
         return QString();
-    switch (*p) {
-    case TInt8: case TInt16: case TInt32: case TInt64:
-        return QString::number(intValue(row, column));
-    case TDouble:
-        return QString::number(load<double>(p + 1), 'g', 15);
-    case TText: case TBytes: case TShared:
-        return QString::fromUtf8(textBytes(p, column));
-    case TDate:
-        return QDate::fromJulianDay(load<qint32>(p + 1)).toString(QStringLiteral("yyyy-MM-dd"));
-    case TTime: {
-        const QTime t = QTime::fromMSecsSinceStartOfDay(load<qint32>(p + 1));
+    switch (c->kind(row)) {
+    case Kind::Integer: return QString::number(c->number(row));
+    case Kind::Double: return QString::number(c->doubleAt(row), 'g', 15);
+    case Kind::Text: case Kind::Bytes: return QString::fromUtf8(c->bytesAt(row));
+    case Kind::Date:
+        return QDate::fromJulianDay(c->number(row)).toString(QStringLiteral("yyyy-MM-dd"));
+    case Kind::Time: {
+        const QTime t = QTime::fromMSecsSinceStartOfDay(int(c->number(row)));
         return t.toString(t.msec() ? QStringLiteral("hh:mm:ss.zzz") : QStringLiteral("hh:mm:ss"));
     }
-    case TDateTime: {
+    case Kind::DateTime: {
         const QDateTime dt = value(row, column).toDateTime();
         return dt.toString(dt.time().msec() ? QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")
                                             : QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     }
-    case TFalse: return QStringLiteral("False");
-    case TTrue: return QStringLiteral("True");
-    default: return QString();
+    case Kind::Boolean: return c->number(row) ? QStringLiteral("True") : QStringLiteral("False");
+    case Kind::Null: break;
     }
+    return QString();
 }
 
 qint64 RowSet::intValue(int row, int column, bool *ok) const
 {
-    const uchar *p = cellPointer(row, column);
+    const ColumnCells *c = cellsAt(row, column);
     bool good = true;
     qint64 v = 0;
-    if (!p) {
-        good = false;
-    } else {
-        switch (*p) {
-        case TInt8: v = load<qint8>(p + 1); break;
-        case TInt16: v = load<qint16>(p + 1); break;
-        case TInt32: v = load<qint32>(p + 1); break;
-        case TInt64: v = load<qint64>(p + 1); break;
-        case TDouble: v = qint64(load<double>(p + 1)); break;
-        case TFalse: v = 0; break;
-        case TTrue: v = 1; break;
-        case TText: case TShared: v = text(row, column).trimmed().toLongLong(&good); break;
-        default: good = false;
-        }
+    switch (c ? c->kind(row) : Kind::Null) {
+    case Kind::Integer: case Kind::Boolean: v = c->number(row); break;
+    case Kind::Double: v = qint64(c->doubleAt(row)); break;
+    case Kind::Text: v = text(row, column).trimmed().toLongLong(&good); break;
+    default: good = false;
     }
     if (ok)
         *ok = good;
@@ -414,15 +192,15 @@ qint64 RowSet::intValue(int row, int column, bool *ok) const
 
 double RowSet::doubleValue(int row, int column, bool *ok) const
 {
-    const uchar *p = cellPointer(row, column);
-    if (p && *p == TDouble) {
+    const ColumnCells *c = cellsAt(row, column);
+    const Kind k = c ? c->kind(row) : Kind::Null;
+    if (k == Kind::Double) {
         if (ok)
             *ok = true;
-        return load<double>(p + 1);
+        return c->doubleAt(row);
     }
-    if (p && (*p == TText || *p == TShared)) {
+    if (k == Kind::Text)
         return text(row, column).trimmed().toDouble(ok);
-    }
     bool good = false;
     const qint64 v = intValue(row, column, &good);
     if (ok)
@@ -450,22 +228,14 @@ QDateTime RowSet::dateTimeValue(int row, int column) const
 
 void RowSet::squeeze()
 {
-    m_data->shrink();
-    m_offsets->shrink();
-}
-
-void RowSet::reserveBytes(qint64 bytes)
-{
-    m_data->reserve(bytes);
+    for (ColumnCells &c : m_cells)
+        c.squeeze();
 }
 
 void RowSet::beginRow()
 {
     if (m_inRow)
         endRow();
-    uchar *o = m_offsets->grow(8);
-    const qint64 start = m_data->size;
-    std::memcpy(o, &start, 8);
     m_cellsInRow = 0;
     m_inRow = true;
 }
@@ -474,7 +244,7 @@ void RowSet::endRow()
 {
     if (!m_inRow)
         return;
-    while (m_cellsInRow < m_columns.size())
+    while (m_cellsInRow < int(m_cells.size()))
         appendNull();
     ++m_rowCount;
     m_inRow = false;
@@ -482,88 +252,35 @@ void RowSet::endRow()
         m_indexes.clear();
 }
 
+// Cells past the last column have nowhere to go and are dropped.
+ColumnCells *RowSet::nextCell()
+{
+    const int column = m_cellsInRow++;
+    return column < int(m_cells.size()) ? &m_cells[size_t(column)] : nullptr;
+}
+
 void RowSet::appendNull()
 {
-    *m_data->grow(1) = TNull;
-    ++m_cellsInRow;
+    if (ColumnCells *c = nextCell())
+        c->appendNull();
 }
 
 void RowSet::appendInt(qint64 v)
 {
-    if (v >= -128 && v <= 127) {
-        uchar *p = m_data->grow(2);
-        p[0] = TInt8;
-        const qint8 x = qint8(v);
-        std::memcpy(p + 1, &x, 1);
-    } else if (v >= -32768 && v <= 32767) {
-        uchar *p = m_data->grow(3);
-        p[0] = TInt16;
-        const qint16 x = qint16(v);
-        std::memcpy(p + 1, &x, 2);
-    } else if (v >= INT32_MIN && v <= INT32_MAX) {
-        uchar *p = m_data->grow(5);
-        p[0] = TInt32;
-        const qint32 x = qint32(v);
-        std::memcpy(p + 1, &x, 4);
-    } else {
-        uchar *p = m_data->grow(9);
-        p[0] = TInt64;
-        std::memcpy(p + 1, &v, 8);
-    }
-    ++m_cellsInRow;
+    if (ColumnCells *c = nextCell())
+        c->appendInt(v);
 }
 
 void RowSet::appendDouble(double v)
 {
-    uchar *p = m_data->grow(9);
-    p[0] = TDouble;
-    std::memcpy(p + 1, &v, 8);
-    ++m_cellsInRow;
-}
-
-namespace {
-inline int varintSize(quint64 v)
-{
-    int n = 1;
-    while (v >= 0x80) {
-        v >>= 7;
-        ++n;
-    }
-    return n;
-}
-inline uchar *writeVarint(uchar *p, quint64 v)
-{
-    while (v >= 0x80) {
-        *p++ = uchar(v | 0x80);
-        v >>= 7;
-    }
-    *p++ = uchar(v);
-    return p;
-}
-} // namespace
-
-void RowSet::appendSized(uchar tag, const char *data, qint64 length)
-{
-    const quint64 len = quint64(length < 0 ? 0 : length);
-    uchar *p = m_data->grow(1 + varintSize(len) + qint64(len));
-    p[0] = tag;
-    p = writeVarint(p + 1, len);
-    if (len)
-        std::memcpy(p, data, len);
-    ++m_cellsInRow;
+    if (ColumnCells *c = nextCell())
+        c->appendDouble(v);
 }
 
 void RowSet::appendText(const char *utf8, qint64 length)
 {
-    const qint64 id = m_shared->idFor(m_cellsInRow, utf8, length);
-    if (id < 0) {
-        appendSized(TText, utf8, length);
-        return;
-    }
-    uchar *p = m_data->grow(1 + varintSize(quint64(id)));
-    p[0] = TShared;
-    writeVarint(p + 1, quint64(id));
-    ++m_cellsInRow;
+    if (ColumnCells *c = nextCell())
+        c->appendText(utf8, length);
 }
 
 void RowSet::appendText(QStringView text)
@@ -574,41 +291,32 @@ void RowSet::appendText(QStringView text)
 
 void RowSet::appendBytes(const char *data, qint64 length)
 {
-    appendSized(TBytes, data, length);
+    if (ColumnCells *c = nextCell())
+        c->appendBytes(data, length);
 }
 
 void RowSet::appendJulianDay(qint64 jd)
 {
-    uchar *p = m_data->grow(5);
-    p[0] = TDate;
-    const qint32 x = qint32(jd);
-    std::memcpy(p + 1, &x, 4);
-    ++m_cellsInRow;
+    if (ColumnCells *c = nextCell())
+        c->appendDate(jd);
 }
 
 void RowSet::appendTimeMs(int msecs)
 {
-    uchar *p = m_data->grow(5);
-    p[0] = TTime;
-    const qint32 x = msecs;
-    std::memcpy(p + 1, &x, 4);
-    ++m_cellsInRow;
+    if (ColumnCells *c = nextCell())
+        c->appendTime(msecs);
 }
 
 void RowSet::appendDateTime(qint64 jd, int msecs)
 {
-    uchar *p = m_data->grow(9);
-    p[0] = TDateTime;
-    const qint32 x = qint32(jd), y = msecs;
-    std::memcpy(p + 1, &x, 4);
-    std::memcpy(p + 5, &y, 4);
-    ++m_cellsInRow;
+    if (ColumnCells *c = nextCell())
+        c->appendDateTime(jd, msecs);
 }
 
 void RowSet::appendBool(bool v)
 {
-    *m_data->grow(1) = v ? TTrue : TFalse;
-    ++m_cellsInRow;
+    if (ColumnCells *c = nextCell())
+        c->appendBool(v);
 }
 
 void RowSet::appendVariant(const QVariant &v)

@@ -10,20 +10,18 @@
 #include <QVariant>
 
 #include <memory>
+#include <vector>
 
+#include "columncells.h"
 #include "fieldtype.h"
 
 namespace Zemv {
 
-// The compact in-memory result of a query: every row's cells packed one after
-// the other in one contiguous byte buffer (a one-byte kind, then the payload:
-// integers in 1/2/4/8 bytes, doubles in 8, dates as a 4-byte day number,
-// times as 4-byte milliseconds, texts as a length and UTF-8 bytes), with one
-// 8-byte offset per row. Short texts that repeat down a column (a status, a
-// customer name) are kept once per column and referred to by number. Random access by (row, column) for the grid; the
-// cells of the last row read are remembered, so reading a whole row costs one
-// walk. Linked-table filtering looks rows up through a hash index on the join
-// columns built on first use.
+// The compact in-memory result of a query, kept by column: each column's
+// cells packed in a ColumnCells (numbers in as few bytes as the column needs,
+// texts once per column in one block), nothing kept per cell or per row.
+// Random access by (row, column) for the grid. Linked-table filtering looks
+// rows up through a hash index on the join columns built on first use.
 class RowSet
 {
 public:
@@ -37,7 +35,7 @@ public:
 
     // What a cell holds. Dates, times and date-times are always Date/Time/
     // DateTime, whatever form the driver delivered them in (SQLite: text).
-    enum class Kind : quint8 { Null, Integer, Double, Text, Bytes, Date, Time, DateTime, Boolean };
+    using Kind = CellKind;
 
     RowSet();
     ~RowSet();
@@ -77,7 +75,6 @@ public:
     // --- building (fetchers; the updatable insert) ---------------------------
     // Cells are appended left to right between beginRow() and endRow(); a row
     // with fewer cells is padded with NULLs.
-    void reserveBytes(qint64 bytes);
     void beginRow();
     void appendNull();
     void appendInt(qint64 v);
@@ -108,30 +105,26 @@ public:
     // columns is built on first use and kept until the rows change.
     QList<int> findRows(const QList<int> &columns, const QStringList &values) const;
 
-    // Bytes held by the cell buffer and the row offsets (for the benchmark).
+    // Bytes held by the cells of every column (for the benchmark).
     qint64 byteSize() const;
 
 private:
-    struct Buffer;
     struct Index;
-    struct SharedTexts;
-    // The UTF-8 bytes of a text cell, stored in the row or shared.
-    QByteArrayView textBytes(const uchar *cell, int column) const;
-    const uchar *cellPointer(int row, int column) const;
-    void ensureRoom(qint64 bytes);
-    // A cell of a length-prefixed kind (text, bytes).
-    void appendSized(uchar tag, const char *data, qint64 length);
+    // The column's cells when (row, column) names a cell; null otherwise.
+    const ColumnCells *cellsAt(int row, int column) const
+    {
+        if (row < 0 || row >= m_rowCount || column < 0 || size_t(column) >= m_cells.size())
+            return nullptr;
+        return &m_cells[size_t(column)];
+    }
+    // The column the next appended cell goes to; null past the last one.
+    ColumnCells *nextCell();
 
     QList<Column> m_columns;
-    std::unique_ptr<Buffer> m_data;     // cells
-    std::unique_ptr<Buffer> m_offsets;  // qint64 per row
-    std::unique_ptr<SharedTexts> m_shared;
+    std::vector<ColumnCells> m_cells;   // one per column
     qint64 m_rowCount = 0;
     int m_cellsInRow = 0;
     bool m_inRow = false;
-    // last row walked: offset of each of its cells
-    mutable int m_cacheRow = -1;
-    mutable QList<qint64> m_cacheCells;
     mutable QList<std::shared_ptr<Index>> m_indexes;
 };
 

@@ -11,6 +11,8 @@ private slots:
     void cells();
     void integersOfEverySize();
     void paddingAndRandomAccess();
+    void columnChangingAsItFills_data();
+    void columnChangingAsItFills();
     void variants();
     void isoParsing_data();
     void isoParsing();
@@ -107,6 +109,53 @@ void TestRowSet::paddingAndRandomAccess()
     r.clearRows();
     QCOMPARE(r.rowCount(), 0);
     QCOMPARE(r.columnCount(), 3);
+}
+
+// Cells are packed by column, the column's width and kind set by what came
+// before: later cells that are wider, of another kind or NULL must leave the
+// earlier ones as they were.
+void TestRowSet::columnChangingAsItFills_data()
+{
+    QTest::addColumn<QVariantList>("cells");
+    QVariantList smallThenWide;
+    for (int i = 0; i < 300; ++i)
+        smallThenWide.append(qlonglong(i % 2 ? -i : i));
+    smallThenWide << std::numeric_limits<qint64>::min() << qlonglong(-1) << std::numeric_limits<qint64>::max();
+    QTest::newRow("many small integers, then the widest") << smallThenWide;
+    QTest::newRow("NULLs before and between values")
+        << QVariantList{QVariant(), QVariant(), qlonglong(5), QVariant(), qlonglong(70000), QVariant()};
+    QTest::newRow("kinds mixed down the column")
+        << QVariantList{qlonglong(1), QStringLiteral("a b"), 2.5, QVariant(), QDate(2026, 3, 4), true,
+                        QString(200, QLatin1Char('y')), QByteArray("\0z", 2), QStringLiteral("a b")};
+    QTest::newRow("doubles short and long")
+        << QVariantList{10.0, 0.5, 0.1, -2.5, 1e300, -1e-300, 5e-324, 123456.789, 0.0, 59.0};
+    QTest::newRow("date-times around midnight and far back")
+        << QVariantList{QDateTime(QDate(2026, 1, 2), QTime(0, 0)), QDateTime(QDate(1, 1, 1), QTime(0, 0, 0, 1)),
+                        QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59, 999)), QVariant()};
+    QTest::newRow("times and Booleans")
+        << QVariantList{QTime(0, 0), QTime(23, 59, 58, 5), QVariant(), true, QTime(12, 0), false};
+}
+
+void TestRowSet::columnChangingAsItFills()
+{
+    QFETCH(QVariantList, cells);
+    RowSet r;
+    r.setColumns(columns({{"Id", 3}, {"V", 0}}));
+    for (int i = 0; i < cells.size(); ++i) {
+        r.beginRow();
+        r.appendInt(i);
+        r.appendVariant(cells.at(i));
+        r.endRow();
+    }
+    QCOMPARE(r.rowCount(), int(cells.size()));
+    for (int i = 0; i < cells.size(); ++i) {
+        const QVariant &want = cells.at(i);
+        const QVariant got = r.value(i, 1);
+        QCOMPARE(got.typeId(), want.isValid() ? want.typeId() : QMetaType::UnknownType);
+        QCOMPARE(got, want);
+        QCOMPARE(r.isNull(i, 1), !want.isValid());
+        QCOMPARE(r.intValue(i, 0), qint64(i));
+    }
 }
 
 void TestRowSet::variants()

@@ -24,6 +24,8 @@ QString borderStyle(const Frame &frame);
 QString color(const QColor &c);
 // Number for CSS: at most two decimals, no trailing zeros ("12.5").
 QString number(double v);
+// number(v) appended to `out`.
+void appendNumber(QString &out, double v);
 // The font-family value: the layout's family, the face pages are drawn with,
 // the fallback faces and a generic family.
 QString fontFamily(const QFont &font);

@@ -24,9 +24,22 @@ QString px(double v)
     return number(v) + QLatin1String("px");
 }
 
+// Appended piece by piece rather than through arg(): every object of every
+// row has one.
 QString boxStyle(const QRectF &r)
 {
-    return QStringLiteral("left:%1;top:%2;width:%3;height:%4").arg(px(r.left()), px(r.top()), px(r.width()), px(r.height()));
+    QString s;
+    s.reserve(64);
+    s += QLatin1String("left:");
+    HtmlCss::appendNumber(s, r.left());
+    s += QLatin1String("px;top:");
+    HtmlCss::appendNumber(s, r.top());
+    s += QLatin1String("px;width:");
+    HtmlCss::appendNumber(s, r.width());
+    s += QLatin1String("px;height:");
+    HtmlCss::appendNumber(s, r.height());
+    s += QLatin1String("px");
+    return s;
 }
 
 QString removeBlankLines(const QString &text)
@@ -206,7 +219,14 @@ bool HtmlExporter::writePositionedPage(ExportFile &file, const PreparedPage &pag
                 content = QStringLiteral("<span>") + content + QStringLiteral("</span>");
             const int rotation = ((style.rotation % 360) + 360) % 360;
             if (rotation == 0) {
-                out += QStringLiteral("<div class=\"s%1\" style=\"%2\">%3</div>\n").arg(it.style).arg(boxStyle(r), content);
+                // Appended rather than through arg(): one for every text of every row.
+                out += QLatin1String("<div class=\"s");
+                out += QString::number(it.style);
+                out += QLatin1String("\" style=\"");
+                out += boxStyle(r);
+                out += QLatin1String("\">");
+                out += content;
+                out += QLatin1String("</div>\n");
             } else {
                 // The text box turns about its centre; for quarter turns its
                 // sides swap so that the turned box covers the object.

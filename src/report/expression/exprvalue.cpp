@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace Zemv {
 
@@ -216,8 +217,17 @@ QString withDecimalPoint(QString number, const QLocale &locale)
     return number;
 }
 
-// Formats |v| with the digit pattern of one FormatFloat section.
-QString formatSection(const QString &fmt, double v, bool negative, const QLocale &locale)
+// One FormatFloat section read once: the digit pattern and the literal text
+// around it.
+struct Section {
+    bool empty = true;      // as written
+    bool hasDigits = false;
+    QString prefix, suffix; // literal text, quotes removed (all of it without digits)
+    bool thousands = false;
+    int minInt = 0, minFrac = 0, maxFrac = 0;
+};
+
+Section parseSection(const QString &fmt)
 {
     // Find the digit placeholders region; text outside it is literal.
     int first = -1, last = -1;
@@ -255,30 +265,45 @@ QString formatSection(const QString &fmt, double v, bool negative, const QLocale
         }
         return out;
     };
-    if (first < 0)
-        return literal(fmt);
+    Section sec;
+    sec.empty = fmt.isEmpty();
+    if (first < 0) {
+        sec.prefix = literal(fmt);
+        return sec;
+    }
+    sec.hasDigits = true;
     const QString pattern = fmt.mid(first, last - first + 1);
     const int dot = int(pattern.indexOf(QLatin1Char('.')));
     const QString intPart = dot < 0 ? pattern : pattern.left(dot);
     const QString fracPart = dot < 0 ? QString() : pattern.mid(dot + 1);
-    const bool thousands = intPart.contains(QLatin1Char(','));
-    const int minInt = int(intPart.count(QLatin1Char('0')));
-    const int minFrac = int(fracPart.count(QLatin1Char('0')));
-    const int maxFrac = minFrac + int(fracPart.count(QLatin1Char('#')));
-    QString num = QString::number(std::fabs(v), 'f', maxFrac);
+    sec.thousands = intPart.contains(QLatin1Char(','));
+    sec.minInt = int(intPart.count(QLatin1Char('0')));
+    sec.minFrac = int(fracPart.count(QLatin1Char('0')));
+    sec.maxFrac = sec.minFrac + int(fracPart.count(QLatin1Char('#')));
+    sec.prefix = literal(fmt.left(first));
+    sec.suffix = literal(fmt.mid(last + 1));
+    return sec;
+}
+
+// Formats |v| with the digit pattern of one FormatFloat section.
+QString formatSection(const Section &sec, double v, bool negative, const QLocale &locale)
+{
+    if (!sec.hasDigits)
+        return sec.prefix;
+    QString num = QString::number(std::fabs(v), 'f', sec.maxFrac);
     QString ip = num, fp;
     const int nd = int(num.indexOf(QLatin1Char('.')));
     if (nd >= 0) {
         ip = num.left(nd);
         fp = num.mid(nd + 1);
     }
-    while (fp.size() > minFrac && fp.endsWith(QLatin1Char('0')))
+    while (fp.size() > sec.minFrac && fp.endsWith(QLatin1Char('0')))
         fp.chop(1);
-    if (ip == QLatin1String("0") && minInt == 0)
+    if (ip == QLatin1String("0") && sec.minInt == 0)
         ip.clear();
-    while (ip.size() < minInt)
+    while (ip.size() < sec.minInt)
         ip.prepend(QLatin1Char('0'));
-    if (thousands && ip.size() > 3) {
+    if (sec.thousands && ip.size() > 3) {
         QString g;
         int cnt = 0;
         for (int k = int(ip.size()) - 1; k >= 0; --k) {
@@ -293,10 +318,25 @@ QString formatSection(const QString &fmt, double v, bool negative, const QLocale
         body += locale.decimalPoint() + fp;
     if (body.isEmpty())
         body = QStringLiteral("0");
-    QString out = literal(fmt.left(first));
+    QString out = sec.prefix;
     if (negative)
         out.prepend(QLatin1Char('-'));
-    return out + body + literal(fmt.mid(last + 1));
+    return out + body + sec.suffix;
+}
+
+// The sections of a format, read once: a report formats every row's value
+// with the same format.
+const std::vector<Section> &sectionsOf(const QString &format)
+{
+    thread_local QString lastFormat;
+    thread_local std::vector<Section> last;
+    if (last.empty() || format != lastFormat) {
+        last.clear();
+        for (const QString &part : format.split(QLatin1Char(';')))
+            last.push_back(parseSection(part));
+        lastFormat = format;
+    }
+    return last;
 }
 
 } // namespace
@@ -305,20 +345,21 @@ QString formatFloat(const QString &format, double v, const QLocale &locale)
 {
     if (format.isEmpty())
         return withDecimalPoint(Value::fromFloat(v).toString(), locale);
-    const QStringList sections = format.split(QLatin1Char(';'));
-    if (v < 0 && sections.size() > 1 && !sections.at(1).isEmpty())
-        return formatSection(sections.at(1), v, false, locale);
-    if (v == 0 && sections.size() > 2 && !sections.at(2).isEmpty())
-        return formatSection(sections.at(2), v, false, locale);
+    const std::vector<Section> &sections = sectionsOf(format);
+    auto nonEmpty = [&](size_t i) { return sections.size() > i && !sections[i].empty; };
+    if (v < 0 && nonEmpty(1))
+        return formatSection(sections[1], v, false, locale);
+    if (v == 0 && nonEmpty(2))
+        return formatSection(sections[2], v, false, locale);
     // A negative value that rounds to zero prints without the sign.
-    QString r = formatSection(sections.at(0), v, false, locale);
+    QString r = formatSection(sections[0], v, false, locale);
     if (v < 0) {
         bool allZero = true;
         for (QChar c : r)
             if (c.isDigit() && c != QLatin1Char('0'))
                 allZero = false;
         if (!allZero)
-            r = formatSection(sections.at(0), v, true, locale);
+            r = formatSection(sections[0], v, true, locale);
     }
     return r;
 }

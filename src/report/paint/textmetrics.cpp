@@ -10,6 +10,8 @@
 #include <QPainter>
 #include <QTextDocument>
 
+#include <vector>
+
 namespace Zemv::TextMetrics {
 
 namespace {
@@ -119,7 +121,10 @@ double blockTop(const PreparedStyle &style, const QRectF &inner, double blockHei
     return inner.top();
 }
 
-qsizetype visibleCharacters(const PreparedStyle &style, double width, double height)
+namespace {
+
+// The bound for one box, computed from its font's metrics.
+qsizetype characterBound(const PreparedStyle &style, double width, double height)
 {
     const QFont font = fontFor(style);
     const double em = font.pixelSize() > 0 ? font.pixelSize() : font.pointSizeF() * 96.0 / 72.0;
@@ -129,6 +134,37 @@ qsizetype visibleCharacters(const PreparedStyle &style, double width, double hei
     const double lines = std::max(0.0, height - 2 * style.gapY) / pitch + 2;
     const double bound = perLine * lines;
     return bound >= 1e15 ? qsizetype(1e15) : qsizetype(bound);
+}
+
+} // namespace
+
+qsizetype visibleCharacters(const PreparedStyle &style, double width, double height)
+{
+    // Asked once per object and row with the same few boxes over and over:
+    // the last boxes' answers are kept, so a row does not look its fonts up
+    // and measure them again. A font compares equal at once when it is the
+    // same shared font, as the styles of one report hold it.
+    struct Box {
+        QFont font;
+        double lineSpacing, gapX, gapY, width, height;
+        qsizetype bound;
+    };
+    constexpr size_t kept = 16;
+    thread_local std::vector<Box> boxes;
+    thread_local size_t next = 0;
+    for (const Box &b : boxes)
+        if (b.width == width && b.height == height && b.gapX == style.gapX && b.gapY == style.gapY
+            && b.lineSpacing == style.lineSpacing && b.font == style.font)
+            return b.bound;
+    const qsizetype bound = characterBound(style, width, height);
+    Box box{style.font, style.lineSpacing, style.gapX, style.gapY, width, height, bound};
+    if (boxes.size() < kept) {
+        boxes.push_back(std::move(box));
+    } else {
+        boxes[next] = std::move(box);
+        next = (next + 1) % kept;
+    }
+    return bound;
 }
 
 double textHeight(const PreparedStyle &style, const QString &text, double width)
