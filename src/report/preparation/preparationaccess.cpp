@@ -45,6 +45,9 @@ QVariant PreparationAccess::evaluate(const QString &expression, QString *error)
         m_expressions.clear();
         m_expressionsPage = m_tree.layoutPage;
     }
+    // Looked up first: a handler asks for the same few expressions on every row.
+    if (const auto found = m_expressions.constFind(expression); found != m_expressions.constEnd() && found.value())
+        return found.value()->evaluate(m_scope).toVariant();
     std::shared_ptr<Expression> &e = m_expressions[expression];
     if (!e) {
         auto compiled = std::make_shared<Expression>();

@@ -49,6 +49,7 @@ struct ScriptExpr {
     quint8 op = 0;
     bool method = false; // Call: args[0] is the object
     bool inWith = false; // Name: may be a member of an object of an enclosing `with`
+    bool refused = false; // Member, method Call: a name scripts may not reach (fails when run)
     int slot = -1;       // Local / Global
     int proc = -1;       // Call of a script procedure
     int builtin = -1;    // Call of a built-in function

@@ -4,6 +4,8 @@
 #include "scriptcontext_p.h"
 #include "scriptlimits_p.h"
 
+#include <array>
+
 #include <QDateTime>
 
 #include <cmath>
@@ -158,16 +160,21 @@ SValue ScriptBuiltins::call(int id, std::vector<SValue> &args, ScriptContext &co
         for (const SValue &a : args)
             if (a.isObject() || a.isArray())
                 fail(QStringLiteral("an object or array cannot be passed here"));
-        ExprNode n;
+        // A call node per number of arguments, kept: a handler calls these
+        // once per row, and the call never comes back here while it runs.
+        static thread_local std::array<ExprNode, 6> calls;
+        ExprNode fresh;
+        ExprNode &n = args.size() < calls.size() ? calls[args.size()] : fresh;
         n.kind = ExprNode::Call;
         n.op = quint8(id);
-        for (const SValue &a : args) {
-            auto c = std::make_unique<ExprNode>();
-            c->constant = a.v;
-            n.args.push_back(std::move(c));
-        }
+        while (n.args.size() < args.size())
+            n.args.push_back(std::make_unique<ExprNode>());
+        for (size_t i = 0; i < args.size(); ++i)
+            n.args[i]->constant = args[i].v;
         NoEnv env;
         Value r = callFunc(&n, env);
+        for (const auto &c : n.args)
+            c->constant = Value();
         if (r.type == Value::String)
             return checkedText(std::move(r.s));
         return r;

@@ -216,6 +216,8 @@ std::unique_ptr<ScriptExpr> ScriptParser::designator()
             m->column = member.column;
             m->name = member.text;
             m->upper = member.upper;
+            QString reason;
+            m->refused = ScriptBuiltins::refused(m->upper, &reason);
             m->args.push_back(std::move(e));
             if (acceptSymbol("(")) {
                 m->kind = ScriptExpr::Call;

@@ -374,9 +374,11 @@ SValue ScriptInterpreter::evalMember(const ScriptExpr *e)
             return base;
         fail(QStringLiteral("%1 is not an object (reading %2)").arg(describe(e->args[0].get()), e->name));
     }
-    QString reason;
-    if (ScriptBuiltins::refused(e->upper, &reason))
+    if (e->refused) {
+        QString reason;
+        ScriptBuiltins::refused(e->upper, &reason);
         fail(QStringLiteral("%1.%2 is not available: %3").arg(describe(e->args[0].get()), e->name, reason));
+    }
     m_budget.charge(ScriptLimits::PropertySteps);
     SValue out;
     if (!base.obj->get(e->upper, &out, m_context))
@@ -434,9 +436,11 @@ SValue ScriptInterpreter::evalCall(const ScriptExpr *e)
     }
     if (e->method) {
         const SValue base = eval(e->args[0].get());
-        QString reason;
-        if (ScriptBuiltins::refused(e->upper, &reason))
+        if (e->refused) {
+            QString reason;
+            ScriptBuiltins::refused(e->upper, &reason);
             fail(QStringLiteral("%1.%2 is not available: %3").arg(describe(e->args[0].get()), e->name, reason));
+        }
         const std::shared_ptr<ScriptObject> o = objectOf(base, e->args[0].get());
         std::vector<SValue> args;
         args.reserve(e->args.size() - 1);
@@ -513,7 +517,10 @@ SValue ScriptInterpreter::callBuiltinWithVariable(const ScriptExpr *e)
         fail(QStringLiteral("%1 needs a variable").arg(e->name));
     const ScriptExpr *target = e->args[0].get();
     const SValue current = eval(target);
-    chargeCall({current});
+    m_budget.charge(ScriptLimits::CallSteps);
+    if (current.v.type == Value::String)
+        m_budget.chargeText(current.v.s.size());
+    m_budget.check();
     switch (e->builtin) {
     case ScriptBuiltins::Inc:
     case ScriptBuiltins::Dec: {
