@@ -13,6 +13,7 @@
 #include "data/dsn.h"
 #include "data/tablelist.h"
 #include "report/export/exportregistry.h"
+#include "demobase.h"
 #include "zemvtest.h"
 
 #include <QDir>
@@ -103,19 +104,20 @@ private:
 
 void TestProtectedTargets::initTestCase()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
-        QSKIP("the demo needs the sqlite3 command");
+    ZemvTest::DemoBase demo;
+    QString error;
+    bool skip = false;
+    if (!demo.setUp(&error, &skip)) {
+        if (skip)
+            QSKIP(qPrintable(error));
+        QFAIL(qPrintable(error));
+    }
+    m_base = demo.base;
+    m_dsn = std::move(demo.dsn);
+    const TableList &tables = demo.tables;
     const QString tmp = ZemvTest::makeTempFolder();
-    m_base = tmp + QStringLiteral("/demo");
     m_links = tmp + QStringLiteral("/links");
     QVERIFY(QDir().mkpath(m_links));
-    QProcess make;
-    make.start(QStringLiteral("sh"), {QStringLiteral(DEMO_SCRIPT), m_base});
-    QVERIFY(make.waitForFinished(120000));
-    QVERIFY2(make.exitCode() == 0, make.readAllStandardError().constData());
-
-    TableList tables;
-    QVERIFY(tables.loadFile(m_base + QStringLiteral("/Zemvora.ini")));
     const QString reports = m_base + QStringLiteral("/Reports");
     ReportDefinition daily(tables);
     daily.setTableNumber(tables.tableNumber(QStringLiteral("Sched")));
@@ -150,10 +152,6 @@ void TestProtectedTargets::initTestCase()
         120000);
     QVERIFY2(list.code == 0, qPrintable(list.err));
 #endif
-
-    m_dsn = std::make_unique<DSN>(QStringLiteral("ZemvDemo"), DbType::SQLite, Session(m_base));
-    m_dsn->setTableList(tables);
-    QVERIFY2(m_dsn->open(), qPrintable(m_dsn->errorString()));
 }
 
 void TestProtectedTargets::cleanupTestCase()

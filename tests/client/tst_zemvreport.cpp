@@ -12,6 +12,7 @@
 #include "data/dsn.h"
 #include "data/query.h"
 #include "data/tablelist.h"
+#include "demobase.h"
 #include "zemvtest.h"
 
 #include <QDir>
@@ -101,19 +102,19 @@ private:
 
 void TestZemvReport::initTestCase()
 {
-    if (QStandardPaths::findExecutable(QStringLiteral("sqlite3")).isEmpty())
-        QSKIP("the demo needs the sqlite3 command");
-    const QString tmp = ZemvTest::makeTempFolder();
-    m_base = tmp + QStringLiteral("/demo");
-    m_out = tmp + QStringLiteral("/out");
+    ZemvTest::DemoBase demo;
+    QString error;
+    bool skip = false;
+    if (!demo.setUp(&error, &skip)) {
+        if (skip)
+            QSKIP(qPrintable(error));
+        QFAIL(qPrintable(error));
+    }
+    m_base = demo.base;
+    m_dsn = std::move(demo.dsn);
+    const TableList &tables = demo.tables;
+    m_out = ZemvTest::makeTempFolder() + QStringLiteral("/out");
     QVERIFY(QDir().mkpath(m_out));
-    QProcess make;
-    make.start(QStringLiteral("sh"), {QStringLiteral(DEMO_SCRIPT), m_base});
-    QVERIFY(make.waitForFinished(120000));
-    QVERIFY2(make.exitCode() == 0, make.readAllStandardError().constData());
-
-    TableList tables;
-    QVERIFY(tables.loadFile(m_base + QStringLiteral("/Zemvora.ini")));
     const QString reports = m_base + QStringLiteral("/Reports");
 
     // A table report on Sched with its tasks linked.
@@ -148,10 +149,6 @@ void TestZemvReport::initTestCase()
     ReportDefinition lostView(tables);
     lostView.setViewName(QStringLiteral("Gone.fr3"));
     QVERIFY(lostView.save(reports + QStringLiteral("/LostView.rpt")));
-
-    m_dsn = std::make_unique<DSN>(QStringLiteral("ZemvDemo"), DbType::SQLite, Session(m_base));
-    m_dsn->setTableList(tables);
-    QVERIFY2(m_dsn->open(), qPrintable(m_dsn->errorString()));
 }
 
 void TestZemvReport::cleanupTestCase()

@@ -54,7 +54,10 @@ int main(int argc, char *argv[])
     ScriptedUserDialogs quiet;
     UserDialogs::setInstance(&quiet);
     TableList tables;
-    tables.loadFile(joinLocal(base, QStringLiteral("\\Zemvora.ini")));
+    if (const Status read = tables.loadFile(joinLocal(base, QStringLiteral("\\Zemvora.ini"))); !read) {
+        std::fprintf(stderr, "cannot read the base's table list: %s\n", qPrintable(read.errorString()));
+        return 1;
+    }
     DSN dsn(QStringLiteral("ZemvDemo"), DbType::SQLite, Session(base));
     dsn.setTableList(tables);
     if (!dsn.open()) {

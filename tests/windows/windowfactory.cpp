@@ -115,7 +115,7 @@ std::unique_ptr<QWidget> WindowFactory::make(const QString &name)
     }
     if (name == "navigator") {
         return std::make_unique<NavigatorWindow>(
-            [this] { return NavigatorWindow::DataSourceState{QStringLiteral("ZemvDemo"), true, m_fx.reports}; },
+            [this] { return NavigatorWindow::DataSourceState{QStringLiteral("ZemvDemo"), true, m_fx.reports, {}}; },
             [](NavigatorWindow::OpenMode, const QString &) {});
     }
     if (name == "layout wizard") {

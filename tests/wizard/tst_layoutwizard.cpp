@@ -85,7 +85,7 @@ private:
     void shot(QWidget *w, const QString &name);
 
     QString m_base;
-    WizardTest::DemoBase m_demo;
+    ZemvTest::DemoBase m_demo;
     DSN *m_dsn = nullptr;
     std::unique_ptr<ReportClient> m_daily;
     ScriptedUserDialogs m_dialogs;

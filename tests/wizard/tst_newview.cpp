@@ -75,7 +75,7 @@ private:
 
     QString m_base;
     QString m_out;
-    WizardTest::DemoBase m_demo;
+    ZemvTest::DemoBase m_demo;
 };
 
 

@@ -558,7 +558,7 @@ Result<std::unique_ptr<ChartObject>> ChartObject::create(const ReportComponent *
         skipped->clear();
         return Failure(reason);
     }
-    return std::move(obj);
+    return obj;
 }
 
 ChartData ChartObject::collect()

@@ -8,7 +8,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
-namespace WizardTest {
+namespace ZemvTest {
 
 bool DemoBase::setUp(QString *error, bool *skip)
 {
@@ -24,7 +24,6 @@ bool DemoBase::setUp(QString *error, bool *skip)
         *error = QStringLiteral("make_demo.sh failed: ") + QString::fromUtf8(make.readAllStandardError());
         return false;
     }
-    Zemv::TableList tables;
     if (const Zemv::Status read = tables.loadFile(base + QStringLiteral("/Zemvora.ini")); !read) {
         *error = read.errorString();
         return false;
@@ -38,4 +37,4 @@ bool DemoBase::setUp(QString *error, bool *skip)
     return true;
 }
 
-} // namespace WizardTest
+} // namespace ZemvTest

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "data/dsn.h"
+#include "data/tablelist.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace ZemvTest {
+
+// The demo base folder (demo/make_demo.sh) in a fresh temporary folder, with
+// its table list read and its database open. setUp() returns false with
+// *error when it cannot be built; *skip is set instead when the machine
+// lacks the sqlite3 command.
+struct DemoBase {
+    QString base;
+    Zemv::TableList tables;
+    std::unique_ptr<Zemv::DSN> dsn;
+
+    bool setUp(QString *error, bool *skip);
+};
+
+} // namespace ZemvTest
