@@ -142,14 +142,17 @@ bool Query::bindAll(QList<QVariant> *values)
     return true;
 }
 
-bool Query::run(RowSet *rows)
+bool Query::begin(QList<QVariant> *values)
 {
     close();
     m_errorString.clear();
-    if (!prepare())
-        return false;
+    return prepare() && bindAll(values);
+}
+
+bool Query::run(RowSet *rows)
+{
     QList<QVariant> values;
-    if (!bindAll(&values))
+    if (!begin(&values))
         return false;
     if (const Status ran = m_backend->run(values, rows, &m_rowsAffected); !ran) {
         if (rows)
@@ -172,12 +175,8 @@ bool Query::open()
 
 bool Query::openPartly(int firstRows)
 {
-    close();
-    m_errorString.clear();
-    if (!prepare())
-        return false;
     QList<QVariant> values;
-    if (!bindAll(&values))
+    if (!begin(&values))
         return false;
     bool more = false;
     if (const Status started = m_backend->start(values, &m_rows, qMax(1, firstRows), &more); !started) {

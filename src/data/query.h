@@ -129,6 +129,8 @@ public:
 
 private:
     bool bindAll(QList<QVariant> *values);
+    // Closes what was open, then prepares and binds the statement.
+    bool begin(QList<QVariant> *values);
     // Prepares, binds and runs the statement; its rows go to rows when given.
     bool run(RowSet *rows);
     bool fail(const QString &error);

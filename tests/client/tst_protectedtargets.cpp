@@ -105,13 +105,7 @@ private:
 void TestProtectedTargets::initTestCase()
 {
     ZemvTest::DemoBase demo;
-    QString error;
-    bool skip = false;
-    if (!demo.setUp(&error, &skip)) {
-        if (skip)
-            QSKIP(qPrintable(error));
-        QFAIL(qPrintable(error));
-    }
+    ZEMV_SET_UP_DEMO(demo);
     m_base = demo.base;
     m_dsn = std::move(demo.dsn);
     const TableList &tables = demo.tables;

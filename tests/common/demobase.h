@@ -4,6 +4,7 @@
 #include "data/tablelist.h"
 
 #include <QString>
+#include <QTest>
 
 #include <memory>
 
@@ -22,3 +23,16 @@ struct DemoBase {
 };
 
 } // namespace ZemvTest
+
+// Sets `demo` up inside a test function: skips the test on a machine
+// without sqlite3, fails it when the base cannot be built.
+#define ZEMV_SET_UP_DEMO(demo)                                                                                       \
+    do {                                                                                                             \
+        QString demoError_;                                                                                          \
+        bool demoSkip_ = false;                                                                                      \
+        if (!(demo).setUp(&demoError_, &demoSkip_)) {                                                                \
+            if (demoSkip_)                                                                                           \
+                QSKIP(qPrintable(demoError_));                                                                       \
+            QFAIL(qPrintable(demoError_));                                                                           \
+        }                                                                                                            \
+    } while (false)

@@ -6,10 +6,9 @@
 
 #include "zemvtest.h"
 
-#include <report/model/band.h>
+#include "reporttestutil.h"
+
 #include <report/model/report.h>
-#include <report/model/reportpage.h>
-#include <report/model/textobject.h>
 #include <report/preparation/preparedreport.h>
 #include <report/preparation/reportpreparer.h>
 #include <report/script/dialogpages.h>
@@ -54,17 +53,8 @@ ReportComponent *addDialog(Report &r)
 // A printed page whose title text the script fills (Title).
 TextObject *addTitle(Report &r)
 {
-    ReportPage *page = r.addPage();
-    page->setName(QStringLiteral("Page1"));
-    auto *band = new Band(BandKind::ReportTitle);
-    page->insertChild(band);
-    band->setName(QStringLiteral("ReportTitle1"));
-    band->setBounds(0, 0, 600, 30);
-    auto *title = new TextObject;
-    band->insertChild(title);
-    title->setName(QStringLiteral("Title"));
-    title->setBounds(0, 0, 300, 20);
-    return title;
+    Band *band = ReportTest::addBand(ReportTest::addPage(r), BandKind::ReportTitle, 0, 30, QStringLiteral("ReportTitle1"));
+    return ReportTest::addText(band, QString(), 0, 0, 300, 20, QStringLiteral("Title"));
 }
 
 // Runs `act` on the dialog window once it is open.

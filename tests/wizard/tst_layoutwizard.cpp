@@ -112,13 +112,7 @@ void TestLayoutWizard::shot(QWidget *w, const QString &name)
 void TestLayoutWizard::initTestCase()
 {
     m_shots = qEnvironmentVariable("ZEMV_WIZARD_SHOTS");
-    QString error;
-    bool skip = false;
-    if (!m_demo.setUp(&error, &skip)) {
-        if (skip)
-            QSKIP(qPrintable(error));
-        QFAIL(qPrintable(error));
-    }
+    ZEMV_SET_UP_DEMO(m_demo);
     m_base = m_demo.base;
     m_dsn = m_demo.dsn.get();
     m_scoped = std::make_unique<ScopedUserDialogs>(&m_dialogs);

@@ -91,13 +91,7 @@ QString TestNewView::pdfText(const QString &pdf, const QString &mode)
 
 void TestNewView::initTestCase()
 {
-    QString error;
-    bool skip = false;
-    if (!m_demo.setUp(&error, &skip)) {
-        if (skip)
-            QSKIP(qPrintable(error));
-        QFAIL(qPrintable(error));
-    }
+    ZEMV_SET_UP_DEMO(m_demo);
     m_base = m_demo.base;
     m_out = ZemvTest::makeTempFolder();
     // a file where a view's folder would be made

@@ -44,7 +44,7 @@ Status DialogStage::start()
 
 Status DialogStage::show(ReportComponent *page)
 {
-    m_resultsWhenShown.append(page->foreignAttribute(modalResultKey));
+    m_resultWhenShown = page->foreignAttribute(modalResultKey);
     return m_script ? m_script->runDialogEvent(page, ReportScript::DialogEvent::Show) : Status();
 }
 
@@ -56,7 +56,7 @@ Status DialogStage::click(ReportComponent *control)
 DialogStage::Outcome DialogStage::outcome(ReportComponent *page, int modalResult) const
 {
     const QString now = page->foreignAttribute(modalResultKey);
-    const bool handlerSet = m_resultsWhenShown.isEmpty() || now != m_resultsWhenShown.last();
+    const bool handlerSet = now != m_resultWhenShown;
     const int result = handlerSet && now.toInt() != 0 ? now.toInt() : modalResult;
     if (result == 1)
         return Outcome::Accepted;

@@ -55,7 +55,7 @@ public:
 private:
     Report &m_report;
     std::shared_ptr<ReportScript> m_script;
-    QList<QString> m_resultsWhenShown; // per page: its ModalResult when shown
+    QString m_resultWhenShown; // the shown page's ModalResult as it opened
 };
 
 } // namespace Zemv

@@ -281,8 +281,6 @@ void ReportScript::handOver(std::shared_ptr<ReportScript> script)
     report->setStartedScript(std::move(script));
 }
 
-bool ReportScript::dialogsRan() const { return d->dialogsRan; }
-
 QString ReportScript::errorString() const { return d->error; }
 QStringList ReportScript::messages() const { return d->messages; }
 

@@ -49,7 +49,6 @@ public:
     Status startDialogs();
     Status runDialogEvent(ReportComponent *component, DialogEvent event);
     static void handOver(std::shared_ptr<ReportScript> script);
-    bool dialogsRan() const;
 
     // Handlers for the preparation, passing every event on to `inner`;
     // valid while this object lives, after compile() succeeded.
