@@ -18,6 +18,13 @@ namespace Zemv {
 
 QString qtSqlErrorText(const QSqlError &e); // qtsqlbackend.cpp
 
+void DSNPrivate::settlePartialRead() const
+{
+    // readToEnd() ends the reading, which clears partialReader.
+    if (QueryBackend *reader = partialReader)
+        reader->readToEnd();
+}
+
 void DSNPrivate::detachBackends()
 {
     const QSet<QueryBackend *> live = backends;

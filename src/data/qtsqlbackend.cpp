@@ -1,5 +1,5 @@
 // The Qt SQL side of Query (MySQL/MariaDB, PostgreSQL, ODBC): QSqlQuery,
-// forward-only, every row copied into the row set.
+// forward-only, the rows copied into the row set at once or in parts.
 
 #include "dsn.h"
 #include "dsn_p.h"
@@ -164,13 +164,93 @@ public:
 
     Status run(const QList<QVariant> &values, RowSet *rows, qint64 *affected) override
     {
+        Status ran = execute(values);
+        if (!ran)
+            return ran;
+        if (affected)
+            *affected = m_query->numRowsAffected();
+        if (rows) {
+            describeColumns(rows);
+            bool more = false;
+            ran = readRows(rows, -1, &more);
+            if (!ran)
+                rows->clearRows();
+        }
+        finishStatement();
+        return ran;
+    }
+
+    // MariaDB's client library holds the whole result once the statement has
+    // run (its size is known), so the read-only transaction ends at once and
+    // the rows are copied in parts from memory. PostgreSQL's driver streams a
+    // forward-only result row by row: the statement keeps the connection
+    // until its last row, and another statement on the connection first reads
+    // the rest (DSNPrivate::database()).
+    Status start(const QList<QVariant> &values, RowSet *rows, int maxRows, bool *more) override
+    {
+        *more = false;
+        if (Status ran = execute(values); !ran)
+            return ran;
+        describeColumns(rows);
+        const Status read = readRows(rows, maxRows, more);
+        if (!read || !*more) {
+            finishStatement();
+            return read;
+        }
+        m_partialRows = rows;
+        if (m_query->size() >= 0) {
+            endReadOnly();
+        } else {
+            dsnPrivate()->partialReader = this;
+            m_holdsConnection = true;
+        }
+        return {};
+    }
+
+    Status fetch(RowSet *rows, int maxRows, bool *more) override
+    {
+        *more = false;
+        if (!m_partialRows) {
+            // Read to its end while another statement needed the connection.
+            const Status settled = m_settled;
+            m_settled = {};
+            return settled;
+        }
+        const Status read = readRows(rows, maxRows, more);
+        if (!read || !*more)
+            endPartialRead();
+        return read;
+    }
+
+    void stop() override { endPartialRead(); }
+
+    void readToEnd() override
+    {
+        if (!m_partialRows)
+            return;
+        bool more = false;
+        m_settled = readRows(m_partialRows, -1, &more);
+        endPartialRead();
+    }
+
+    void release() override
+    {
+        endPartialRead();
+        finishStatement();
+        m_query.reset();
+    }
+
+private:
+    // Runs the prepared statement, inside a read-only transaction for a
+    // read-only query on MariaDB and PostgreSQL (other drivers rely on the
+    // text check alone). The transaction is always ended by a rollback.
+    Status execute(const QList<QVariant> &values)
+    {
+        endPartialRead();
         if (!m_dsn || !m_query || !dsnPrivate()->isOpen())
             return Failure(QStringLiteral("Not connected to the database"));
-        // A read-only statement runs inside a read-only transaction, ended
-        // by a rollback whatever happens (MariaDB and PostgreSQL both take
-        // this form); other drivers rely on the text check alone.
-        ReadOnlyTransaction transaction(this);
-        if (Status begun = transaction.begin(); !begun)
+        dsnPrivate()->settlePartialRead();
+        if (Status begun = beginReadOnly(); !begun)
             return begun;
         bool ok;
         if (m_params > 0) {
@@ -180,83 +260,104 @@ public:
         } else {
             ok = m_query->exec(m_sql);
         }
-        if (!ok)
-            return Failure(errorText(m_query->lastError()));
-        if (affected)
-            *affected = m_query->numRowsAffected();
-        if (rows) {
-            const QSqlRecord rec = m_query->record();
-            const AliasEntry::Driver driver = m_dsn->driver();
-            QList<RowSet::Column> cols;
-            for (int c = 0; c < rec.count(); ++c) {
-                const QSqlField f = rec.field(c);
-                RowSet::Column col;
-                col.name = f.name();
-                col.declaredType = declaredTypeOf(driver, f);
-                col.fieldType = FieldType::fromDeclaredType(col.declaredType, &col.size);
-                cols.append(col);
-            }
-            rows->setColumns(cols);
-            const int n = int(cols.size());
-            while (m_query->next()) {
-                rows->beginRow();
-                for (int c = 0; c < n; ++c) {
-                    if (m_query->isNull(c))
-                        rows->appendNull();
-                    else
-                        rows->appendVariant(m_query->value(c));
-                }
-                rows->endRow();
-            }
-            if (m_query->lastError().isValid()) {
-                const QString reason = errorText(m_query->lastError());
-                rows->clearRows();
-                return Failure(reason);
-            }
+        if (!ok) {
+            const QString reason = errorText(m_query->lastError());
+            finishStatement();
+            return Failure(reason);
         }
-        m_query->finish();
         return {};
     }
 
-    void release() override
+    void describeColumns(RowSet *rows) const
     {
-        m_query.reset();
+        const QSqlRecord rec = m_query->record();
+        const AliasEntry::Driver driver = m_dsn->driver();
+        QList<RowSet::Column> cols;
+        for (int c = 0; c < rec.count(); ++c) {
+            const QSqlField f = rec.field(c);
+            RowSet::Column col;
+            col.name = f.name();
+            col.declaredType = declaredTypeOf(driver, f);
+            col.fieldType = FieldType::fromDeclaredType(col.declaredType, &col.size);
+            cols.append(col);
+        }
+        rows->setColumns(cols);
     }
 
-private:
-    class ReadOnlyTransaction
+    // Appends up to maxRows rows (-1: all); *more while rows may remain.
+    Status readRows(RowSet *rows, int maxRows, bool *more)
     {
-    public:
-        explicit ReadOnlyTransaction(QtSqlBackend *backend) : m_backend(backend) {}
-        ~ReadOnlyTransaction()
-        {
-            if (!m_open)
-                return;
-            if (m_backend->m_query)
-                m_backend->m_query->finish();
-            QSqlQuery end(m_backend->dsnPrivate()->database());
-            end.exec(QStringLiteral("ROLLBACK"));
-        }
-        Status begin()
-        {
-            const AliasEntry::Driver driver = m_backend->m_dsn->driver();
-            if (!m_backend->m_readOnly || (driver != AliasEntry::MySQL && driver != AliasEntry::PostgreSQL))
+        const int columns = rows->columnCount();
+        for (int n = 0; maxRows < 0 || n < maxRows; ++n) {
+            if (!m_query->next()) {
+                *more = false;
+                if (m_query->lastError().isValid())
+                    return Failure(errorText(m_query->lastError()));
                 return {};
-            QSqlQuery start(m_backend->dsnPrivate()->database());
-            if (!start.exec(QStringLiteral("START TRANSACTION READ ONLY")))
-                return Failure(errorText(start.lastError()));
-            m_open = true;
-            return {};
+            }
+            rows->beginRow();
+            for (int c = 0; c < columns; ++c) {
+                if (m_query->isNull(c))
+                    rows->appendNull();
+                else
+                    rows->appendVariant(m_query->value(c));
+            }
+            rows->endRow();
         }
+        *more = true;
+        return {};
+    }
 
-    private:
-        QtSqlBackend *m_backend;
-        bool m_open = false;
-    };
+    void endPartialRead()
+    {
+        if (!m_partialRows)
+            return;
+        m_partialRows = nullptr;
+        if (m_holdsConnection) {
+            m_holdsConnection = false;
+            if (m_dsn && dsnPrivate()->partialReader == this)
+                dsnPrivate()->partialReader = nullptr;
+        }
+        finishStatement();
+    }
+
+    void finishStatement()
+    {
+        if (m_query)
+            m_query->finish();
+        endReadOnly();
+    }
+
+    Status beginReadOnly()
+    {
+        const AliasEntry::Driver driver = m_dsn->driver();
+        if (!m_readOnly || (driver != AliasEntry::MySQL && driver != AliasEntry::PostgreSQL))
+            return {};
+        QSqlQuery begin(dsnPrivate()->connection());
+        if (!begin.exec(QStringLiteral("START TRANSACTION READ ONLY")))
+            return Failure(errorText(begin.lastError()));
+        m_inTransaction = true;
+        return {};
+    }
+
+    void endReadOnly()
+    {
+        if (!m_inTransaction)
+            return;
+        m_inTransaction = false;
+        if (!m_dsn)
+            return;
+        QSqlQuery end(dsnPrivate()->connection());
+        end.exec(QStringLiteral("ROLLBACK"));
+    }
 
     std::unique_ptr<QSqlQuery> m_query;
     QString m_sql;
     int m_params = 0;
+    bool m_inTransaction = false;
+    RowSet *m_partialRows = nullptr; // while a result is read in parts
+    bool m_holdsConnection = false;  // ... and holds the connection meanwhile
+    Status m_settled;                // how reading to the end went, for the next fetch()
 };
 
 } // namespace

@@ -58,6 +58,10 @@ public:
         return {};
     }
     virtual void stop() {}
+    // Another statement needs the connection: the rest of a result read in
+    // parts goes into its rows now, and the reading ends (fetch() then
+    // reports what went wrong, if anything did).
+    virtual void readToEnd() {}
 
     bool isDetached() const { return m_dsn == nullptr; }
     void detach()

@@ -336,7 +336,11 @@ void tst_LostResources::lostServer()
     QVERIFY2(r.code > 0, qPrintable(r.err));
     const QString reason = r.err.trimmed().section(u'\n', -1);
     qInfo("%s", qPrintable(reason));
-    QVERIFY2(reason.contains(QLatin1String("connection"), Qt::CaseInsensitive), qPrintable(r.err));
+    // MariaDB says "Lost connection" or, when the end lands between its
+    // packets, "Server has gone away": both name the loss.
+    QVERIFY2(reason.contains(QLatin1String("connection"), Qt::CaseInsensitive)
+                 || reason.contains(QLatin1String("gone away"), Qt::CaseInsensitive),
+             qPrintable(r.err));
     QVERIFY(!reason.contains(QLatin1String("Unknown error")));
     QCOMPARE(ZemvTest::readFile(folder + QStringLiteral("/slow.csv")), QByteArray("earlier"));
     QCOMPARE(othersIn(folder, {QStringLiteral("slow.csv")}), QStringList());
