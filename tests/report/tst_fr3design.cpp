@@ -18,6 +18,8 @@
 #include <QRegularExpression>
 #include <QtTest>
 
+#include <algorithm>
+#include <numeric>
 #include <optional>
 
 using namespace Zemv;
@@ -171,10 +173,23 @@ private:
         Band *filler = ReportTest::addBand(p, BandKind::MasterData, 0, height, QStringLiteral("Filler"));
         filler->setRowCount(1);
     }
-    static void buildKeepLayout(Report &r, Variant variant, bool keep)
+    // With pageTotals, a page footer (20 units, the filler shrinks by as
+    // much) counts the rows of band "Rows" on its page: count, sum, lowest,
+    // highest and a running count.
+    static void buildKeepLayout(Report &r, Variant variant, bool keep, bool pageTotals = false)
     {
         ReportPage *p = ReportTest::addPage(r);
         const QString on = keep ? QStringLiteral("True") : QStringLiteral("False");
+        const double footerHeight = pageTotals ? 20 : 0;
+        if (pageTotals) {
+            Band *footer = ReportTest::addBand(p, BandKind::PageFooter, 1200, footerHeight, QStringLiteral("Foot"));
+            ReportTest::addText(footer,
+                                QStringLiteral("[COUNT(Rows)] [SUM(<Sched.\"ItemID\">, Rows)] "
+                                               "[MIN(<Sched.\"ItemID\">, Rows)] [MAX(<Sched.\"ItemID\">, Rows)]"),
+                                0, 0, 300, 20, QStringLiteral("Totals"));
+            ReportTest::addText(footer, QStringLiteral("[COUNT(Rows, 2)]"), 400, 0, 100, 20, QStringLiteral("Running"));
+        }
+        auto addFiller = [&](ReportPage *page, double height) { TestFr3Design::addFiller(page, height - footerHeight); };
         switch (variant) {
         case KeepChild: {
             addFiller(p, 990);
@@ -360,6 +375,53 @@ private slots:
         QTest::newRow("KeepTogether: the whole group moves") << int(GroupKeptTogether) << true << "GroupText" << "C1" << 1;
         QTest::newRow("without KeepTogether the group is split") << int(GroupKeptTogether) << false << "GroupText" << "C1" << 0;
     }
+    // A block moved to the next page takes its rows' totals with it: each
+    // page footer counts exactly the rows printed on its page.
+    void pageFooterTotalsFollowMovedBlocks_data()
+    {
+        QTest::addColumn<int>("variant");
+        QTest::addColumn<bool>("keep");
+        QTest::newRow("KeepFooter moves the last row") << int(KeepFooter) << true;
+        QTest::newRow("KeepTogether moves the group") << int(GroupKeptTogether) << true;
+        QTest::newRow("nothing kept, nothing moved") << int(GroupKeptTogether) << false;
+    }
+    void pageFooterTotalsFollowMovedBlocks()
+    {
+        QFETCH(int, variant);
+        QFETCH(bool, keep);
+        Report r;
+        buildKeepLayout(r, Variant(variant), keep, true);
+        PreparedReport out;
+        QStringList warnings;
+        QVERIFY(prepare(r, &out, &warnings));
+        QCOMPARE(out.pageCount(), 2);
+        int before = 0;
+        for (int page = 0; page < out.pageCount(); ++page) {
+            QList<int> ids;
+            for (const Found &f : objectsNamed(out, QStringLiteral("Row")))
+                if (f.page == page)
+                    ids << f.text.toInt();
+            QVERIFY2(!ids.isEmpty() || keep, "the layout puts rows on both pages");
+            const QString expected = ids.isEmpty()
+                ? QStringLiteral("0 0  ")
+                : QStringLiteral("%1 %2 %3 %4").arg(ids.size()).arg(std::accumulate(ids.begin(), ids.end(), 0))
+                      .arg(*std::min_element(ids.begin(), ids.end())).arg(*std::max_element(ids.begin(), ids.end()));
+            QList<Found> totals;
+            for (const Found &f : objectsNamed(out, QStringLiteral("Totals")))
+                if (f.page == page)
+                    totals << f;
+            QCOMPARE(totals.size(), 1);
+            QCOMPARE(totals.first().text, expected);
+            before += int(ids.size());
+            QList<Found> running;
+            for (const Found &f : objectsNamed(out, QStringLiteral("Running")))
+                if (f.page == page)
+                    running << f;
+            QCOMPARE(running.size(), 1);
+            QCOMPARE(running.first().text, QString::number(before));
+        }
+    }
+
     void keptBlocks()
     {
         QFETCH(int, variant);

@@ -97,9 +97,12 @@ void BandPrinter::newPage()
     startPage();
 }
 
-BandPrinter::KeepMark BandPrinter::markHere() const
+BandPrinter::KeepMark BandPrinter::markHere()
 {
-    return KeepMark{m_cursor.pageIndex, m_cursor.page ? m_cursor.page->objectCount() : 0, m_cursor.curY};
+    if (m_keepDepth == 0 && m_holdBlockTotals == 0)
+        m_scope.startBlockTotals(m_tree.pageFooter);
+    return KeepMark{m_cursor.pageIndex, m_cursor.page ? m_cursor.page->objectCount() : 0, m_cursor.curY,
+                    m_scope.pageTotals(m_tree.pageFooter)};
 }
 
 void BandPrinter::beginKeep(const KeepMark &at)
@@ -148,7 +151,10 @@ void BandPrinter::moveKeptBlock()
     from->removeItemsFrom(m_keep.firstItem);
     const int fromIndex = m_cursor.pageIndex;
     const double height = m_cursor.curY - m_keep.top;
+    // The old page's footer counts the rows before the block, the new one's the block's.
+    m_scope.setPageTotals(m_tree.pageFooter, m_keep.pageTotals);
     finishPage(false);
+    m_scope.addBlockTotals(m_tree.pageFooter);
     startPage();
     PreparedPage *to = m_cursor.page;
     const double dy = m_cursor.curY - m_keep.top;
@@ -163,7 +169,7 @@ void BandPrinter::moveKeptBlock()
         to->addItem(it);
     }
     moveOutline(m_out->outline(), fromIndex, m_keep.top, m_cursor.pageIndex, dy);
-    m_keep = KeepMark{m_cursor.pageIndex, first, m_cursor.curY};
+    m_keep = KeepMark{m_cursor.pageIndex, first, m_cursor.curY, m_scope.pageTotals(m_tree.pageFooter)};
     m_cursor.curY += height;
     m_cursor.pageHasBody = m_cursor.pageHasBody || !block.empty();
 }
@@ -326,8 +332,12 @@ double BandPrinter::emitBand(BandNode *n, bool furniture)
             m_cursor.pageHasBody = true;
         // KeepChild: the band goes to the next page with a child that does not fit.
         const bool keep = n->keepChild && !furniture;
-        if (keep)
-            beginKeep(KeepMark{m_cursor.pageIndex, first, y0});
+        if (keep) {
+            KeepMark at = markHere();
+            at.firstItem = first;
+            at.top = y0;
+            beginKeep(at);
+        }
         emitBand(n->child, furniture);
         if (keep)
             endKeep();
@@ -498,8 +508,13 @@ void BandPrinter::printData(BandNode *n)
             for (; firstRowKeeps > 0; --firstRowKeeps)
                 endKeep();
             m_scope.accumulate(n);
+            // KeepFooter may take this row to the next page with the footer:
+            // its details' rows count from the row's mark on.
+            const bool holdTotals = n->keepFooter && n->footer;
+            m_holdBlockTotals += holdTotals;
             for (BandNode *d : n->details)
                 printData(d);
+            m_holdBlockTotals -= holdTotals;
             if (n->keepTogether)
                 endKeep();
             m_scope.resetOwned(n);
@@ -510,8 +525,11 @@ void BandPrinter::printData(BandNode *n)
     }
     for (; firstRowKeeps > 0; --firstRowKeeps)
         endKeep(); // no row printed under them
+    const bool holdTotals = n->keepFooter && n->footer;
+    m_holdBlockTotals += holdTotals;
     if (any)
         printGroupFooters(n, 0);
+    m_holdBlockTotals -= holdTotals;
     if (together < n->groups.size())
         endKeep();
     for (BandNode *g : n->groups)

@@ -12,6 +12,8 @@
 #include <functional>
 #include <vector>
 
+#include "evaluationscope_p.h"
+
 namespace Zemv {
 
 class BandTree;
@@ -87,8 +89,11 @@ private:
         int page = -1;     // prepared page index
         int firstItem = 0; // first object of the block on that page
         double top = 0;    // where the block starts
+        std::vector<AggTotals> pageTotals; // the page footer's totals there
     };
-    KeepMark markHere() const;
+    // Where a block would start if one started here; outside any block the
+    // page footer's totals start counting what follows apart.
+    KeepMark markHere();
     void beginKeep(const KeepMark &at);
     void beginKeep() { beginKeep(markHere()); }
     void endKeep();
@@ -96,6 +101,7 @@ private:
     void moveKeptBlock();
     int m_keepDepth = 0;
     KeepMark m_keep;
+    int m_holdBlockTotals = 0; // while the rows since the last row's mark must keep counting apart
     // Page furniture printed on the current page, kept to take the page
     // header off the last page where it is not wanted there.
     int m_headerFirst = -1, m_headerEnd = -1;

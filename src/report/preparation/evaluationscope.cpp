@@ -207,12 +207,13 @@ Value EvaluationScope::system(SysVar v)
 Value EvaluationScope::aggregate(int index)
 {
     const Agg &a = aggs[size_t(index)];
+    const AggTotals &t = a.totals;
     switch (a.kind) {
-    case AggregateKind::Sum: return a.count ? Value::fromFloat(a.sum) : Value::fromInt(0);
-    case AggregateKind::Count: return Value::fromInt(a.count);
-    case AggregateKind::Avg: return a.count ? Value::fromFloat(a.sum / double(a.count)) : Value::fromInt(0);
-    case AggregateKind::Min: return a.min;
-    case AggregateKind::Max: return a.max;
+    case AggregateKind::Sum: return t.count ? Value::fromFloat(t.sum) : Value::fromInt(0);
+    case AggregateKind::Count: return Value::fromInt(t.count);
+    case AggregateKind::Avg: return t.count ? Value::fromFloat(t.sum / double(t.count)) : Value::fromInt(0);
+    case AggregateKind::Min: return t.min;
+    case AggregateKind::Max: return t.max;
     }
     return Value();
 }
@@ -222,18 +223,55 @@ void EvaluationScope::accumulate(BandNode *n)
     for (int idx : n->aggregates) {
         Agg &a = aggs[size_t(idx)];
         if (a.kind == AggregateKind::Count) {
-            ++a.count;
+            ++a.totals.count;
+            if (a.pageScoped)
+                ++a.inBlock.count;
             continue;
         }
         const Value v = a.arg ? Expression::evaluateNode(a.arg.get(), *this) : Value();
         if (v.isNull())
             continue;
-        ++a.count;
-        a.sum += v.toDouble();
-        if (a.min.isNull() || v.toDouble() < a.min.toDouble())
-            a.min = v;
-        if (a.max.isNull() || v.toDouble() > a.max.toDouble())
-            a.max = v;
+        a.totals.add(v);
+        if (a.pageScoped)
+            a.inBlock.add(v);
+    }
+}
+
+std::vector<AggTotals> EvaluationScope::pageTotals(const BandNode *footer) const
+{
+    std::vector<AggTotals> totals;
+    if (footer)
+        for (int idx : footer->ownedAggregates)
+            totals.push_back(aggs[size_t(idx)].totals);
+    return totals;
+}
+
+void EvaluationScope::startBlockTotals(const BandNode *footer)
+{
+    if (!footer)
+        return;
+    for (int idx : footer->ownedAggregates) {
+        Agg &a = aggs[size_t(idx)];
+        a.pageScoped = true;
+        a.inBlock = AggTotals();
+    }
+}
+
+void EvaluationScope::setPageTotals(const BandNode *footer, const std::vector<AggTotals> &totals)
+{
+    if (!footer || totals.size() != footer->ownedAggregates.size())
+        return;
+    for (size_t i = 0; i < totals.size(); ++i)
+        aggs[size_t(footer->ownedAggregates[i])].totals = totals[i];
+}
+
+void EvaluationScope::addBlockTotals(const BandNode *footer)
+{
+    if (!footer)
+        return;
+    for (int idx : footer->ownedAggregates) {
+        Agg &a = aggs[size_t(idx)];
+        a.totals.merge(a.inBlock);
     }
 }
 

@@ -48,21 +48,43 @@ struct Var {
     Value value;
 };
 
+// What an aggregate has counted so far.
+struct AggTotals {
+    double sum = 0;
+    qint64 count = 0;
+    Value min, max;
+    void add(const Value &v)
+    {
+        ++count;
+        sum += v.toDouble();
+        if (min.isNull() || v.toDouble() < min.toDouble())
+            min = v;
+        if (max.isNull() || v.toDouble() > max.toDouble())
+            max = v;
+    }
+    void merge(const AggTotals &other)
+    {
+        count += other.count;
+        sum += other.sum;
+        if (!other.min.isNull() && (min.isNull() || other.min.toDouble() < min.toDouble()))
+            min = other.min;
+        if (!other.max.isNull() && (max.isNull() || other.max.toDouble() > max.toDouble()))
+            max = other.max;
+    }
+};
+
 struct Agg {
     AggregateKind kind = AggregateKind::Sum;
     std::unique_ptr<ExprNode> arg;
     BandNode *data = nullptr;  // the data band whose rows are counted
     BandNode *owner = nullptr; // the band the aggregate prints in
     bool running = false;
-    double sum = 0;
-    qint64 count = 0;
-    Value min, max;
-    void reset()
-    {
-        sum = 0;
-        count = 0;
-        min = max = Value();
-    }
+    AggTotals totals;
+    // Printed in the page footer: also counts the rows of the block being
+    // kept together apart, so that the block can take them to the next page.
+    bool pageScoped = false;
+    AggTotals inBlock;
+    void reset() { totals = AggTotals(); }
 };
 
 class EvaluationScope : public ExprScope, public ExprEnv
@@ -109,6 +131,18 @@ public:
     void resetOwned(BandNode *n);
     // Keeps the current row of a grouped data band for its group footers.
     void captureSnapshot(BandNode *n);
+
+    // The totals of the aggregates printed in a page footer, so that the rows
+    // of a block kept together that moves to the next page are counted on
+    // the page it ends up on: pageTotals() is what they have counted so far
+    // (nothing to copy when the footer has none); startBlockTotals() starts
+    // counting the rows of a new block apart; before the old page's footer
+    // prints, setPageTotals() puts back the totals from before the block, and
+    // after it addBlockTotals() counts the block's rows again.
+    std::vector<AggTotals> pageTotals(const BandNode *footer) const;
+    void startBlockTotals(const BandNode *footer);
+    void setPageTotals(const BandNode *footer, const std::vector<AggTotals> &totals);
+    void addBlockTotals(const BandNode *footer);
 
     std::vector<Binding> bindings;
     // A deque: compiling a variable's text (while it is being evaluated)
