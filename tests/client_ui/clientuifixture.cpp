@@ -90,7 +90,7 @@ bool ScriptedClientDialogs::promptParameter(const SQLParam &param, QString *valu
     return true;
 }
 
-bool Fixture::setUp(QString *error)
+bool Fixture::setUp(QString *error, const QString &dbLabel, bool *skip)
 {
     base = ZemvTest::makeTempFolder();
     reports = base + QStringLiteral("/Reports");
@@ -102,8 +102,8 @@ bool Fixture::setUp(QString *error)
                                                                                          : QString());
     tables.append(QStringLiteral("  "), QString());
     tables.append(QStringLiteral("NeverShown"), QString());
-    const ZemvDbTest::TestDatabase db = ZemvDbTest::database(QStringLiteral("sqlite"));
-    dsn = ZemvDbTest::freshDsn(db, base, tables, error);
+    const ZemvDbTest::TestDatabase db = ZemvDbTest::database(dbLabel);
+    dsn = ZemvDbTest::freshDsn(db, base, tables, error, skip);
     if (!dsn)
         return false;
     QStringList schema = ZemvDbTest::sampleSchema(db);

@@ -74,7 +74,9 @@ public:
 class Fixture
 {
 public:
-    bool setUp(QString *error);
+    // A base folder on a fresh schema of the database of that label
+    // ("sqlite", "mysql", "pgsql"; *skip when that server is absent).
+    bool setUp(QString *error, const QString &db = QStringLiteral("sqlite"), bool *skip = nullptr);
 
     QString base;
     QString reports;

@@ -14,13 +14,16 @@
 #include <QStatusBar>
 #include <QTableView>
 
+#include <map>
+
 using namespace Zemv;
 using namespace ClientUiTest;
 
-// A long search in the report window: the grid shows the first rows while the
-// rest are read from the event loop, the status counts them, Cancel (button
-// or Esc) keeps what was read, and the window closes while rows are read.
-// The reading is stepped slice by slice (RowFetch::fetchSlice), never timed.
+// A long search in the report window, on every database: the grid shows the
+// first rows while the rest are read from the event loop, the status counts
+// them, Cancel (button or Esc) keeps what was read, and the window closes
+// while rows are read. The reading is stepped slice by slice
+// (RowFetch::fetchSlice), never timed.
 class TestGridFetch : public QObject
 {
     Q_OBJECT
@@ -36,34 +39,49 @@ private slots:
     void cancelKeepsTheRowsRead();
     void closeWhileReading_data();
     void closeWhileReading();
+    void viewReadsEveryRow_data() { ZemvDbTest::addDatabaseRows(); }
     void viewReadsEveryRow();
 
 private:
+    // The fixture of the row's database ("db" column); null when absent.
+    Fixture *fixture();
     // A window on a custom query of the first `rows` numbered rows,
     // searched; made the active window first when keys are to reach it.
-    std::unique_ptr<ReportWindow> searchRows(int rows, bool activate = false);
+    std::unique_ptr<ReportWindow> searchRows(Fixture &fx, int rows, bool activate = false);
     static QString statement(int rows);
-    int countRows(int rows);
+    static int countRows(Fixture &fx, int rows);
     static RowSetModel *model(ReportWindow *form) { return form->controls().viewPanel->model(); }
     static QString status(ReportWindow *form) { return form->controls().statusBar->currentMessage(); }
 
     // The rows of the Numbered table the searches read from.
     static constexpr int MostRows = 20000;
-    Fixture m_fx;
+    std::map<QString, std::unique_ptr<Fixture>> m_fixtures; // by database label
+    QMap<QString, QString> m_absent;                         // why a database is not there
     ScriptedUserDialogs m_dialogs;
     ScriptedClientDialogs *m_client = nullptr;
 };
 
 void TestGridFetch::initTestCase()
 {
-    QString error;
-    QVERIFY2(m_fx.setUp(&error), qPrintable(error));
-    const QStringList numbered{
-        QStringLiteral("CREATE TABLE Numbered (ItemID INTEGER PRIMARY KEY, Note VARCHAR(20))"),
-        QStringLiteral("INSERT INTO Numbered WITH RECURSIVE k(i) AS (SELECT 1 UNION ALL "
-                       "SELECT i + 1 FROM k WHERE i < %1) SELECT i, 'Visit ' || i FROM k")
-            .arg(MostRows)};
-    QVERIFY2(ZemvDbTest::execAll(*m_fx.dsn, numbered, &error), qPrintable(error));
+    for (const ZemvDbTest::TestDatabase &db : ZemvDbTest::allDatabases()) {
+        auto fx = std::make_unique<Fixture>();
+        QString error;
+        bool skip = false;
+        if (!fx->setUp(&error, db.label, &skip)) {
+            QVERIFY2(skip, qPrintable(error));
+            m_absent[db.label] = error;
+            continue;
+        }
+        QStringList numbered{QStringLiteral("CREATE TABLE Numbered (ItemID INTEGER PRIMARY KEY, Note VARCHAR(20))")};
+        for (int from = 1; from <= MostRows; from += 1000) {
+            QStringList values;
+            for (int i = from; i < from + 1000 && i <= MostRows; ++i)
+                values << QStringLiteral("(%1, 'Visit %1')").arg(i);
+            numbered << QStringLiteral("INSERT INTO Numbered (ItemID, Note) VALUES ") + values.join(u',');
+        }
+        QVERIFY2(ZemvDbTest::execAll(*fx->dsn, numbered, &error), qPrintable(error));
+        m_fixtures[db.label] = std::move(fx);
+    }
     UserDialogs::setInstance(&m_dialogs);
 }
 
@@ -86,22 +104,37 @@ QString TestGridFetch::statement(int rows)
     return QStringLiteral("select ItemID, Note from Numbered where ItemID <= %1 order by ItemID").arg(rows);
 }
 
-// The count the database gives for the same statement, read apart from the window.
-int TestGridFetch::countRows(int rows)
+Fixture *TestGridFetch::fixture()
 {
-    Query count(m_fx.dsn.get());
-    count.setStatement(QStringLiteral("select count(*) from (%1)").arg(statement(rows)));
+    QFETCH(QString, db);
+    const auto found = m_fixtures.find(db);
+    return found == m_fixtures.end() ? nullptr : found->second.get();
+}
+
+#define ZEMV_FIXTURE(fx)                                                                           \
+    Fixture *fx##Ptr = fixture();                                                                  \
+    if (!fx##Ptr) {                                                                                \
+        QFETCH(QString, db);                                                                       \
+        QSKIP(qPrintable(m_absent.value(db, QStringLiteral("database not available"))));           \
+    }                                                                                              \
+    Fixture &fx = *fx##Ptr
+
+// The count the database gives for the same statement, read apart from the window.
+int TestGridFetch::countRows(Fixture &fx, int rows)
+{
+    Query count(fx.dsn.get());
+    count.setStatement(QStringLiteral("select count(*) from (%1) numbered").arg(statement(rows)));
     if (!count.open())
         return -1;
     return count.value(0).toInt();
 }
 
-std::unique_ptr<ReportWindow> TestGridFetch::searchRows(int rows, bool activate)
+std::unique_ptr<ReportWindow> TestGridFetch::searchRows(Fixture &fx, int rows, bool activate)
 {
-    m_fx.writeReportFile("Sched\\Long.fr3", layout("CustomSQL", {"ItemID", "Note"}, "Long"));
-    m_fx.writeReportFile("Sched\\Long.rpt",
-                         definition(7, {QStringLiteral("CustSQL=\"%1\"").arg(statement(rows))}, "Sched\\Long.fr3"));
-    auto form = m_fx.open("Sched\\Long");
+    fx.writeReportFile("Sched\\Long.fr3", layout("CustomSQL", {"ItemID", "Note"}, "Long"));
+    fx.writeReportFile("Sched\\Long.rpt",
+                       definition(7, {QStringLiteral("CustSQL=\"%1\"").arg(statement(rows))}, "Sched\\Long.fr3"));
+    auto form = fx.open("Sched\\Long");
     if (activate) {
         form->activateWindow();
         if (!QTest::qWaitForWindowActive(form.get()))
@@ -115,19 +148,24 @@ std::unique_ptr<ReportWindow> TestGridFetch::searchRows(int rows, bool activate)
 
 void TestGridFetch::gridFillsWhileReading_data()
 {
+    QTest::addColumn<QString>("db");
     QTest::addColumn<int>("rows");
     QTest::addColumn<bool>("readLater"); // more rows than the first batch
 
-    QTest::newRow("fewer than the first batch") << ReportWindow::FirstRows - 1 << false;
-    QTest::newRow("one more than the first batch") << ReportWindow::FirstRows + 1 << true;
-    QTest::newRow("many batches") << MostRows << true;
+    for (const ZemvDbTest::TestDatabase &d : ZemvDbTest::allDatabases()) {
+        auto row = [&](const char *name) { return &QTest::newRow(qPrintable(d.label + QStringLiteral(": ") + QLatin1String(name))); };
+        *row("fewer than the first batch") << d.label << ReportWindow::FirstRows - 1 << false;
+        *row("one more than the first batch") << d.label << ReportWindow::FirstRows + 1 << true;
+        *row("many batches") << d.label << MostRows << true;
+    }
 }
 
 void TestGridFetch::gridFillsWhileReading()
 {
     QFETCH(int, rows);
     QFETCH(bool, readLater);
-    auto form = searchRows(rows);
+    ZEMV_FIXTURE(fx);
+    auto form = searchRows(fx, rows);
     RowFetch *fetch = form->rowFetch();
     fetch->setBatchRows(97);
     RowSetModel *grid = model(form.get());
@@ -154,7 +192,7 @@ void TestGridFetch::gridFillsWhileReading()
     }
     QVERIFY(!fetch->isRunning());
     QCOMPARE(fetch->outcome(), RowFetch::Outcome::Complete);
-    QCOMPARE(grid->rowCount(), countRows(rows));
+    QCOMPARE(grid->rowCount(), countRows(fx, rows));
     QCOMPARE(form->client().search().mainQuery()->recordCount(), rows);
     QCOMPARE(grid->data(grid->index(rows - 1, 0)).toString(), QString::number(rows));
     QVERIFY(!grid->canFetchMore());
@@ -165,17 +203,21 @@ void TestGridFetch::gridFillsWhileReading()
 
 void TestGridFetch::cancelKeepsTheRowsRead_data()
 {
+    QTest::addColumn<QString>("db");
     QTest::addColumn<bool>("escape"); // the Esc key, else the Cancel button
 
-    QTest::newRow("Cancel button") << false;
-    QTest::newRow("Esc") << true;
+    for (const ZemvDbTest::TestDatabase &d : ZemvDbTest::allDatabases()) {
+        QTest::newRow(qPrintable(d.label + QStringLiteral(": Cancel button"))) << d.label << false;
+        QTest::newRow(qPrintable(d.label + QStringLiteral(": Esc"))) << d.label << true;
+    }
 }
 
 void TestGridFetch::cancelKeepsTheRowsRead()
 {
     QFETCH(bool, escape);
+    ZEMV_FIXTURE(fx);
     const int rows = 5000;
-    auto form = searchRows(rows, escape);
+    auto form = searchRows(fx, rows, escape);
     QVERIFY(form);
     RowFetch *fetch = form->rowFetch();
     fetch->setBatchRows(50);
@@ -210,16 +252,20 @@ void TestGridFetch::cancelKeepsTheRowsRead()
 
 void TestGridFetch::closeWhileReading_data()
 {
+    QTest::addColumn<QString>("db");
     QTest::addColumn<bool>("deleteOnly"); // destroyed without a close first
 
-    QTest::newRow("closed, then deleted") << false;
-    QTest::newRow("deleted") << true;
+    for (const ZemvDbTest::TestDatabase &d : ZemvDbTest::allDatabases()) {
+        QTest::newRow(qPrintable(d.label + QStringLiteral(": closed, then deleted"))) << d.label << false;
+        QTest::newRow(qPrintable(d.label + QStringLiteral(": deleted"))) << d.label << true;
+    }
 }
 
 void TestGridFetch::closeWhileReading()
 {
     QFETCH(bool, deleteOnly);
-    auto form = searchRows(5000);
+    ZEMV_FIXTURE(fx);
+    auto form = searchRows(fx, 5000);
     QPointer<RowFetch> fetch = form->rowFetch();
     QVERIFY(fetch->isRunning());
     if (!deleteOnly) {
@@ -240,12 +286,13 @@ void TestGridFetch::closeWhileReading()
 
 void TestGridFetch::viewReadsEveryRow()
 {
+    ZEMV_FIXTURE(fx);
     const int rows = 1000;
-    auto form = searchRows(rows);
+    auto form = searchRows(fx, rows);
     QVERIFY(form->rowFetch()->isRunning());
     form->viewReport();
     QVERIFY(!form->rowFetch()->isRunning());
-    QCOMPARE(form->client().search().mainQuery()->recordCount(), countRows(rows));
+    QCOMPARE(form->client().search().mainQuery()->recordCount(), countRows(fx, rows));
     QVERIFY(form->preview());
     QVERIFY(form->preview()->pageCount() > 1);
     // The report goes down to the last row of the search.
