@@ -11,6 +11,7 @@
 //
 // usage: zemv_bench_client [rows] [repeats]
 
+#include "benchsql.h"
 #include "benchutil.h"
 
 #include "client/reportdefinition.h"
@@ -36,17 +37,6 @@ using namespace Zemv;
 using namespace ZemvBench;
 
 namespace {
-
-bool exec(DSN &dsn, const QString &sql)
-{
-    Query q(&dsn);
-    q.setStatement(sql);
-    if (!q.exec()) {
-        std::fprintf(stderr, "%s\n%s\n", qPrintable(sql), qPrintable(q.errorString()));
-        return false;
-    }
-    return true;
-}
 
 volatile qint64 sink = 0;
 

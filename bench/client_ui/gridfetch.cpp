@@ -13,6 +13,7 @@
 //
 // usage: zemv_bench_gridfetch [rows] [repeats]
 
+#include "benchsql.h"
 #include "benchutil.h"
 
 #include "client/rowfetch.h"
@@ -41,16 +42,6 @@ using namespace Zemv;
 using namespace ZemvBench;
 
 namespace {
-
-bool exec(DSN &dsn, const QString &sql)
-{
-    Query q(&dsn);
-    q.setStatement(sql);
-    if (q.exec())
-        return true;
-    std::fprintf(stderr, "%s\n", qPrintable(q.errorString()));
-    return false;
-}
 
 bool writeFile(const QString &path, const QByteArray &bytes)
 {
