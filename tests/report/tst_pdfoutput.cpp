@@ -9,6 +9,7 @@
 
 #include <report/model/pictureobject.h>
 #include <report/preparation/preparedreport.h>
+#include <report/paint/fontsubstitution.h>
 #include <report/paint/reportwriters.h>
 
 #include <QBuffer>
@@ -315,6 +316,51 @@ private slots:
         QVERIFY(!adjusted.match(QString::fromLatin1(content)).hasMatch());
         const QString text = toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         QVERIFY(text.contains(QLatin1String("Row 39 Customer 273 Open 12.50")));
+    }
+
+    // A long run ends where the layout measured it, to a tenth of a pixel,
+    // although the font's widths differ a little from the layout's advances
+    // on almost every glyph; the numbers that keep it there are few.
+    void longRunsEndWhereMeasured_data()
+    {
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<int>("px");
+        QTest::addColumn<QString>("text");
+        const QString digits = QStringLiteral("0123456789").repeated(10);
+        QTest::newRow("Arial 11, digits") << "Arial" << 11 << digits;
+        QTest::newRow("Times New Roman 16, words")
+            << "Times New Roman" << 16 << QStringLiteral("Visit 12345: check unit, replace filter, test run and sign off");
+        QTest::newRow("Courier New 8, digits") << "Courier New" << 8 << digits;
+    }
+    void longRunsEndWhereMeasured()
+    {
+        QFETCH(QString, family);
+        QFETCH(int, px);
+        QFETCH(QString, text);
+        requireTools();
+        Builder b;
+        b.page = b.report.addPage(QSizeF(1400, 400));
+        const quint16 st = b.style(family, px);
+        b.text(text, st, QRectF(40, 40, 1300, px + 4));
+        b.text(text, b.style(family, px, 0, 0, HAlign::Right), QRectF(40, 80, 1300, px + 4));
+        const QString pdf = tmp + QStringLiteral("/long.pdf");
+        QVERIFY(ReportWriters::writePdf(b.report, pdf));
+        QFont font(family);
+        font.setPixelSize(px);
+        const double measured = QFontMetricsF(FontSubstitution::drawingFont(font)).horizontalAdvance(text) * 0.75; // points
+        const QList<ReportTest::PdfWord> words = ReportTest::pdfWords(pdf);
+        QList<QRectF> runs; // one per line: first word's left to last word's right
+        for (const ReportTest::PdfWord &w : words) {
+            if (!runs.isEmpty() && qAbs(runs.last().top() - w.box.top()) < 1)
+                runs.last() = runs.last().united(w.box);
+            else
+                runs << w.box;
+        }
+        QCOMPARE(runs.size(), 2);
+        const double tolerance = 0.15 * 0.75;
+        for (const QRectF &run : runs)
+            QVERIFY2(qAbs(run.width() - measured) < tolerance,
+                     qPrintable(QStringLiteral("run %1 pt, measured %2 pt").arg(run.width()).arg(measured)));
     }
 
     void failuresKeepTheOldFile_data()

@@ -103,11 +103,11 @@ EmbeddedFont::~EmbeddedFont()
         hb_face_destroy(m_face);
 }
 
-double EmbeddedFont::advance(quint32 glyph) const
+int EmbeddedFont::widthUnits(quint32 glyph) const
 {
     if (glyph >= m_advances.size() || m_unitsPerEm <= 0)
         return 0;
-    return double(m_advances[glyph]) / m_unitsPerEm;
+    return qRound(m_advances[glyph] * 1000.0 / m_unitsPerEm);
 }
 
 void EmbeddedFont::markUsed(quint32 glyph, const QString &text)
@@ -192,7 +192,7 @@ Status EmbeddedFont::write(ObjectWriter &out)
             if (!first)
                 w += ' ';
             first = false;
-            w += QByteArray::number(qRound(m_advances[g] * k));
+            w += QByteArray::number(widthUnits(quint32(g)));
             ++g;
         }
         w += "] ";
@@ -202,7 +202,7 @@ Status EmbeddedFont::write(ObjectWriter &out)
                                     + " /BaseFont " + baseFont
                                     + " /CIDSystemInfo << /Registry (Adobe) /Ordering (Identity) /Supplement 0 >>"
                                     + " /FontDescriptor " + ObjectWriter::ref(descriptor) + " /DW "
-                                    + QByteArray::number(qRound(advance(0) * 1000)) + " /W " + w
+                                    + QByteArray::number(widthUnits(0)) + " /W " + w
                                     + (openType ? "" : " /CIDToGIDMap /Identity") + " >>");
     int flags = 4; // symbolic: glyphs are addressed by index, not by a standard encoding
     if (m_fixedPitch)

@@ -41,8 +41,9 @@ public:
     bool isValid() const { return m_face != nullptr && m_unitsPerEm > 0; }
     int objectNumber() const { return m_object; }
     const QByteArray &resourceName() const { return m_resource; }
-    // Glyph advance in em (design metrics).
-    double advance(quint32 glyph) const;
+    // Glyph advance in thousandths of an em, as the font's width array gives
+    // it to a viewer (which places each glyph after the previous one's width).
+    int widthUnits(quint32 glyph) const;
     // Records that `glyph` was drawn for `text` (the first text wins).
     void use(quint32 glyph, const QString &text)
     {

@@ -1,5 +1,8 @@
 #include "pdfpaintdevice_p.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace Zemv::Pdf {
 
 // ---------------------------------------------------------------------------
@@ -332,21 +335,28 @@ void PaintEngine::emitGlyphs(EmbeddedFont *font, double size, const QTransform &
         m_lineSet = t.type() <= QTransform::TxTranslate;
         m_line = p;
     }
-    // One TJ array: positions only where a glyph is not where the previous
-    // one's advance puts it.
+    // One TJ array: a position only where a glyph would land more than a
+    // tenth of a pixel (at least half a thousandth of an em) off its place
+    // after the previous one's width. Layout advances are kept in 64ths of a
+    // pixel, so they differ from the font's widths a little on almost every
+    // glyph: following each difference would put a number between any two
+    // glyphs and move nothing visibly. The drift never grows past the
+    // tolerance, so a run still ends where the layout measured it.
     o += "[(";
-    double pen = 0;
+    const double tolerance = std::max(0.5, 100.0 / size);
+    const double unitsPerPixel = 1000.0 / size;
+    double pen = 0; // in thousandths of an em from the run's start
     for (int i = 0; i < n; ++i) {
-        const double diff = x[i] - pen;
-        const double adj = -diff * 1000.0 / size;
-        if (std::fabs(adj) >= 0.5) {
+        const double adj = pen - x[i] * unitsPerPixel;
+        if (std::fabs(adj) >= tolerance) {
+            const double rounded = std::round(adj * 10) / 10;
             o += ')';
-            ObjectWriter::appendNumber(o, std::round(adj * 10) / 10);
+            ObjectWriter::appendNumber(o, rounded);
             o += '(';
-            pen = x[i];
+            pen -= rounded;
         }
         appendGlyph(o, glyphs[i]);
-        pen += font->advance(glyphs[i]) * size;
+        pen += font->widthUnits(glyphs[i]);
     }
     o += ")]TJ\n";
 }
