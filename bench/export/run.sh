@@ -9,6 +9,7 @@
 # - the master/detail PDF through `zemvreport run` (saved report with a
 #   [Sched=>Task] link) against ReportLab's canvas drawing the same lines.
 # Prints time and peak memory (GNU time) with the ratios of each pair measured
+# (and the sizes of the PDF files against ReportLab's)
 # in the same run, and the growth of our peak memory from the smallest size.
 # Every output is checked against the database. Not a test: it never fails
 # on time.
@@ -53,6 +54,13 @@ if rt:
 print(s)' "$@"
 }
 
+sizes() { # label ours.pdf reportlab.pdf
+  local a b
+  a=$(stat -c %s "$2") b=$(stat -c %s "$3")
+  /usr/bin/python3 -c 'import sys; print("   %s file size: ours %.2f MB, reportlab %.2f MB, ratio %.2f" % (sys.argv[1], int(sys.argv[2]) / 1e6, int(sys.argv[3]) / 1e6, int(sys.argv[2]) / int(sys.argv[3])))' "$1" "$a" "$b"
+  rm -f "$3"
+}
+
 declare -A first
 for n in "${sizes[@]}"; do
   db=$work/bench-$n.db
@@ -83,6 +91,7 @@ for n in "${sizes[@]}"; do
     read -r rt rm rc < <(measure /usr/bin/python3 "$shared/report_reportlab.py" "$db" "$work/rl-tab.pdf")
   fi
   line "tabular PDF" "$t" "$m" "$c" "reportlab" "$rt" "$rm" "$rc"
+  [[ -f $work/rl-tab.pdf ]] && sizes "tabular PDF" "$work/tab.pdf" "$work/rl-tab.pdf"
   if [[ -x $floor ]]; then
     read -r ft fm fc < <(measure "$floor" write "$db" "$work/floor.pdf")
     [[ -f $shared/check_report.py ]] && { /usr/bin/python3 "$shared/check_report.py" "$db" "$work/floor.pdf" >&2 || exit 1; }
@@ -106,6 +115,7 @@ for n in "${sizes[@]}"; do
     read -r rt rm rc < <(measure /usr/bin/python3 "$root/bench/pdf/report_md_reportlab.py" "$shared" "$db" "$work/rl-md.pdf")
   fi
   line "master/detail" "$t" "$m" "$c" "reportlab" "$rt" "$rm" "$rc"
+  [[ -f $work/rl-md.pdf ]] && sizes "master/detail" "$work/md.pdf" "$work/rl-md.pdf"
   [[ -n ${first[md]:-} ]] || first[md]=$m
   echo "   peak memory vs the first size: $(/usr/bin/python3 -c "import sys; print('%.2fx' % (int(sys.argv[1]) / int(sys.argv[2])))" "$m" "${first[md]}")"
   rm -rf "$base" "$db"
