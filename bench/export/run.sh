@@ -9,8 +9,8 @@
 # - the master/detail PDF through `zemvreport run` (saved report with a
 #   [Sched=>Task] link) against ReportLab's canvas drawing the same lines.
 # Prints time and peak memory (GNU time) with the ratios of each pair measured
-# (and the sizes of the PDF files against ReportLab's)
-# in the same run, and the growth of our peak memory from the smallest size.
+# in the same run, the PDF files' sizes against ReportLab's, and the growth of
+# our peak memory from the smallest size.
 # Every output is checked against the database. Not a test: it never fails
 # on time.
 #
