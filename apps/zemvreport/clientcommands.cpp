@@ -22,6 +22,8 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <optional>
+#include <optional>
 
 namespace ZemvReportApp {
 
@@ -204,6 +206,37 @@ bool sessionInLocale(const EngineSession &engine, const ClientOptions &o, Zemv::
     return true;
 }
 
+// What the commands that run a saved report share: the engine started, the
+// session in the chosen locale, and a runner that answers prompts from -p/-a
+// and reports its progress on stderr.
+class CommandRunner
+{
+public:
+    explicit CommandRunner(const ClientOptions &o) : m_options(o), m_engine(o), m_prompter(o.params + o.answers) {}
+
+    // Ok once the runner is ready, else the exit code of what failed.
+    int start()
+    {
+        if (!m_engine.dataSource())
+            return m_engine.exitCode();
+        if (!sessionInLocale(m_engine, m_options, &m_session))
+            return Usage;
+        m_runner.emplace(m_session);
+        m_runner->setPrompter(&m_prompter);
+        m_runner->setProgress(progress);
+        return Ok;
+    }
+    ReportRunner &runner() { return *m_runner; }
+    int failure(ReportRunner::RunOutcome outcome) const { return reportFailure(outcome, *m_runner, m_prompter); }
+
+private:
+    const ClientOptions &m_options;
+    EngineSession m_engine;
+    Zemv::Session m_session;
+    AnswerPrompter m_prompter;
+    std::optional<ReportRunner> m_runner;
+};
+
 } // namespace
 
 int runSql(const CommandLine &cl, const QStringList &words)
@@ -212,20 +245,14 @@ int runSql(const CommandLine &cl, const QStringList &words)
     int code = Ok;
     if (!readClient(cl, words, QStringLiteral("sql"), &o, &code))
         return code;
-    EngineSession engine(o);
-    if (!engine.dataSource())
-        return engine.exitCode();
-    Zemv::Session session;
-    if (!sessionInLocale(engine, o, &session))
-        return Usage;
-    AnswerPrompter prompter(o.params + o.answers);
-    ReportRunner runner(session);
-    runner.setPrompter(&prompter);
-    runner.setProgress(progress);
+    CommandRunner command(o);
+    if (const int started = command.start(); started != Ok)
+        return started;
     QStringList statements;
-    const ReportRunner::RunOutcome outcome = runner.statements(o.reportName, CommaText::join(o.params), &statements);
+    const ReportRunner::RunOutcome outcome =
+        command.runner().statements(o.reportName, CommaText::join(o.params), &statements);
     if (outcome != ReportRunner::Ok)
-        return reportFailure(outcome, runner, prompter);
+        return command.failure(outcome);
     for (QString sql : statements) {
         sql.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         std::fprintf(stdout, "%s;\n\n", sql.trimmed().toUtf8().constData());
@@ -241,16 +268,10 @@ int runRun(const CommandLine &cl, const QStringList &words)
         return code;
     if (!cl.isSet(QStringLiteral("output")))
         return cl.refuse(QStringLiteral("run needs -o FILE"));
-    EngineSession engine(o);
-    if (!engine.dataSource())
-        return engine.exitCode();
-    Zemv::Session session;
-    if (!sessionInLocale(engine, o, &session))
-        return Usage;
-    AnswerPrompter prompter(o.params + o.answers);
-    ReportRunner runner(session);
-    runner.setPrompter(&prompter);
-    runner.setProgress(progress);
+    CommandRunner command(o);
+    if (const int started = command.start(); started != Ok)
+        return started;
+    ReportRunner &runner = command.runner();
 
     // A relative output file is relative to the current folder, as users expect
     // of a command line (the library would put it under the exports folder).
@@ -273,7 +294,7 @@ int runRun(const CommandLine &cl, const QStringList &words)
         runner.run(o.reportName, CommaText::join(o.params), cl.value(QStringLiteral("format")), output);
     line.clear();
     if (outcome != ReportRunner::Ok)
-        return reportFailure(outcome, runner, prompter);
+        return command.failure(outcome);
     std::fprintf(stdout, "%s\n", runner.writtenFile().toLocal8Bit().constData());
     return Ok;
 }
