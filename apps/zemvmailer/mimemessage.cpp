@@ -152,6 +152,31 @@ Result<QByteArray> inlinePictures(const QByteArray &html, const QString &folder,
     return out.toLatin1();
 }
 
+// UTF-8 encoded words, one a line ("\r\n " between them): each stays under
+// the line limit by taking whole characters.
+QByteArray encodedWords(const QString &text)
+{
+    QByteArray out;
+    QString chunk;
+    const auto flush = [&] {
+        if (chunk.isEmpty())
+            return;
+        if (!out.isEmpty())
+            out += "\r\n ";
+        out += "=?UTF-8?B?" + chunk.toUtf8().toBase64() + "?=";
+        chunk.clear();
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        chunk += text[i];
+        if (text[i].isHighSurrogate() && i + 1 < text.size())
+            chunk += text[++i];
+        if (chunk.toUtf8().size() >= 42)
+            flush();
+    }
+    flush();
+    return out;
+}
+
 } // namespace
 
 MimeMessage::MimeMessage(const OutboxMessage &message)
@@ -165,26 +190,7 @@ QByteArray MimeMessage::encodeHeaderWord(const QString &text)
     const QString clean = oneLine(text);
     if (isAscii(clean))
         return clean.toLatin1();
-    // Encoded words stay under the line limit by splitting whole characters.
-    QByteArray out;
-    QString chunk;
-    const auto flush = [&] {
-        if (chunk.isEmpty())
-            return;
-        if (!out.isEmpty())
-            out += "\r\n ";
-        out += "=?UTF-8?B?" + chunk.toUtf8().toBase64() + "?=";
-        chunk.clear();
-    };
-    for (qsizetype i = 0; i < clean.size(); ++i) {
-        chunk += clean[i];
-        if (clean[i].isHighSurrogate() && i + 1 < clean.size())
-            chunk += clean[++i];
-        if (chunk.toUtf8().size() >= 42)
-            flush();
-    }
-    flush();
-    return out;
+    return encodedWords(clean);
 }
 
 QByteArray MimeMessage::foldedHeader(const QByteArray &name, const QString &value)
@@ -212,24 +218,7 @@ QByteArray MimeMessage::foldedHeader(const QByteArray &name, const QString &valu
             return out;
     }
     // Encoded words may be cut anywhere; a plain word that long may not.
-    QByteArray encoded;
-    QString chunk;
-    const auto flush = [&] {
-        if (chunk.isEmpty())
-            return;
-        encoded += (encoded.isEmpty() ? QByteArray(" ") : QByteArray("\r\n ")) + "=?UTF-8?B?"
-                   + chunk.toUtf8().toBase64() + "?=";
-        chunk.clear();
-    };
-    for (qsizetype i = 0; i < clean.size(); ++i) {
-        chunk += clean[i];
-        if (clean[i].isHighSurrogate() && i + 1 < clean.size())
-            chunk += clean[++i];
-        if (chunk.toUtf8().size() >= 42)
-            flush();
-    }
-    flush();
-    return name + ':' + encoded;
+    return name + ": " + encodedWords(clean);
 }
 
 QByteArray MimeMessage::formatMailbox(const QString &name, const QString &address)
