@@ -121,10 +121,12 @@ bool ReportPreparer::prepare(PreparedReport *out)
         }
         started = d->report->takeStartedScript();
     }
-    ReportScript fresh(d->report);
-    ReportScript &script = started ? *started : fresh;
+    const bool handedOver = started != nullptr;
+    if (!handedOver)
+        started = std::make_shared<ReportScript>(d->report);
+    ReportScript &script = *started;
     ReportEvents *const hostEvents = d->report->events();
-    if (started) {
+    if (handedOver) {
         d->report->setEvents(script.events(hostEvents));
     } else if (script.isActive()) {
         if (const Status compiled = script.compile(); !compiled) {
