@@ -89,7 +89,13 @@ struct ReportScript::Private {
     ScriptContext context;
     std::shared_ptr<ScriptProgram> program;
     std::unique_ptr<ScriptInterpreter> interpreter;
-    QHash<const ReportComponent *, int> handlers[EventCount];
+    // A bound handler and, once it has run, the component as its Sender:
+    // the wrapper is looked up once, not on every row.
+    struct Handler {
+        int procedure = -1;
+        SValue sender;
+    };
+    QHash<const ReportComponent *, Handler> handlers[EventCount];
     std::unique_ptr<ScriptEvents> events;
     QString error;
     QStringList messages;
@@ -99,12 +105,17 @@ struct ReportScript::Private {
 
     Status runEvent(ReportComponent *c, Event e)
     {
-        const auto it = handlers[e].constFind(c);
-        if (it == handlers[e].constEnd())
+        if (handlers[e].isEmpty())
             return {};
+        const auto it = handlers[e].find(c);
+        if (it == handlers[e].end())
+            return {};
+        Handler &h = it.value();
+        if (!h.sender.obj)
+            h.sender = SValue::object(context.componentObject(c));
         // The event's name is only made for an error: handlers run once per row.
         const auto event = [c, e] { return QStringLiteral("%1.%2").arg(componentName(c), QLatin1String(eventNames[e])); };
-        return interpreter->runHandler(it.value(), SValue::object(context.componentObject(c)), event);
+        return interpreter->runHandler(h.procedure, h.sender, event);
     }
 
     void fail(const QString &message)
@@ -234,7 +245,7 @@ Status ReportScript::compile()
                     missing = QStringLiteral("Script: %1.%2 names %3, which the script does not declare")
                                   .arg(componentName(c), a.first, a.second.trimmed());
                 else if (proc >= 0)
-                    d->handlers[e].insert(c, proc);
+                    d->handlers[e].insert(c, Private::Handler{proc, {}});
             }
         }
         for (const ReportComponent *ch : c->children())

@@ -18,6 +18,24 @@ bool isZero(const Value &v) { return v.type == Value::Float ? v.f == 0 : v.toInt
 
 } // namespace
 
+ArgumentLists::Lists &ArgumentLists::take()
+{
+    if (m_used == m_lists.size())
+        m_lists.push_back(std::make_unique<Lists>());
+    return *m_lists[m_used++];
+}
+
+ArgumentLists::Lease::Lease(ArgumentLists &lists) : m_lists(lists), m_taken(lists.take()) {}
+
+ArgumentLists::Lease::~Lease()
+{
+    // Leases end in the order opposite to their start (they live on the
+    // stack of nested calls), so the last list taken is the one given back.
+    m_taken.values.clear();
+    m_taken.refs.clear();
+    --m_lists.m_used;
+}
+
 ScriptInterpreter::ScriptInterpreter(std::shared_ptr<const ScriptProgram> program, ScriptContext &context)
     : m_program(std::move(program)), m_context(context), m_budget(context.budget())
 {
@@ -122,7 +140,7 @@ Status ScriptInterpreter::runHandler(int index, const SValue &sender, const std:
 {
     return guarded(event, [&] {
         const ScriptProcedure &p = *m_program->procedures[size_t(index)];
-        SValue values[1] = {sender};
+        SValue values[1] = {sender}; // callProcedure moves it into the parameter
         SValue *const refs[1] = {nullptr};
         if (p.parameters.size() > 1) {
             ScriptFault f{QStringLiteral("an event handler takes one parameter (Sender), %1 takes %2")
@@ -146,10 +164,8 @@ const ScriptType &ScriptInterpreter::slotType(const ScriptExpr *e) const
 {
     if (e->kind == ScriptExpr::Global)
         return m_program->globals[size_t(e->slot)].type;
-    if (e->kind == ScriptExpr::Local && m_frame && m_frame->proc) {
-        const auto index = size_t(m_program->procedureIndex.value(m_frame->proc->upper));
-        return m_slotTypes[index][size_t(e->slot)];
-    }
+    if (e->kind == ScriptExpr::Local && m_frame && m_frame->types)
+        return (*m_frame->types)[size_t(e->slot)];
     return m_variant;
 }
 
@@ -173,16 +189,29 @@ ScriptInterpreter::Flow ScriptInterpreter::exec(const ScriptStmt *s)
         switch (s->kind) {
         case ScriptStmt::Empty: return Flow::Normal;
         case ScriptStmt::Compound: return execBody(s->body);
-        case ScriptStmt::Assign: assign(s->target.get(), eval(s->value.get())); return Flow::Normal;
+        case ScriptStmt::Assign: {
+            // `x := y` reads y in place unless reaching x's storage (an
+            // index, an object) could change y first.
+            const ScriptExpr *target = s->target.get();
+            SValue scratch;
+            const SValue &v = quietTarget(target) ? value(s->value.get(), scratch) : (scratch = eval(s->value.get()));
+            assign(target, v, &v == &scratch ? &scratch : nullptr);
+            return Flow::Normal;
+        }
         case ScriptStmt::Call: eval(s->value.get()); return Flow::Normal;
-        case ScriptStmt::If:
-            if (eval(s->value.get()).v.toBool())
+        case ScriptStmt::If: {
+            SValue scratch;
+            if (value(s->value.get(), scratch).v.toBool())
                 return exec(s->body[0].get());
             return s->body.size() > 1 ? exec(s->body[1].get()) : Flow::Normal;
+        }
         case ScriptStmt::Case: return execCase(s);
         case ScriptStmt::For: return execFor(s);
         case ScriptStmt::While:
-            while (eval(s->value.get()).v.toBool()) {
+            for (;;) {
+                SValue scratch;
+                if (!value(s->value.get(), scratch).v.toBool())
+                    break;
                 const Flow f = exec(s->body[0].get());
                 if (f == Flow::Break)
                     break;
@@ -198,7 +227,8 @@ ScriptInterpreter::Flow ScriptInterpreter::exec(const ScriptStmt *s)
                     break;
                 if (f == Flow::Exit)
                     return f;
-                if (eval(s->value.get()).v.toBool())
+                SValue scratch;
+                if (value(s->value.get(), scratch).v.toBool())
                     break;
             }
             return Flow::Normal;
@@ -263,7 +293,8 @@ ScriptInterpreter::Flow ScriptInterpreter::execFor(const ScriptStmt *s)
 
 ScriptInterpreter::Flow ScriptInterpreter::execCase(const ScriptStmt *s)
 {
-    const Value v = eval(s->value.get()).v;
+    SValue scratch;
+    const Value v = value(s->value.get(), scratch).v;
     for (const ScriptCaseBranch &b : s->branches)
         for (size_t i = 0; i + 1 < b.labels.size() + 1 && i < b.labels.size(); i += 2) {
             const Value lo = eval(b.labels[i].get()).v;
@@ -338,11 +369,37 @@ SValue ScriptInterpreter::eval(const ScriptExpr *e)
     return {};
 }
 
-std::shared_ptr<ScriptObject> ScriptInterpreter::objectOf(const SValue &v, const ScriptExpr *where)
+const SValue &ScriptInterpreter::value(const ScriptExpr *e, SValue &scratch)
+{
+    switch (e->kind) {
+    case ScriptExpr::Const: m_budget.charge(1); return e->constant;
+    case ScriptExpr::Local: m_budget.charge(1); return local(e->slot);
+    case ScriptExpr::Global: m_budget.charge(1); return m_globals[size_t(e->slot)];
+    case ScriptExpr::Name:
+        if (!e->inWith && e->cached.obj) {
+            m_budget.charge(1);
+            return e->cached;
+        }
+        break;
+    default: break;
+    }
+    scratch = eval(e);
+    return scratch;
+}
+
+const SValue &ScriptInterpreter::objectBase(const ScriptExpr *e, SValue &scratch)
+{
+    if (e->kind == ScriptExpr::Name)
+        return value(e, scratch);
+    scratch = eval(e);
+    return scratch;
+}
+
+ScriptObject *ScriptInterpreter::objectOf(const SValue &v, const ScriptExpr *where)
 {
     if (!v.obj)
         fail(QStringLiteral("%1 is not an object").arg(describe(where)));
-    return v.obj;
+    return v.obj.get();
 }
 
 SValue ScriptInterpreter::evalName(const ScriptExpr *e)
@@ -353,21 +410,22 @@ SValue ScriptInterpreter::evalName(const ScriptExpr *e)
             if (it->obj->get(e->upper, &out, m_context))
                 return out;
         }
-    if (!e->cached) {
-        e->cached = m_context.lookup(e->upper);
-        if (!e->cached) {
+    if (!e->cached.obj) {
+        e->cached = SValue::object(m_context.lookup(e->upper));
+        if (!e->cached.obj) {
             QString reason;
             if (ScriptBuiltins::refused(e->upper, &reason))
                 fail(QStringLiteral("%1 is not available: %2").arg(e->name, reason));
             fail(QStringLiteral("unknown identifier %1").arg(e->name));
         }
     }
-    return SValue::object(e->cached);
+    return e->cached;
 }
 
 SValue ScriptInterpreter::evalMember(const ScriptExpr *e)
 {
-    const SValue base = eval(e->args[0].get());
+    SValue scratch;
+    const SValue &base = objectBase(e->args[0].get(), scratch);
     // Properties of plain values scripts use as if they were objects.
     if (!base.obj) {
         if (e->upper == QLatin1String("MESSAGE") || e->upper == QLatin1String("VALUE"))
@@ -388,37 +446,57 @@ SValue ScriptInterpreter::evalMember(const ScriptExpr *e)
 
 SValue ScriptInterpreter::evalIndex(const ScriptExpr *e)
 {
-    SValue base = eval(e->args[0].get());
+    bool quiet = true;
+    for (size_t i = 1; i < e->args.size(); ++i)
+        quiet = quiet && e->args[i]->quiet;
+    // With indexes that change nothing an array is read where it lies and
+    // only the element is copied; otherwise every step is a copy of its
+    // own, as an index's call may change or shrink the array.
+    SValue held;
+    const SValue *base = quiet ? &value(e->args[0].get(), held) : &(held = eval(e->args[0].get()));
     for (size_t i = 1; i < e->args.size(); ++i) {
-        const SValue index = eval(e->args[i].get());
-        if (base.array) {
-            const qint64 k = index.v.toInt() - base.array->low;
-            if (k < 0 || k >= qint64(base.array->items.size()))
+        SValue indexScratch;
+        const SValue &index = quiet ? value(e->args[i].get(), indexScratch) : (indexScratch = eval(e->args[i].get()));
+        if (base->array) {
+            const qint64 k = index.v.toInt() - base->array->low;
+            if (k < 0 || k >= qint64(base->array->items.size()))
                 fail(QStringLiteral("index %1 out of the bounds of %2").arg(index.v.toInt()).arg(describe(e->args[0].get())));
-            base = base.array->items[size_t(k)];
-        } else if (base.obj) {
+            const SValue &item = base->array->items[size_t(k)];
+            if (quiet) {
+                base = &item;
+            } else {
+                SValue copy = item;
+                held = std::move(copy);
+                base = &held;
+            }
+        } else if (base->obj) {
             SValue out;
-            if (!base.obj->getIndexed(index, &out, m_context))
+            if (!base->obj->getIndexed(index, &out, m_context))
                 fail(QStringLiteral("%1 cannot be indexed").arg(describe(e->args[0].get())));
-            base = out;
-        } else if (base.v.type == Value::String) {
+            held = std::move(out);
+            base = &held;
+        } else if (base->v.type == Value::String) {
             const qint64 k = index.v.toInt();
-            if (k < 1 || k > base.v.s.size())
-                fail(QStringLiteral("character index %1 out of range 1..%2").arg(k).arg(base.v.s.size()));
-            base = Value::fromString(base.v.s.mid(k - 1, 1));
+            if (k < 1 || k > base->v.s.size())
+                fail(QStringLiteral("character index %1 out of range 1..%2").arg(k).arg(base->v.s.size()));
+            held = Value::fromString(base->v.s.mid(k - 1, 1));
+            base = &held;
         } else {
             fail(QStringLiteral("%1 cannot be indexed").arg(describe(e->args[0].get())));
         }
     }
-    return base;
+    return *base;
 }
 
 SValue ScriptInterpreter::evalCall(const ScriptExpr *e)
 {
     if (e->proc >= 0) {
         const ScriptProcedure &p = *m_program->procedures[size_t(e->proc)];
-        std::vector<SValue> values(e->args.size());
-        std::vector<SValue *> refs(e->args.size(), nullptr);
+        ArgumentLists::Lease lease(m_arguments);
+        std::vector<SValue> &values = lease.values();
+        std::vector<SValue *> &refs = lease.refs();
+        values.resize(e->args.size());
+        refs.resize(e->args.size(), nullptr);
         std::vector<std::shared_ptr<ScriptArray>> keep;
         for (size_t i = 0; i < e->args.size(); ++i) {
             if (p.parameters[i].byReference) {
@@ -435,15 +513,16 @@ SValue ScriptInterpreter::evalCall(const ScriptExpr *e)
         return callProcedure(e->proc, refs.data(), values.data(), std::move(keep));
     }
     if (e->method) {
-        const SValue base = eval(e->args[0].get());
+        SValue scratch;
+        const SValue &base = objectBase(e->args[0].get(), scratch);
         if (e->refused) {
             QString reason;
             ScriptBuiltins::refused(e->upper, &reason);
             fail(QStringLiteral("%1.%2 is not available: %3").arg(describe(e->args[0].get()), e->name, reason));
         }
-        const std::shared_ptr<ScriptObject> o = objectOf(base, e->args[0].get());
-        std::vector<SValue> args;
-        args.reserve(e->args.size() - 1);
+        ScriptObject *const o = objectOf(base, e->args[0].get());
+        ArgumentLists::Lease lease(m_arguments);
+        std::vector<SValue> &args = lease.values();
         for (size_t i = 1; i < e->args.size(); ++i)
             args.push_back(eval(e->args[i].get()));
         chargeCall(args);
@@ -454,7 +533,8 @@ SValue ScriptInterpreter::evalCall(const ScriptExpr *e)
     }
     if (e->builtin < 0 && e->inWith) {
         // A method of an object of an enclosing `with`.
-        std::vector<SValue> args;
+        ArgumentLists::Lease lease(m_arguments);
+        std::vector<SValue> &args = lease.values();
         for (const auto &a : e->args)
             args.push_back(eval(a.get()));
         chargeCall(args);
@@ -484,8 +564,8 @@ SValue ScriptInterpreter::evalCall(const ScriptExpr *e)
         break;
     default: break;
     }
-    std::vector<SValue> args;
-    args.reserve(e->args.size());
+    ArgumentLists::Lease lease(m_arguments);
+    std::vector<SValue> &args = lease.values();
     for (const auto &a : e->args)
         args.push_back(eval(a.get()));
     // In a script a text that is no number is an error, as in the designer.
@@ -516,7 +596,12 @@ SValue ScriptInterpreter::callBuiltinWithVariable(const ScriptExpr *e)
     if (e->args.empty())
         fail(QStringLiteral("%1 needs a variable").arg(e->name));
     const ScriptExpr *target = e->args[0].get();
-    const SValue current = eval(target);
+    // The variable is read in place when the other arguments cannot change it.
+    bool quiet = true;
+    for (size_t i = 1; i < e->args.size(); ++i)
+        quiet = quiet && e->args[i]->quiet;
+    SValue scratch;
+    const SValue &current = quiet ? value(target, scratch) : (scratch = eval(target));
     m_budget.charge(ScriptLimits::CallSteps);
     if (current.v.type == Value::String)
         m_budget.chargeText(current.v.s.size());
@@ -527,7 +612,8 @@ SValue ScriptInterpreter::callBuiltinWithVariable(const ScriptExpr *e)
         if (e->args.size() > 2)
             fail(QStringLiteral("%1 takes one or two arguments").arg(e->name));
         const Value by = e->args.size() == 2 ? eval(e->args[1].get()).v : Value::fromInt(1);
-        assign(target, arith(e->builtin == ScriptBuiltins::Inc ? Add : Sub, current.v, by));
+        SValue changed = arith(e->builtin == ScriptBuiltins::Inc ? Add : Sub, current.v, by);
+        assign(target, changed, &changed);
         return {};
     }
     case ScriptBuiltins::Delete: {
@@ -594,6 +680,7 @@ SValue ScriptInterpreter::callProcedure(int index, SValue *const *refs, SValue *
         m_frames.push_back(std::make_unique<Frame>());
     Frame &frame = *m_frames[size_t(m_depth)];
     frame.proc = &p;
+    frame.types = &types;
     frame.cells.resize(size_t(p.slotCount));
     frame.refs.assign(size_t(p.slotCount), nullptr);
     frame.keepAlive = std::move(keepAlive);
@@ -601,7 +688,7 @@ SValue ScriptInterpreter::callProcedure(int index, SValue *const *refs, SValue *
         if (refs[i])
             frame.refs[i] = refs[i];
         else
-            frame.cells[i] = convertForType(values[i], types[i]);
+            assignConverted(frame.cells[i], std::move(values[i]), types[i]);
     }
     Frame *caller = m_frame;
     m_frame = &frame;
@@ -650,16 +737,29 @@ SValue *ScriptInterpreter::storage(const ScriptExpr *e, std::shared_ptr<ScriptAr
     return nullptr;
 }
 
-void ScriptInterpreter::assign(const ScriptExpr *target, const SValue &value)
+bool ScriptInterpreter::quietTarget(const ScriptExpr *target)
+{
+    // A property's object is only reached, not changed, by its own
+    // evaluation when it is quiet; the setter itself runs no script.
+    return target->kind == ScriptExpr::Member ? target->args[0]->quiet : target->quiet;
+}
+
+void ScriptInterpreter::assign(const ScriptExpr *target, const SValue &value, SValue *temporary)
 {
     if (value.v.type == Value::String && value.v.s.size() > ScriptLimits::MaxText)
         fail(QStringLiteral("text longer than scripts may make"), true);
     switch (target->kind) {
     case ScriptExpr::Local:
-    case ScriptExpr::Global: *storage(target) = convertForType(value, slotType(target)); return;
+    case ScriptExpr::Global:
+        if (temporary)
+            assignConverted(*storage(target), std::move(*temporary), slotType(target));
+        else
+            assignConverted(*storage(target), value, slotType(target));
+        return;
     case ScriptExpr::Member: {
-        const SValue base = eval(target->args[0].get());
-        const std::shared_ptr<ScriptObject> o = objectOf(base, target->args[0].get());
+        SValue scratch;
+        const SValue &base = objectBase(target->args[0].get(), scratch);
+        ScriptObject *const o = objectOf(base, target->args[0].get());
         m_budget.charge(ScriptLimits::PropertySteps);
         if (!o->set(target->upper, value, m_context))
             fail(QStringLiteral("cannot set property %1 of %2 (%3)").arg(target->name, describe(target->args[0].get()), o->typeName()));
@@ -707,7 +807,8 @@ void ScriptInterpreter::assign(const ScriptExpr *target, const SValue &value)
 
 SValue ScriptInterpreter::evalUnary(const ScriptExpr *e)
 {
-    const Value v = eval(e->args[0].get()).v;
+    SValue scratch;
+    const Value &v = value(e->args[0].get(), scratch).v;
     switch (e->op) {
     case ScriptExpr::Not:
         if (v.type == Value::Int)
@@ -753,28 +854,34 @@ bool ScriptInterpreter::inSet(const Value &v, const ScriptExpr *set)
 
 SValue ScriptInterpreter::evalBinary(const ScriptExpr *e)
 {
-    const SValue left = eval(e->args[0].get());
+    const ScriptExpr *rightExpr = e->args[1].get();
+    // The left operand is read in place unless the right one could change
+    // it (a call that assigns the variable read on the left).
+    SValue leftScratch, rightScratch;
+    const SValue &left = rightExpr->quiet || e->args[0]->kind == ScriptExpr::Const
+        ? value(e->args[0].get(), leftScratch)
+        : (leftScratch = eval(e->args[0].get()));
     const Value &a = left.v;
     switch (e->op) {
     case ScriptExpr::And:
         if (a.type == Value::Bool || a.isNull()) {
             if (!a.toBool())
                 return Value::fromBool(false);
-            return Value::fromBool(eval(e->args[1].get()).v.toBool());
+            return Value::fromBool(value(rightExpr, rightScratch).v.toBool());
         }
-        return Value::fromInt(a.toInt() & eval(e->args[1].get()).v.toInt());
+        return Value::fromInt(a.toInt() & value(rightExpr, rightScratch).v.toInt());
     case ScriptExpr::Or:
         if (a.type == Value::Bool || a.isNull()) {
             if (a.toBool())
                 return Value::fromBool(true);
-            return Value::fromBool(eval(e->args[1].get()).v.toBool());
+            return Value::fromBool(value(rightExpr, rightScratch).v.toBool());
         }
-        return Value::fromInt(a.toInt() | eval(e->args[1].get()).v.toInt());
+        return Value::fromInt(a.toInt() | value(rightExpr, rightScratch).v.toInt());
     case ScriptExpr::In: {
-        const ScriptExpr *set = e->args[1].get();
+        const ScriptExpr *set = rightExpr;
         if (set->kind == ScriptExpr::SetLit)
             return Value::fromBool(inSet(a, set));
-        const SValue right = eval(set);
+        const SValue &right = value(set, rightScratch);
         if (right.array) {
             for (const SValue &item : right.array->items)
                 if (compareValues(a, item.v) == 0)
@@ -786,7 +893,7 @@ SValue ScriptInterpreter::evalBinary(const ScriptExpr *e)
     }
     default: break;
     }
-    const SValue right = eval(e->args[1].get());
+    const SValue &right = value(rightExpr, rightScratch);
     const Value &b = right.v;
     switch (e->op) {
     case ScriptExpr::Eq:

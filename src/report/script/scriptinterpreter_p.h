@@ -18,6 +18,38 @@ namespace Zemv {
 
 class ScriptContext;
 
+// Argument lists for calls, one per nesting level, kept between calls so
+// that a handler calling IntToStr once per row allocates nothing for it.
+class ArgumentLists
+{
+    struct Lists {
+        std::vector<SValue> values;
+        std::vector<SValue *> refs;
+    };
+
+public:
+    // The lists of one call, empty, given back (emptied) when it ends.
+    class Lease
+    {
+    public:
+        explicit Lease(ArgumentLists &lists);
+        ~Lease();
+        Lease(const Lease &) = delete;
+        Lease &operator=(const Lease &) = delete;
+        std::vector<SValue> &values() { return m_taken.values; }
+        std::vector<SValue *> &refs() { return m_taken.refs; }
+
+    private:
+        ArgumentLists &m_lists;
+        Lists &m_taken;
+    };
+
+private:
+    Lists &take();
+    std::vector<std::unique_ptr<Lists>> m_lists;
+    size_t m_used = 0;
+};
+
 class ScriptInterpreter
 {
 public:
@@ -40,6 +72,7 @@ private:
     enum class Flow { Normal, Exit, Break, Continue };
     struct Frame {
         const ScriptProcedure *proc = nullptr;
+        const std::vector<ScriptType> *types = nullptr; // of its slots
         std::vector<SValue> cells;
         std::vector<SValue *> refs; // var parameters: the caller's storage
         std::vector<std::shared_ptr<ScriptArray>> keepAlive;
@@ -59,6 +92,14 @@ private:
     Flow execCase(const ScriptStmt *s);
     Flow execTry(const ScriptStmt *s);
     SValue eval(const ScriptExpr *e);
+    // The value of e where it lies when e is a constant, a variable or a
+    // layout object's name (no copy), else e evaluated into `scratch`. The
+    // reference holds only until something that is not quiet runs.
+    const SValue &value(const ScriptExpr *e, SValue &scratch);
+    // The object e names, for a property or method: as value(), but a
+    // variable is copied, so that the object outlives a call that changes
+    // the variable (a property that prints runs other handlers).
+    const SValue &objectBase(const ScriptExpr *e, SValue &scratch);
     SValue evalName(const ScriptExpr *e);
     SValue evalMember(const ScriptExpr *e);
     SValue evalIndex(const ScriptExpr *e);
@@ -73,12 +114,17 @@ private:
     SValue callBuiltinWithVariable(const ScriptExpr *e);
     // A call's steps, with the texts passed to it.
     void chargeCall(const std::vector<SValue> &args);
-    void assign(const ScriptExpr *target, const SValue &value);
+    // `temporary` (the value itself, when the caller no longer needs it)
+    // is moved into a variable rather than copied.
+    void assign(const ScriptExpr *target, const SValue &value, SValue *temporary = nullptr);
+    // Whether evaluating what an assignment to target evaluates (indexes,
+    // an object) leaves variables as they were.
+    static bool quietTarget(const ScriptExpr *target);
     // The storage of a variable or array element; null for anything else.
     SValue *storage(const ScriptExpr *e, std::shared_ptr<ScriptArray> *owner = nullptr);
     SValue &local(int slot);
     const ScriptType &slotType(const ScriptExpr *e) const;
-    std::shared_ptr<ScriptObject> objectOf(const SValue &v, const ScriptExpr *where);
+    ScriptObject *objectOf(const SValue &v, const ScriptExpr *where);
     static QString describe(const ScriptExpr *e);
 
     std::shared_ptr<const ScriptProgram> m_program;
@@ -93,6 +139,7 @@ private:
     int m_depth = 0;
     int m_running = 0; // handlers running, one inside the other
     std::vector<SValue> m_with;
+    ArgumentLists m_arguments;
     ScriptBudget &m_budget;
     const ScriptType m_variant;
 };

@@ -78,4 +78,45 @@ SValue convertForType(const SValue &value, const ScriptType &type)
     return value;
 }
 
+namespace {
+
+// Whether a plain value is already what a variable of that type holds.
+bool fitsType(const SValue &value, const ScriptType &type)
+{
+    if (value.array)
+        return false;
+    if (value.obj)
+        return true;
+    switch (type.base) {
+    case ScriptType::Integer: return value.v.type == Value::Int;
+    case ScriptType::Float: return value.v.type == Value::Float;
+    case ScriptType::String: return value.v.type == Value::String;
+    case ScriptType::Boolean: return value.v.type == Value::Bool;
+    case ScriptType::DateTime: return value.v.isDateLike();
+    default: return true;
+    }
+}
+
+} // namespace
+
+void assignConverted(SValue &variable, const SValue &value, const ScriptType &type)
+{
+    if (!fitsType(value, type)) {
+        variable = convertForType(value, type);
+        return;
+    }
+    variable.v = value.v;
+    variable.obj = value.obj;
+    variable.array.reset();
+}
+
+void assignConverted(SValue &variable, SValue &&value, const ScriptType &type)
+{
+    if (!fitsType(value, type)) {
+        variable = convertForType(value, type);
+        return;
+    }
+    variable = std::move(value);
+}
+
 } // namespace Zemv

@@ -56,6 +56,7 @@ struct SValue {
 
     SValue() = default;
     SValue(const Value &value) : v(value) {}
+    SValue(Value &&value) : v(std::move(value)) {}
     static SValue object(std::shared_ptr<ScriptObject> o)
     {
         SValue r;
@@ -71,5 +72,10 @@ SValue initialValue(const struct ScriptType &type);
 // The value converted for a variable of that type (arrays are copied:
 // Pascal's arrays are values).
 SValue convertForType(const SValue &value, const struct ScriptType &type);
+// The same stored into `variable`. A value that needs no conversion is
+// copied in place (or moved, from a temporary), without a converted copy
+// in between: assignments run once per row.
+void assignConverted(SValue &variable, const SValue &value, const struct ScriptType &type);
+void assignConverted(SValue &variable, SValue &&value, const struct ScriptType &type);
 
 } // namespace Zemv
