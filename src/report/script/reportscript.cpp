@@ -11,6 +11,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <functional>
 
 namespace Zemv {
@@ -32,6 +33,45 @@ QString componentName(const ReportComponent *c)
 {
     return c->name().isEmpty() ? c->className() : c->name();
 }
+
+// The handlers bound to one event. A layout binds a few; the table is
+// asked about every object printed, most of which have none, so it is a
+// sorted array searched by address rather than a hash of them.
+class HandlerTable
+{
+public:
+    struct Handler {
+        const ReportComponent *component = nullptr;
+        int procedure = -1;
+        // The component as the handler's Sender, made when it first runs:
+        // the wrapper is looked up once, not on every row.
+        SValue sender;
+    };
+
+    bool isEmpty() const { return m_handlers.empty(); }
+    void insert(const ReportComponent *c, int procedure)
+    {
+        const auto at = lowerBound(c);
+        if (at != m_handlers.end() && at->component == c)
+            at->procedure = procedure;
+        else
+            m_handlers.insert(at, Handler{c, procedure, {}});
+    }
+    Handler *find(const ReportComponent *c)
+    {
+        const auto at = lowerBound(c);
+        return at != m_handlers.end() && at->component == c ? &*at : nullptr;
+    }
+
+private:
+    std::vector<Handler>::iterator lowerBound(const ReportComponent *c)
+    {
+        return std::lower_bound(m_handlers.begin(), m_handlers.end(), c, [](const Handler &h, const ReportComponent *k) {
+            return std::less<const ReportComponent *>()(h.component, k);
+        });
+    }
+    std::vector<Handler> m_handlers;
+};
 
 } // namespace
 
@@ -89,13 +129,7 @@ struct ReportScript::Private {
     ScriptContext context;
     std::shared_ptr<ScriptProgram> program;
     std::unique_ptr<ScriptInterpreter> interpreter;
-    // A bound handler and, once it has run, the component as its Sender:
-    // the wrapper is looked up once, not on every row.
-    struct Handler {
-        int procedure = -1;
-        SValue sender;
-    };
-    QHash<const ReportComponent *, Handler> handlers[EventCount];
+    HandlerTable handlers[EventCount];
     std::unique_ptr<ScriptEvents> events;
     QString error;
     QStringList messages;
@@ -107,15 +141,14 @@ struct ReportScript::Private {
     {
         if (handlers[e].isEmpty())
             return {};
-        const auto it = handlers[e].find(c);
-        if (it == handlers[e].end())
+        HandlerTable::Handler *h = handlers[e].find(c);
+        if (!h)
             return {};
-        Handler &h = it.value();
-        if (!h.sender.obj)
-            h.sender = SValue::object(context.componentObject(c));
+        if (!h->sender.obj)
+            h->sender = SValue::object(context.componentObject(c));
         // The event's name is only made for an error: handlers run once per row.
         const auto event = [c, e] { return QStringLiteral("%1.%2").arg(componentName(c), QLatin1String(eventNames[e])); };
-        return interpreter->runHandler(h.procedure, h.sender, event);
+        return interpreter->runHandler(h->procedure, h->sender, event);
     }
 
     void fail(const QString &message)
@@ -245,7 +278,7 @@ Status ReportScript::compile()
                     missing = QStringLiteral("Script: %1.%2 names %3, which the script does not declare")
                                   .arg(componentName(c), a.first, a.second.trimmed());
                 else if (proc >= 0)
-                    d->handlers[e].insert(c, Private::Handler{proc, {}});
+                    d->handlers[e].insert(c, proc);
             }
         }
         for (const ReportComponent *ch : c->children())

@@ -931,6 +931,17 @@ SValue ScriptInterpreter::evalBinary(const ScriptExpr *e)
     if (left.obj || right.obj || left.array || right.array)
         fail(QStringLiteral("an object or array cannot be used in arithmetic"));
     static const quint8 ops[] = {Zemv::Add, Zemv::Sub, Zemv::Mul, Zemv::Div, Zemv::IntDiv, Zemv::Mod};
+    if (e->op == ScriptExpr::Add && a.type == Value::String && b.type == Value::String
+        && a.s.size() + b.s.size() < ScriptLimits::MaxText) {
+        // Two texts joined, as arith() would, into one text of the right
+        // size rather than a copy of the left one grown.
+        Value r;
+        r.type = Value::String;
+        r.s.reserve(a.s.size() + b.s.size());
+        r.s.append(a.s).append(b.s);
+        m_budget.chargeText(r.s.size());
+        return SValue(std::move(r));
+    }
     if (e->op <= ScriptExpr::Mod) {
         if (e->op != ScriptExpr::Add && (a.type == Value::String || b.type == Value::String))
             fail(QStringLiteral("a text cannot be used in arithmetic"));
