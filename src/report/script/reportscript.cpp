@@ -41,15 +41,14 @@ class HandlerTable
 {
 public:
     struct Handler {
-        const ReportComponent *component = nullptr;
+        ReportComponent *component = nullptr;
         int procedure = -1;
         // The component as the handler's Sender, made when it first runs:
         // the wrapper is looked up once, not on every row.
         SValue sender;
     };
 
-    bool isEmpty() const { return m_handlers.empty(); }
-    void insert(const ReportComponent *c, int procedure)
+    void insert(ReportComponent *c, int procedure)
     {
         const auto at = lowerBound(c);
         if (at != m_handlers.end() && at->component == c)
@@ -59,6 +58,8 @@ public:
     }
     Handler *find(const ReportComponent *c)
     {
+        if (m_handlers.empty())
+            return nullptr;
         const auto at = lowerBound(c);
         return at != m_handlers.end() && at->component == c ? &*at : nullptr;
     }
@@ -139,16 +140,18 @@ struct ReportScript::Private {
 
     Status runEvent(ReportComponent *c, Event e)
     {
-        if (handlers[e].isEmpty())
-            return {};
         HandlerTable::Handler *h = handlers[e].find(c);
-        if (!h)
-            return {};
-        if (!h->sender.obj)
-            h->sender = SValue::object(context.componentObject(c));
+        return h ? runHandler(*h, e) : Status();
+    }
+
+    Status runHandler(HandlerTable::Handler &h, Event e)
+    {
+        ReportComponent *const c = h.component;
+        if (!h.sender.obj)
+            h.sender = SValue::object(context.componentObject(c));
         // The event's name is only made for an error: handlers run once per row.
         const auto event = [c, e] { return QStringLiteral("%1.%2").arg(componentName(c), QLatin1String(eventNames[e])); };
-        return interpreter->runHandler(h->procedure, h->sender, event);
+        return interpreter->runHandler(h.procedure, h.sender, event);
     }
 
     void fail(const QString &message)
@@ -214,9 +217,11 @@ bool ScriptEvents::stopRequested() const { return !d->error.isEmpty() || Forward
 
 void ScriptEvents::run(ReportComponent *c, Event e)
 {
-    if (!d->error.isEmpty())
+    // Most objects printed have no handler: that is settled first.
+    HandlerTable::Handler *h = d->handlers[e].find(c);
+    if (!h || !d->error.isEmpty())
         return;
-    if (const Status ran = d->runEvent(c, e); !ran)
+    if (const Status ran = d->runHandler(*h, e); !ran)
         d->fail(ran.errorString());
 }
 
@@ -268,7 +273,7 @@ Status ReportScript::compile()
         return Failure(QStringLiteral("Script %1").arg(parsed.errorString()));
     d->program = parsed.value();
     QString missing;
-    std::function<void(const ReportComponent *)> bind = [&](const ReportComponent *c) {
+    std::function<void(ReportComponent *)> bind = [&](ReportComponent *c) {
         for (const auto &a : c->foreignAttributes()) {
             for (int e = 0; e < EventCount; ++e) {
                 if (a.first != QLatin1String(eventNames[e]) || a.second.trimmed().isEmpty())
@@ -281,7 +286,7 @@ Status ReportScript::compile()
                     d->handlers[e].insert(c, proc);
             }
         }
-        for (const ReportComponent *ch : c->children())
+        for (ReportComponent *ch : c->children())
             bind(ch);
     };
     bind(d->report);

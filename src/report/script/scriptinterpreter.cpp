@@ -97,29 +97,12 @@ Status ScriptInterpreter::start()
         for (size_t i = 0; i < m_program->globals.size(); ++i) {
             const ScriptVariable &v = m_program->globals[i];
             if (v.initial)
-                m_globals[i] = convertForType(eval(v.initial.get()), v.type);
+                m_globals[i] = convertForType(eval(v.initial.get()), v.type, &m_budget);
         }
         if (m_program->main)
             exec(m_program->main.get());
     });
 }
-
-namespace {
-
-SValue deepCopy(const SValue &v)
-{
-    if (!v.array)
-        return v;
-    SValue r = v;
-    r.array = std::make_shared<ScriptArray>();
-    r.array->low = v.array->low;
-    r.array->items.reserve(v.array->items.size());
-    for (const SValue &item : v.array->items)
-        r.array->items.push_back(deepCopy(item));
-    return r;
-}
-
-} // namespace
 
 void ScriptInterpreter::saveGlobals()
 {
@@ -248,7 +231,7 @@ ScriptInterpreter::Flow ScriptInterpreter::exec(const ScriptStmt *s)
         }
         case ScriptStmt::Exit:
             if (s->value && m_frame && m_frame->proc && m_frame->proc->resultSlot >= 0)
-                local(m_frame->proc->resultSlot) = convertForType(eval(s->value.get()), m_frame->proc->resultType);
+                local(m_frame->proc->resultSlot) = convertForType(eval(s->value.get()), m_frame->proc->resultType, &m_budget);
             return Flow::Exit;
         case ScriptStmt::Break: return Flow::Break;
         case ScriptStmt::Continue: return Flow::Continue;
@@ -381,6 +364,10 @@ const SValue &ScriptInterpreter::value(const ScriptExpr *e, SValue &scratch)
             return e->cached;
         }
         break;
+    // Plain values: written into the scratch value where they are made.
+    case ScriptExpr::Binary: m_budget.charge(1); scratch.v = evalBinary(e); return scratch;
+    case ScriptExpr::Unary: m_budget.charge(1); scratch.v = evalUnary(e); return scratch;
+    case ScriptExpr::LayoutRef: m_budget.charge(1); scratch.v = m_context.layoutValue(e->name); return scratch;
     default: break;
     }
     scratch = eval(e);
@@ -652,6 +639,8 @@ SValue ScriptInterpreter::callBuiltinWithVariable(const ScriptExpr *e)
             SValue *var = storage(target);
             if (!var)
                 fail(QStringLiteral("SetLength needs a variable"));
+            if (var->array->pinned > 0)
+                fail(QStringLiteral("SetLength of %1 while one of its items is passed as a var parameter").arg(describe(target)));
             const ScriptType &t = slotType(target);
             const qint64 grow = n - qint64(var->array->items.size());
             if (grow > 0)
@@ -688,11 +677,13 @@ SValue ScriptInterpreter::callProcedure(int index, SValue *const *refs, SValue *
         if (refs[i])
             frame.refs[i] = refs[i];
         else
-            assignConverted(frame.cells[i], std::move(values[i]), types[i]);
+            assignConverted(frame.cells[i], std::move(values[i]), types[i], &m_budget);
     }
     Frame *caller = m_frame;
     m_frame = &frame;
     ++m_depth;
+    for (const std::shared_ptr<ScriptArray> &a : frame.keepAlive)
+        ++a->pinned;
     struct Leave {
         ScriptInterpreter *self;
         Frame *caller;
@@ -701,13 +692,15 @@ SValue ScriptInterpreter::callProcedure(int index, SValue *const *refs, SValue *
         {
             // What the locals held is let go now, the storage kept for the next call.
             frame.cells.clear();
+            for (const std::shared_ptr<ScriptArray> &a : frame.keepAlive)
+                --a->pinned;
             frame.keepAlive.clear();
             self->m_frame = caller;
             --self->m_depth;
         }
     } leave{this, caller, frame};
     for (const ScriptVariable &v : p.locals)
-        frame.cells[size_t(v.slot)] = v.initial ? convertForType(eval(v.initial.get()), v.type) : initialValue(v.type);
+        frame.cells[size_t(v.slot)] = v.initial ? convertForType(eval(v.initial.get()), v.type, &m_budget) : initialValue(v.type);
     if (p.resultSlot >= 0)
         frame.cells[size_t(p.resultSlot)] = initialValue(p.resultType);
     exec(p.body.get());
@@ -752,9 +745,9 @@ void ScriptInterpreter::assign(const ScriptExpr *target, const SValue &value, SV
     case ScriptExpr::Local:
     case ScriptExpr::Global:
         if (temporary)
-            assignConverted(*storage(target), std::move(*temporary), slotType(target));
+            assignConverted(*storage(target), std::move(*temporary), slotType(target), &m_budget);
         else
-            assignConverted(*storage(target), value, slotType(target));
+            assignConverted(*storage(target), value, slotType(target), &m_budget);
         return;
     case ScriptExpr::Member: {
         SValue scratch;
@@ -786,7 +779,7 @@ void ScriptInterpreter::assign(const ScriptExpr *target, const SValue &value, SV
             }
         }
         if (SValue *slot = storage(target)) {
-            *slot = value.array ? convertForType(value, m_variant) : value;
+            *slot = value.array ? convertForType(value, m_variant, &m_budget) : value;
             return;
         }
         // An object's default indexed property (List[i] := ...).
@@ -805,7 +798,7 @@ void ScriptInterpreter::assign(const ScriptExpr *target, const SValue &value, SV
     }
 }
 
-SValue ScriptInterpreter::evalUnary(const ScriptExpr *e)
+Value ScriptInterpreter::evalUnary(const ScriptExpr *e)
 {
     SValue scratch;
     const Value &v = value(e->args[0].get(), scratch).v;
@@ -824,7 +817,7 @@ SValue ScriptInterpreter::evalUnary(const ScriptExpr *e)
     }
 }
 
-SValue ScriptInterpreter::evalSet(const ScriptExpr *e)
+Value ScriptInterpreter::evalSet(const ScriptExpr *e)
 {
     // A set standing alone (Font.Style := [fsBold]) is its bit mask.
     qint64 mask = 0;
@@ -852,7 +845,7 @@ bool ScriptInterpreter::inSet(const Value &v, const ScriptExpr *set)
     return false;
 }
 
-SValue ScriptInterpreter::evalBinary(const ScriptExpr *e)
+Value ScriptInterpreter::evalBinary(const ScriptExpr *e)
 {
     const ScriptExpr *rightExpr = e->args[1].get();
     // The left operand is read in place unless the right one could change
@@ -940,7 +933,7 @@ SValue ScriptInterpreter::evalBinary(const ScriptExpr *e)
         r.s.reserve(a.s.size() + b.s.size());
         r.s.append(a.s).append(b.s);
         m_budget.chargeText(r.s.size());
-        return SValue(std::move(r));
+        return r;
     }
     if (e->op <= ScriptExpr::Mod) {
         if (e->op != ScriptExpr::Add && (a.type == Value::String || b.type == Value::String))

@@ -93,8 +93,9 @@ private:
     Flow execTry(const ScriptStmt *s);
     SValue eval(const ScriptExpr *e);
     // The value of e where it lies when e is a constant, a variable or a
-    // layout object's name (no copy), else e evaluated into `scratch`. The
-    // reference holds only until something that is not quiet runs.
+    // layout object's name (no copy), else e evaluated into `scratch` (an
+    // empty value of the caller's). The reference holds only until
+    // something that is not quiet runs.
     const SValue &value(const ScriptExpr *e, SValue &scratch);
     // The object e names, for a property or method: as value(), but a
     // variable is copied, so that the object outlives a call that changes
@@ -104,9 +105,9 @@ private:
     SValue evalMember(const ScriptExpr *e);
     SValue evalIndex(const ScriptExpr *e);
     SValue evalCall(const ScriptExpr *e);
-    SValue evalBinary(const ScriptExpr *e);
-    SValue evalUnary(const ScriptExpr *e);
-    SValue evalSet(const ScriptExpr *e);
+    Value evalBinary(const ScriptExpr *e);
+    Value evalUnary(const ScriptExpr *e);
+    Value evalSet(const ScriptExpr *e);
     bool inSet(const Value &v, const ScriptExpr *set);
     // values[i] for value parameters, refs[i] (non-null) for var parameters.
     SValue callProcedure(int index, SValue *const *refs, SValue *values,

@@ -40,11 +40,37 @@ SValue initialValue(const ScriptType &type)
     return SValue();
 }
 
-SValue convertForType(const SValue &value, const ScriptType &type)
+namespace {
+
+SValue copyArrays(const SValue &value, ScriptBudget *budget, int depth)
+{
+    if (!value.array)
+        return value;
+    if (depth >= ScriptLimits::MaxArrayDepth)
+        throw ScriptFault{QStringLiteral("arrays nested deeper than %1").arg(ScriptLimits::MaxArrayDepth), true};
+    if (budget)
+        budget->charge(qint64(value.array->items.size()));
+    SValue r = value;
+    r.array = std::make_shared<ScriptArray>();
+    r.array->low = value.array->low;
+    r.array->items.reserve(value.array->items.size());
+    for (const SValue &item : value.array->items)
+        r.array->items.push_back(copyArrays(item, budget, depth + 1));
+    return r;
+}
+
+} // namespace
+
+SValue deepCopy(const SValue &value, ScriptBudget *budget)
+{
+    return copyArrays(value, budget, 0);
+}
+
+SValue convertForType(const SValue &value, const ScriptType &type, ScriptBudget *budget)
 {
     if (value.array) {
         SValue r;
-        r.array = std::make_shared<ScriptArray>(*value.array);
+        r.array = deepCopy(value, budget).array;
         return r;
     }
     if (value.obj)
@@ -99,10 +125,10 @@ bool fitsType(const SValue &value, const ScriptType &type)
 
 } // namespace
 
-void assignConverted(SValue &variable, const SValue &value, const ScriptType &type)
+void assignConverted(SValue &variable, const SValue &value, const ScriptType &type, ScriptBudget *budget)
 {
     if (!fitsType(value, type)) {
-        variable = convertForType(value, type);
+        variable = convertForType(value, type, budget);
         return;
     }
     variable.v = value.v;
@@ -110,10 +136,10 @@ void assignConverted(SValue &variable, const SValue &value, const ScriptType &ty
     variable.array.reset();
 }
 
-void assignConverted(SValue &variable, SValue &&value, const ScriptType &type)
+void assignConverted(SValue &variable, SValue &&value, const ScriptType &type, ScriptBudget *budget)
 {
     if (!fitsType(value, type)) {
-        variable = convertForType(value, type);
+        variable = convertForType(value, type, budget);
         return;
     }
     variable = std::move(value);
