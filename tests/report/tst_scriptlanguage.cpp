@@ -172,6 +172,10 @@ private slots:
         QTest::newRow("FormatFloat") << "begin ShowMessage(FormatFloat('#,##0.00', 1234.5)); end." << "1,234.50";
         QTest::newRow("Inc and Dec with steps")
             << "var i: Integer; begin i := 10; Inc(i); Inc(i, 5); Dec(i, 2); Dec(i); ShowMessage(IntToStr(i)); end." << "13";
+        QTest::newRow("Inc and Dec of variants, floats and the largest integer")
+            << "var i: Integer; v: Variant; d: Double; begin i := 9223372036854775807; Inc(i); v := 1; Inc(v, 2); Dec(v);"
+               " d := 1.5; Inc(d); ShowMessage(IntToStr(i) + ' ' + IntToStr(v) + ' ' + FloatToStr(d)); end."
+            << "9223372036854775807 2 2.5";
         QTest::newRow("string Insert and Delete")
             << "var s: String; begin s := 'abcdef'; Delete(s, 2, 3); Insert('XY', s, 2); ShowMessage(s); end." << "aXYef";
         QTest::newRow("string list in memory")

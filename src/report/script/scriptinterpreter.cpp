@@ -599,6 +599,20 @@ SValue ScriptInterpreter::callBuiltinWithVariable(const ScriptExpr *e)
         if (e->args.size() > 2)
             fail(QStringLiteral("%1 takes one or two arguments").arg(e->name));
         const Value by = e->args.size() == 2 ? eval(e->args[1].get()).v : Value::fromInt(1);
+        // A counter (an integer in an Integer or Variant variable) is
+        // counted where it lies: what arith() and assign() would store.
+        if ((target->kind == ScriptExpr::Local || target->kind == ScriptExpr::Global) && by.type == Value::Int) {
+            SValue *var = storage(target);
+            const ScriptType::Base base = slotType(target).base;
+            qint64 r = 0;
+            if (current.v.type == Value::Int && !current.obj && !current.array && var->v.type == Value::Int
+                && !var->obj && !var->array && (base == ScriptType::Integer || base == ScriptType::Variant)
+                && !(e->builtin == ScriptBuiltins::Inc ? __builtin_add_overflow(current.v.i, by.i, &r)
+                                                       : __builtin_sub_overflow(current.v.i, by.i, &r))) {
+                var->v.i = r;
+                return {};
+            }
+        }
         SValue changed = arith(e->builtin == ScriptBuiltins::Inc ? Add : Sub, current.v, by);
         assign(target, changed, &changed);
         return {};
