@@ -176,14 +176,14 @@ ScriptInterpreter::Flow ScriptInterpreter::exec(const ScriptStmt *s)
             // `x := y` reads y in place unless reaching x's storage (an
             // index, an object) could change y first.
             const ScriptExpr *target = s->target.get();
-            SValue scratch;
-            const SValue &v = quietTarget(target) ? value(s->value.get(), scratch) : (scratch = eval(s->value.get()));
-            assign(target, v, &v == &scratch ? &scratch : nullptr);
+            Scratch scratch;
+            const SValue &v = quietTarget(target) ? value(s->value.get(), scratch) : evaluated(s->value.get(), scratch);
+            assign(target, v, scratch && &v == &*scratch ? &*scratch : nullptr);
             return Flow::Normal;
         }
         case ScriptStmt::Call: eval(s->value.get()); return Flow::Normal;
         case ScriptStmt::If: {
-            SValue scratch;
+            Scratch scratch;
             if (value(s->value.get(), scratch).v.toBool())
                 return exec(s->body[0].get());
             return s->body.size() > 1 ? exec(s->body[1].get()) : Flow::Normal;
@@ -192,7 +192,7 @@ ScriptInterpreter::Flow ScriptInterpreter::exec(const ScriptStmt *s)
         case ScriptStmt::For: return execFor(s);
         case ScriptStmt::While:
             for (;;) {
-                SValue scratch;
+                Scratch scratch;
                 if (!value(s->value.get(), scratch).v.toBool())
                     break;
                 const Flow f = exec(s->body[0].get());
@@ -210,7 +210,7 @@ ScriptInterpreter::Flow ScriptInterpreter::exec(const ScriptStmt *s)
                     break;
                 if (f == Flow::Exit)
                     return f;
-                SValue scratch;
+                Scratch scratch;
                 if (value(s->value.get(), scratch).v.toBool())
                     break;
             }
@@ -276,7 +276,7 @@ ScriptInterpreter::Flow ScriptInterpreter::execFor(const ScriptStmt *s)
 
 ScriptInterpreter::Flow ScriptInterpreter::execCase(const ScriptStmt *s)
 {
-    SValue scratch;
+    Scratch scratch;
     const Value v = value(s->value.get(), scratch).v;
     for (const ScriptCaseBranch &b : s->branches)
         for (size_t i = 0; i + 1 < b.labels.size() + 1 && i < b.labels.size(); i += 2) {
@@ -352,7 +352,7 @@ SValue ScriptInterpreter::eval(const ScriptExpr *e)
     return {};
 }
 
-const SValue &ScriptInterpreter::value(const ScriptExpr *e, SValue &scratch)
+const SValue &ScriptInterpreter::value(const ScriptExpr *e, Scratch &scratch)
 {
     switch (e->kind) {
     case ScriptExpr::Const: m_budget.charge(1); return e->constant;
@@ -365,21 +365,19 @@ const SValue &ScriptInterpreter::value(const ScriptExpr *e, SValue &scratch)
         }
         break;
     // Plain values: written into the scratch value where they are made.
-    case ScriptExpr::Binary: m_budget.charge(1); scratch.v = evalBinary(e); return scratch;
-    case ScriptExpr::Unary: m_budget.charge(1); scratch.v = evalUnary(e); return scratch;
-    case ScriptExpr::LayoutRef: m_budget.charge(1); scratch.v = m_context.layoutValue(e->name); return scratch;
+    case ScriptExpr::Binary: m_budget.charge(1); return scratch.emplace(evalBinary(e));
+    case ScriptExpr::Unary: m_budget.charge(1); return scratch.emplace(evalUnary(e));
+    case ScriptExpr::LayoutRef: m_budget.charge(1); return scratch.emplace(m_context.layoutValue(e->name));
     default: break;
     }
-    scratch = eval(e);
-    return scratch;
+    return evaluated(e, scratch);
 }
 
-const SValue &ScriptInterpreter::objectBase(const ScriptExpr *e, SValue &scratch)
+const SValue &ScriptInterpreter::objectBase(const ScriptExpr *e, Scratch &scratch)
 {
     if (e->kind == ScriptExpr::Name)
         return value(e, scratch);
-    scratch = eval(e);
-    return scratch;
+    return evaluated(e, scratch);
 }
 
 ScriptObject *ScriptInterpreter::objectOf(const SValue &v, const ScriptExpr *where)
@@ -411,7 +409,7 @@ SValue ScriptInterpreter::evalName(const ScriptExpr *e)
 
 SValue ScriptInterpreter::evalMember(const ScriptExpr *e)
 {
-    SValue scratch;
+    Scratch scratch;
     const SValue &base = objectBase(e->args[0].get(), scratch);
     // Properties of plain values scripts use as if they were objects.
     if (!base.obj) {
@@ -439,11 +437,11 @@ SValue ScriptInterpreter::evalIndex(const ScriptExpr *e)
     // With indexes that change nothing an array is read where it lies and
     // only the element is copied; otherwise every step is a copy of its
     // own, as an index's call may change or shrink the array.
-    SValue held;
-    const SValue *base = quiet ? &value(e->args[0].get(), held) : &(held = eval(e->args[0].get()));
+    Scratch held;
+    const SValue *base = quiet ? &value(e->args[0].get(), held) : &evaluated(e->args[0].get(), held);
     for (size_t i = 1; i < e->args.size(); ++i) {
-        SValue indexScratch;
-        const SValue &index = quiet ? value(e->args[i].get(), indexScratch) : (indexScratch = eval(e->args[i].get()));
+        Scratch indexScratch;
+        const SValue &index = quiet ? value(e->args[i].get(), indexScratch) : evaluated(e->args[i].get(), indexScratch);
         if (base->array) {
             const qint64 k = index.v.toInt() - base->array->low;
             if (k < 0 || k >= qint64(base->array->items.size()))
@@ -454,20 +452,20 @@ SValue ScriptInterpreter::evalIndex(const ScriptExpr *e)
             } else {
                 SValue copy = item;
                 held = std::move(copy);
-                base = &held;
+                base = &*held;
             }
         } else if (base->obj) {
             SValue out;
             if (!base->obj->getIndexed(index, &out, m_context))
                 fail(QStringLiteral("%1 cannot be indexed").arg(describe(e->args[0].get())));
             held = std::move(out);
-            base = &held;
+            base = &*held;
         } else if (base->v.type == Value::String) {
             const qint64 k = index.v.toInt();
             if (k < 1 || k > base->v.s.size())
                 fail(QStringLiteral("character index %1 out of range 1..%2").arg(k).arg(base->v.s.size()));
-            held = Value::fromString(base->v.s.mid(k - 1, 1));
-            base = &held;
+            held = SValue(Value::fromString(base->v.s.mid(k - 1, 1)));
+            base = &*held;
         } else {
             fail(QStringLiteral("%1 cannot be indexed").arg(describe(e->args[0].get())));
         }
@@ -500,7 +498,7 @@ SValue ScriptInterpreter::evalCall(const ScriptExpr *e)
         return callProcedure(e->proc, refs.data(), values.data(), std::move(keep));
     }
     if (e->method) {
-        SValue scratch;
+        Scratch scratch;
         const SValue &base = objectBase(e->args[0].get(), scratch);
         if (e->refused) {
             QString reason;
@@ -587,8 +585,8 @@ SValue ScriptInterpreter::callBuiltinWithVariable(const ScriptExpr *e)
     bool quiet = true;
     for (size_t i = 1; i < e->args.size(); ++i)
         quiet = quiet && e->args[i]->quiet;
-    SValue scratch;
-    const SValue &current = quiet ? value(target, scratch) : (scratch = eval(target));
+    Scratch scratch;
+    const SValue &current = quiet ? value(target, scratch) : evaluated(target, scratch);
     m_budget.charge(ScriptLimits::CallSteps);
     if (current.v.type == Value::String)
         m_budget.chargeText(current.v.s.size());
@@ -764,7 +762,7 @@ void ScriptInterpreter::assign(const ScriptExpr *target, const SValue &value, SV
             assignConverted(*storage(target), value, slotType(target), &m_budget);
         return;
     case ScriptExpr::Member: {
-        SValue scratch;
+        Scratch scratch;
         const SValue &base = objectBase(target->args[0].get(), scratch);
         ScriptObject *const o = objectOf(base, target->args[0].get());
         m_budget.charge(ScriptLimits::PropertySteps);
@@ -814,7 +812,7 @@ void ScriptInterpreter::assign(const ScriptExpr *target, const SValue &value, SV
 
 Value ScriptInterpreter::evalUnary(const ScriptExpr *e)
 {
-    SValue scratch;
+    Scratch scratch;
     const Value &v = value(e->args[0].get(), scratch).v;
     switch (e->op) {
     case ScriptExpr::Not:
@@ -864,10 +862,10 @@ Value ScriptInterpreter::evalBinary(const ScriptExpr *e)
     const ScriptExpr *rightExpr = e->args[1].get();
     // The left operand is read in place unless the right one could change
     // it (a call that assigns the variable read on the left).
-    SValue leftScratch, rightScratch;
+    Scratch leftScratch, rightScratch;
     const SValue &left = rightExpr->quiet || e->args[0]->kind == ScriptExpr::Const
         ? value(e->args[0].get(), leftScratch)
-        : (leftScratch = eval(e->args[0].get()));
+        : evaluated(e->args[0].get(), leftScratch);
     const Value &a = left.v;
     switch (e->op) {
     case ScriptExpr::And:

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Zemv {
@@ -92,15 +93,19 @@ private:
     Flow execCase(const ScriptStmt *s);
     Flow execTry(const ScriptStmt *s);
     SValue eval(const ScriptExpr *e);
+    // Room for a value evaluated on the way, made only when it is needed:
+    // most operands are variables and constants read in place.
+    using Scratch = std::optional<SValue>;
+    // e evaluated into `scratch` (whatever it held is let go).
+    const SValue &evaluated(const ScriptExpr *e, Scratch &scratch) { return scratch.emplace(eval(e)); }
     // The value of e where it lies when e is a constant, a variable or a
-    // layout object's name (no copy), else e evaluated into `scratch` (an
-    // empty value of the caller's). The reference holds only until
-    // something that is not quiet runs.
-    const SValue &value(const ScriptExpr *e, SValue &scratch);
+    // layout object's name (no copy), else e evaluated into `scratch`. The
+    // reference holds only until something that is not quiet runs.
+    const SValue &value(const ScriptExpr *e, Scratch &scratch);
     // The object e names, for a property or method: as value(), but a
     // variable is copied, so that the object outlives a call that changes
     // the variable (a property that prints runs other handlers).
-    const SValue &objectBase(const ScriptExpr *e, SValue &scratch);
+    const SValue &objectBase(const ScriptExpr *e, Scratch &scratch);
     SValue evalName(const ScriptExpr *e);
     SValue evalMember(const ScriptExpr *e);
     SValue evalIndex(const ScriptExpr *e);
