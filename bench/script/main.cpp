@@ -3,7 +3,10 @@
 // total, a counter, the note's text and colour). Prints both times and their
 // ratio; the handler should cost at most half again the plain report.
 //
-//   zemv_bench_script [rows] [repeats]
+//   zemv_bench_script [rows] [repeats] [only]
+//
+// `only` (plain, handler or recolour) prepares just that case, once per
+// repeat, for a profiler to look at one case alone.
 
 #include "benchutil.h"
 
@@ -94,6 +97,7 @@ int main(int argc, char **argv)
     for (int i = 1; i <= rows; ++i)
         ds.addRow({i, QStringLiteral("C%1").arg(i % 97), i * 0.5});
 
+    const QByteArray only = argc > 3 ? QByteArray(argv[3]) : QByteArray();
     int pages[3] = {0, 0, 0};
     auto prepare = [&](int which, const char *script) {
         return ZemvBench::bestMs(repeats, [&] {
@@ -107,6 +111,12 @@ int main(int argc, char **argv)
             pages[which] = out.pageCount();
         });
     };
+    if (!only.isEmpty()) {
+        const char *const scripts[3] = {nullptr, handlerScript, recolourScript};
+        const int which = only == "handler" ? 1 : only == "recolour" ? 2 : 0;
+        std::printf("%s %9.1f ms\n", only.constData(), prepare(which, scripts[which]));
+        return 0;
+    }
     const double plain = prepare(0, nullptr);
     const double scripted = prepare(1, handlerScript);
     const double recoloured = prepare(2, recolourScript);

@@ -115,6 +115,38 @@ private slots:
         QTest::newRow("arrays are copied on assignment")
             << "var a, b: array[0..1] of Integer; begin a[0] := 1; b := a; b[0] := 2; ShowMessage(IntToStr(a[0]) + IntToStr(b[0])); end."
             << "12";
+        // Operands and assigned values are read where they lie unless what
+        // is evaluated after them could change them first.
+        QTest::newRow("left operand keeps its value when the right one's call changes it")
+            << "var x: Integer; s: String;\nfunction Bump: Integer; begin x := 10; Result := 1; end;\n"
+               "function Tail: String; begin s := 'changed'; Result := 'b'; end;\n"
+               "begin x := 1; s := 'a'; ShowMessage(IntToStr(x + Bump)); ShowMessage(s + Tail); ShowMessage(s); end."
+            << "2|ab|changed";
+        QTest::newRow("Inc reads its variable before a call in its step changes it")
+            << "var i: Integer;\nfunction Step: Integer; begin i := 100; Result := 1; end;\nbegin i := 1; Inc(i, Step); ShowMessage(IntToStr(i)); end."
+            << "2";
+        QTest::newRow("an array assigned is a copy both ways")
+            << "var a, b: array[0..1] of String; begin a[0] := 'x'; b := a; a[0] := 'y'; b[1] := 'z'; ShowMessage(a[0] + b[0] + '[' + a[1] + ']' + b[1]); end."
+            << "yx[]z";
+        QTest::newRow("a two dimensional array assigned is a copy of every row")
+            << "var a, b: array[0..1, 0..1] of Integer; begin a[1, 1] := 1; b := a; a[1, 1] := 2; b[0, 0] := 3; ShowMessage(IntToStr(a[1, 1]) + IntToStr(b[1, 1]) + IntToStr(a[0, 0])); end."
+            << "210";
+        QTest::newRow("an array passed by value is the callee's copy")
+            << "var a: array[0..1] of Integer;\nprocedure Clear(c: array of Integer); begin c[0] := 0; end;\n"
+               "begin a[0] := 7; Clear(a); ShowMessage(IntToStr(a[0])); end."
+            << "7";
+        QTest::newRow("var parameter bound to a global the callee also reads")
+            << "var g: Integer;\nprocedure Twice(var x: Integer); begin x := x + g; g := 100; x := x + g; end;\n"
+               "begin g := 1; Twice(g); ShowMessage(IntToStr(g)); end."
+            << "200";
+        QTest::newRow("var parameter bound to an array element")
+            << "var a: array[1..3] of Integer; i: Integer;\nprocedure Put(var x: Integer; v: Integer); begin x := v + a[1]; end;\n"
+               "begin a[1] := 5; for i := 1 to 3 do Put(a[i], i); ShowMessage(IntToStr(a[1]) + IntToStr(a[2]) + IntToStr(a[3])); end."
+            << "689";
+        QTest::newRow("recursion keeps each call's locals")
+            << "function Sum(n: Integer): Integer; var t: Integer; begin t := n; if n > 0 then Result := t + Sum(n - 1) + t - n else Result := 0; end;\n"
+               "begin ShowMessage(IntToStr(Sum(10))); end."
+            << "55";
         QTest::newRow("dynamic array with SetLength")
             << "var a: array of String; begin SetLength(a, 2); a[1] := 'x'; ShowMessage(IntToStr(Length(a)) + a[1]); end." << "2x";
         QTest::newRow("in on sets of characters")
@@ -140,6 +172,10 @@ private slots:
         QTest::newRow("FormatFloat") << "begin ShowMessage(FormatFloat('#,##0.00', 1234.5)); end." << "1,234.50";
         QTest::newRow("Inc and Dec with steps")
             << "var i: Integer; begin i := 10; Inc(i); Inc(i, 5); Dec(i, 2); Dec(i); ShowMessage(IntToStr(i)); end." << "13";
+        QTest::newRow("Inc and Dec of variants, floats and the largest integer")
+            << "var i: Integer; v: Variant; d: Double; begin i := 9223372036854775807; Inc(i); v := 1; Inc(v, 2); Dec(v);"
+               " d := 1.5; Inc(d); ShowMessage(IntToStr(i) + ' ' + IntToStr(v) + ' ' + FloatToStr(d)); end."
+            << "9223372036854775807 2 2.5";
         QTest::newRow("string Insert and Delete")
             << "var s: String; begin s := 'abcdef'; Delete(s, 2, 3); Insert('XY', s, 2); ShowMessage(s); end." << "aXYef";
         QTest::newRow("string list in memory")
@@ -213,6 +249,17 @@ private slots:
             << "var s: String; begin s := 'x'; while True do s := s + s; end." << QStringList{"longer than scripts may make"};
         QTest::newRow("array index out of bounds")
             << "var a: array[1..3] of Integer; begin a[4] := 1; end." << QStringList{"index 4 out of the bounds"};
+        QTest::newRow("an index whose call shrinks the array")
+            << "var a: array of Integer;\nfunction Shrink: Integer; begin SetLength(a, 1); Result := 5; end;\n"
+               "begin SetLength(a, 10); ShowMessage(IntToStr(a[Shrink])); end."
+            << QStringList{"index 5 out of the bounds of a"};
+        QTest::newRow("resizing an array whose item is passed as a var parameter")
+            << "var a: array of Integer;\nprocedure Grow(var x: Integer); begin SetLength(a, 100000); x := 5; end;\n"
+               "begin SetLength(a, 1); Grow(a[0]); end."
+            << QStringList{"procedure Grow, line 2", "SetLength"};
+        QTest::newRow("arrays stored in arrays without end")
+            << "var a, b: array of Variant; i: Integer; begin SetLength(a, 1); for i := 1 to 1000 do begin b := a; a[0] := b; end; end."
+            << QStringList{"main block, line 1", "arrays nested deeper than 64"};
         QTest::newRow("huge array refused") << "var a: array[1..100000000] of Integer; begin end." << QStringList{"out of range"};
         QTest::newRow("text that is no number")
             << "var i: Integer; begin i := StrToInt('abc'); end." << QStringList{"'abc' is not a valid integer"};

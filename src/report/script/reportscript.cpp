@@ -11,6 +11,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <functional>
 
 namespace Zemv {
@@ -32,6 +33,46 @@ QString componentName(const ReportComponent *c)
 {
     return c->name().isEmpty() ? c->className() : c->name();
 }
+
+// The handlers bound to one event. A layout binds a few; the table is
+// asked about every object printed, most of which have none, so it is a
+// sorted array searched by address rather than a hash of them.
+class HandlerTable
+{
+public:
+    struct Handler {
+        ReportComponent *component = nullptr;
+        int procedure = -1;
+        // The component as the handler's Sender, made when it first runs:
+        // the wrapper is looked up once, not on every row.
+        SValue sender;
+    };
+
+    void insert(ReportComponent *c, int procedure)
+    {
+        const auto at = lowerBound(c);
+        if (at != m_handlers.end() && at->component == c)
+            at->procedure = procedure;
+        else
+            m_handlers.insert(at, Handler{c, procedure, {}});
+    }
+    Handler *find(const ReportComponent *c)
+    {
+        if (m_handlers.empty())
+            return nullptr;
+        const auto at = lowerBound(c);
+        return at != m_handlers.end() && at->component == c ? &*at : nullptr;
+    }
+
+private:
+    std::vector<Handler>::iterator lowerBound(const ReportComponent *c)
+    {
+        return std::lower_bound(m_handlers.begin(), m_handlers.end(), c, [](const Handler &h, const ReportComponent *k) {
+            return std::less<const ReportComponent *>()(h.component, k);
+        });
+    }
+    std::vector<Handler> m_handlers;
+};
 
 } // namespace
 
@@ -89,7 +130,7 @@ struct ReportScript::Private {
     ScriptContext context;
     std::shared_ptr<ScriptProgram> program;
     std::unique_ptr<ScriptInterpreter> interpreter;
-    QHash<const ReportComponent *, int> handlers[EventCount];
+    HandlerTable handlers[EventCount];
     std::unique_ptr<ScriptEvents> events;
     QString error;
     QStringList messages;
@@ -99,12 +140,18 @@ struct ReportScript::Private {
 
     Status runEvent(ReportComponent *c, Event e)
     {
-        const auto it = handlers[e].constFind(c);
-        if (it == handlers[e].constEnd())
-            return {};
+        HandlerTable::Handler *h = handlers[e].find(c);
+        return h ? runHandler(*h, e) : Status();
+    }
+
+    Status runHandler(HandlerTable::Handler &h, Event e)
+    {
+        ReportComponent *const c = h.component;
+        if (!h.sender.obj)
+            h.sender = SValue::object(context.componentObject(c));
         // The event's name is only made for an error: handlers run once per row.
         const auto event = [c, e] { return QStringLiteral("%1.%2").arg(componentName(c), QLatin1String(eventNames[e])); };
-        return interpreter->runHandler(it.value(), SValue::object(context.componentObject(c)), event);
+        return interpreter->runHandler(h.procedure, h.sender, event);
     }
 
     void fail(const QString &message)
@@ -170,9 +217,11 @@ bool ScriptEvents::stopRequested() const { return !d->error.isEmpty() || Forward
 
 void ScriptEvents::run(ReportComponent *c, Event e)
 {
-    if (!d->error.isEmpty())
+    // Most objects printed have no handler: that is settled first.
+    HandlerTable::Handler *h = d->handlers[e].find(c);
+    if (!h || !d->error.isEmpty())
         return;
-    if (const Status ran = d->runEvent(c, e); !ran)
+    if (const Status ran = d->runHandler(*h, e); !ran)
         d->fail(ran.errorString());
 }
 
@@ -224,7 +273,7 @@ Status ReportScript::compile()
         return Failure(QStringLiteral("Script %1").arg(parsed.errorString()));
     d->program = parsed.value();
     QString missing;
-    std::function<void(const ReportComponent *)> bind = [&](const ReportComponent *c) {
+    std::function<void(ReportComponent *)> bind = [&](ReportComponent *c) {
         for (const auto &a : c->foreignAttributes()) {
             for (int e = 0; e < EventCount; ++e) {
                 if (a.first != QLatin1String(eventNames[e]) || a.second.trimmed().isEmpty())
@@ -237,7 +286,7 @@ Status ReportScript::compile()
                     d->handlers[e].insert(c, proc);
             }
         }
-        for (const ReportComponent *ch : c->children())
+        for (ReportComponent *ch : c->children())
             bind(ch);
     };
     bind(d->report);

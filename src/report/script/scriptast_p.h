@@ -5,7 +5,7 @@
 // procedures to their index, functions to built-ins), so that running a
 // handler once per row does no name lookups. Internal to the engine.
 
-#include "exprvalue_p.h"
+#include "scriptvalue_p.h"
 
 #include <QHash>
 #include <QString>
@@ -50,17 +50,21 @@ struct ScriptExpr {
     bool method = false; // Call: args[0] is the object
     bool inWith = false; // Name: may be a member of an object of an enclosing `with`
     bool refused = false; // Member, method Call: a name scripts may not reach (fails when run)
+    // Evaluating it runs no script code and calls nothing that could (no
+    // call, no property of an object): a variable read before it is still
+    // what it was, so it may be read in place rather than copied.
+    bool quiet = false;
     int slot = -1;       // Local / Global
     int proc = -1;       // Call of a script procedure
     int builtin = -1;    // Call of a built-in function
     int line = 0, column = 0;
-    Value constant;
+    SValue constant;
     QString name;  // as written (messages)
     QString upper; // for lookups
     std::vector<std::unique_ptr<ScriptExpr>> args;
     // Name: the layout object found the first time it ran (a program runs
-    // against one report only).
-    mutable std::shared_ptr<ScriptObject> cached;
+    // against one report only), kept as a value that reads need not copy.
+    mutable SValue cached;
 };
 
 struct ScriptStmt;

@@ -14,9 +14,25 @@ namespace {
 
 [[noreturn]] void fail(const QString &m, bool fatal = false) { ScriptContext::fail(m, fatal); }
 
-bool isZero(const Value &v) { return v.type == Value::Float ? v.f == 0 : v.toInt() == 0 && v.toDouble() == 0; }
-
 } // namespace
+
+ArgumentLists::Lists &ArgumentLists::take()
+{
+    if (m_used == m_lists.size())
+        m_lists.push_back(std::make_unique<Lists>());
+    return *m_lists[m_used++];
+}
+
+ArgumentLists::Lease::Lease(ArgumentLists &lists) : m_lists(lists), m_taken(lists.take()) {}
+
+ArgumentLists::Lease::~Lease()
+{
+    // Leases end in the order opposite to their start (they live on the
+    // stack of nested calls), so the last list taken is the one given back.
+    m_taken.values.clear();
+    m_taken.refs.clear();
+    --m_lists.m_used;
+}
 
 ScriptInterpreter::ScriptInterpreter(std::shared_ptr<const ScriptProgram> program, ScriptContext &context)
     : m_program(std::move(program)), m_context(context), m_budget(context.budget())
@@ -79,29 +95,12 @@ Status ScriptInterpreter::start()
         for (size_t i = 0; i < m_program->globals.size(); ++i) {
             const ScriptVariable &v = m_program->globals[i];
             if (v.initial)
-                m_globals[i] = convertForType(eval(v.initial.get()), v.type);
+                m_globals[i] = convertForType(eval(v.initial.get()), v.type, &m_budget);
         }
         if (m_program->main)
             exec(m_program->main.get());
     });
 }
-
-namespace {
-
-SValue deepCopy(const SValue &v)
-{
-    if (!v.array)
-        return v;
-    SValue r = v;
-    r.array = std::make_shared<ScriptArray>();
-    r.array->low = v.array->low;
-    r.array->items.reserve(v.array->items.size());
-    for (const SValue &item : v.array->items)
-        r.array->items.push_back(deepCopy(item));
-    return r;
-}
-
-} // namespace
 
 void ScriptInterpreter::saveGlobals()
 {
@@ -122,7 +121,7 @@ Status ScriptInterpreter::runHandler(int index, const SValue &sender, const std:
 {
     return guarded(event, [&] {
         const ScriptProcedure &p = *m_program->procedures[size_t(index)];
-        SValue values[1] = {sender};
+        SValue values[1] = {sender}; // callProcedure moves it into the parameter
         SValue *const refs[1] = {nullptr};
         if (p.parameters.size() > 1) {
             ScriptFault f{QStringLiteral("an event handler takes one parameter (Sender), %1 takes %2")
@@ -146,10 +145,8 @@ const ScriptType &ScriptInterpreter::slotType(const ScriptExpr *e) const
 {
     if (e->kind == ScriptExpr::Global)
         return m_program->globals[size_t(e->slot)].type;
-    if (e->kind == ScriptExpr::Local && m_frame && m_frame->proc) {
-        const auto index = size_t(m_program->procedureIndex.value(m_frame->proc->upper));
-        return m_slotTypes[index][size_t(e->slot)];
-    }
+    if (e->kind == ScriptExpr::Local && m_frame && m_frame->types)
+        return (*m_frame->types)[size_t(e->slot)];
     return m_variant;
 }
 
@@ -173,16 +170,29 @@ ScriptInterpreter::Flow ScriptInterpreter::exec(const ScriptStmt *s)
         switch (s->kind) {
         case ScriptStmt::Empty: return Flow::Normal;
         case ScriptStmt::Compound: return execBody(s->body);
-        case ScriptStmt::Assign: assign(s->target.get(), eval(s->value.get())); return Flow::Normal;
+        case ScriptStmt::Assign: {
+            // `x := y` reads y in place unless reaching x's storage (an
+            // index, an object) could change y first.
+            const ScriptExpr *target = s->target.get();
+            Scratch scratch;
+            const SValue &v = quietTarget(target) ? value(s->value.get(), scratch) : evaluated(s->value.get(), scratch);
+            assign(target, v, scratch && &v == &*scratch ? &*scratch : nullptr);
+            return Flow::Normal;
+        }
         case ScriptStmt::Call: eval(s->value.get()); return Flow::Normal;
-        case ScriptStmt::If:
-            if (eval(s->value.get()).v.toBool())
+        case ScriptStmt::If: {
+            Scratch scratch;
+            if (value(s->value.get(), scratch).v.toBool())
                 return exec(s->body[0].get());
             return s->body.size() > 1 ? exec(s->body[1].get()) : Flow::Normal;
+        }
         case ScriptStmt::Case: return execCase(s);
         case ScriptStmt::For: return execFor(s);
         case ScriptStmt::While:
-            while (eval(s->value.get()).v.toBool()) {
+            for (;;) {
+                Scratch scratch;
+                if (!value(s->value.get(), scratch).v.toBool())
+                    break;
                 const Flow f = exec(s->body[0].get());
                 if (f == Flow::Break)
                     break;
@@ -198,7 +208,8 @@ ScriptInterpreter::Flow ScriptInterpreter::exec(const ScriptStmt *s)
                     break;
                 if (f == Flow::Exit)
                     return f;
-                if (eval(s->value.get()).v.toBool())
+                Scratch scratch;
+                if (value(s->value.get(), scratch).v.toBool())
                     break;
             }
             return Flow::Normal;
@@ -218,7 +229,7 @@ ScriptInterpreter::Flow ScriptInterpreter::exec(const ScriptStmt *s)
         }
         case ScriptStmt::Exit:
             if (s->value && m_frame && m_frame->proc && m_frame->proc->resultSlot >= 0)
-                local(m_frame->proc->resultSlot) = convertForType(eval(s->value.get()), m_frame->proc->resultType);
+                local(m_frame->proc->resultSlot) = convertForType(eval(s->value.get()), m_frame->proc->resultType, &m_budget);
             return Flow::Exit;
         case ScriptStmt::Break: return Flow::Break;
         case ScriptStmt::Continue: return Flow::Continue;
@@ -263,7 +274,8 @@ ScriptInterpreter::Flow ScriptInterpreter::execFor(const ScriptStmt *s)
 
 ScriptInterpreter::Flow ScriptInterpreter::execCase(const ScriptStmt *s)
 {
-    const Value v = eval(s->value.get()).v;
+    Scratch scratch;
+    const Value v = value(s->value.get(), scratch).v;
     for (const ScriptCaseBranch &b : s->branches)
         for (size_t i = 0; i + 1 < b.labels.size() + 1 && i < b.labels.size(); i += 2) {
             const Value lo = eval(b.labels[i].get()).v;
@@ -315,110 +327,15 @@ ScriptInterpreter::Flow ScriptInterpreter::execTry(const ScriptStmt *s)
     }
 }
 
-// ---- expressions
-
-SValue ScriptInterpreter::eval(const ScriptExpr *e)
-{
-    // Every operand is a step, so one statement with a long expression
-    // counts for its length; the statement around it checks the budget.
-    m_budget.charge(1);
-    switch (e->kind) {
-    case ScriptExpr::Const: return e->constant;
-    case ScriptExpr::Local: return local(e->slot);
-    case ScriptExpr::Global: return m_globals[size_t(e->slot)];
-    case ScriptExpr::Name: return evalName(e);
-    case ScriptExpr::Member: return evalMember(e);
-    case ScriptExpr::Index: return evalIndex(e);
-    case ScriptExpr::Call: return evalCall(e);
-    case ScriptExpr::Unary: return evalUnary(e);
-    case ScriptExpr::Binary: return evalBinary(e);
-    case ScriptExpr::LayoutRef: return m_context.layoutValue(e->name);
-    case ScriptExpr::SetLit: return evalSet(e);
-    }
-    return {};
-}
-
-std::shared_ptr<ScriptObject> ScriptInterpreter::objectOf(const SValue &v, const ScriptExpr *where)
-{
-    if (!v.obj)
-        fail(QStringLiteral("%1 is not an object").arg(describe(where)));
-    return v.obj;
-}
-
-SValue ScriptInterpreter::evalName(const ScriptExpr *e)
-{
-    if (e->inWith)
-        for (auto it = m_with.rbegin(); it != m_with.rend(); ++it) {
-            SValue out;
-            if (it->obj->get(e->upper, &out, m_context))
-                return out;
-        }
-    if (!e->cached) {
-        e->cached = m_context.lookup(e->upper);
-        if (!e->cached) {
-            QString reason;
-            if (ScriptBuiltins::refused(e->upper, &reason))
-                fail(QStringLiteral("%1 is not available: %2").arg(e->name, reason));
-            fail(QStringLiteral("unknown identifier %1").arg(e->name));
-        }
-    }
-    return SValue::object(e->cached);
-}
-
-SValue ScriptInterpreter::evalMember(const ScriptExpr *e)
-{
-    const SValue base = eval(e->args[0].get());
-    // Properties of plain values scripts use as if they were objects.
-    if (!base.obj) {
-        if (e->upper == QLatin1String("MESSAGE") || e->upper == QLatin1String("VALUE"))
-            return base;
-        fail(QStringLiteral("%1 is not an object (reading %2)").arg(describe(e->args[0].get()), e->name));
-    }
-    if (e->refused) {
-        QString reason;
-        ScriptBuiltins::refused(e->upper, &reason);
-        fail(QStringLiteral("%1.%2 is not available: %3").arg(describe(e->args[0].get()), e->name, reason));
-    }
-    m_budget.charge(ScriptLimits::PropertySteps);
-    SValue out;
-    if (!base.obj->get(e->upper, &out, m_context))
-        fail(QStringLiteral("unknown property %1 of %2 (%3)").arg(e->name, describe(e->args[0].get()), base.obj->typeName()));
-    return out;
-}
-
-SValue ScriptInterpreter::evalIndex(const ScriptExpr *e)
-{
-    SValue base = eval(e->args[0].get());
-    for (size_t i = 1; i < e->args.size(); ++i) {
-        const SValue index = eval(e->args[i].get());
-        if (base.array) {
-            const qint64 k = index.v.toInt() - base.array->low;
-            if (k < 0 || k >= qint64(base.array->items.size()))
-                fail(QStringLiteral("index %1 out of the bounds of %2").arg(index.v.toInt()).arg(describe(e->args[0].get())));
-            base = base.array->items[size_t(k)];
-        } else if (base.obj) {
-            SValue out;
-            if (!base.obj->getIndexed(index, &out, m_context))
-                fail(QStringLiteral("%1 cannot be indexed").arg(describe(e->args[0].get())));
-            base = out;
-        } else if (base.v.type == Value::String) {
-            const qint64 k = index.v.toInt();
-            if (k < 1 || k > base.v.s.size())
-                fail(QStringLiteral("character index %1 out of range 1..%2").arg(k).arg(base.v.s.size()));
-            base = Value::fromString(base.v.s.mid(k - 1, 1));
-        } else {
-            fail(QStringLiteral("%1 cannot be indexed").arg(describe(e->args[0].get())));
-        }
-    }
-    return base;
-}
-
 SValue ScriptInterpreter::evalCall(const ScriptExpr *e)
 {
     if (e->proc >= 0) {
         const ScriptProcedure &p = *m_program->procedures[size_t(e->proc)];
-        std::vector<SValue> values(e->args.size());
-        std::vector<SValue *> refs(e->args.size(), nullptr);
+        ArgumentLists::Lease lease(m_arguments);
+        std::vector<SValue> &values = lease.values();
+        std::vector<SValue *> &refs = lease.refs();
+        values.resize(e->args.size());
+        refs.resize(e->args.size(), nullptr);
         std::vector<std::shared_ptr<ScriptArray>> keep;
         for (size_t i = 0; i < e->args.size(); ++i) {
             if (p.parameters[i].byReference) {
@@ -435,15 +352,16 @@ SValue ScriptInterpreter::evalCall(const ScriptExpr *e)
         return callProcedure(e->proc, refs.data(), values.data(), std::move(keep));
     }
     if (e->method) {
-        const SValue base = eval(e->args[0].get());
+        Scratch scratch;
+        const SValue &base = objectBase(e->args[0].get(), scratch);
         if (e->refused) {
             QString reason;
             ScriptBuiltins::refused(e->upper, &reason);
             fail(QStringLiteral("%1.%2 is not available: %3").arg(describe(e->args[0].get()), e->name, reason));
         }
-        const std::shared_ptr<ScriptObject> o = objectOf(base, e->args[0].get());
-        std::vector<SValue> args;
-        args.reserve(e->args.size() - 1);
+        ScriptObject *const o = objectOf(base, e->args[0].get());
+        ArgumentLists::Lease lease(m_arguments);
+        std::vector<SValue> &args = lease.values();
         for (size_t i = 1; i < e->args.size(); ++i)
             args.push_back(eval(e->args[i].get()));
         chargeCall(args);
@@ -454,7 +372,8 @@ SValue ScriptInterpreter::evalCall(const ScriptExpr *e)
     }
     if (e->builtin < 0 && e->inWith) {
         // A method of an object of an enclosing `with`.
-        std::vector<SValue> args;
+        ArgumentLists::Lease lease(m_arguments);
+        std::vector<SValue> &args = lease.values();
         for (const auto &a : e->args)
             args.push_back(eval(a.get()));
         chargeCall(args);
@@ -484,8 +403,8 @@ SValue ScriptInterpreter::evalCall(const ScriptExpr *e)
         break;
     default: break;
     }
-    std::vector<SValue> args;
-    args.reserve(e->args.size());
+    ArgumentLists::Lease lease(m_arguments);
+    std::vector<SValue> &args = lease.values();
     for (const auto &a : e->args)
         args.push_back(eval(a.get()));
     // In a script a text that is no number is an error, as in the designer.
@@ -516,7 +435,12 @@ SValue ScriptInterpreter::callBuiltinWithVariable(const ScriptExpr *e)
     if (e->args.empty())
         fail(QStringLiteral("%1 needs a variable").arg(e->name));
     const ScriptExpr *target = e->args[0].get();
-    const SValue current = eval(target);
+    // The variable is read in place when the other arguments cannot change it.
+    bool quiet = true;
+    for (size_t i = 1; i < e->args.size(); ++i)
+        quiet = quiet && e->args[i]->quiet;
+    Scratch scratch;
+    const SValue &current = quiet ? value(target, scratch) : evaluated(target, scratch);
     m_budget.charge(ScriptLimits::CallSteps);
     if (current.v.type == Value::String)
         m_budget.chargeText(current.v.s.size());
@@ -527,7 +451,22 @@ SValue ScriptInterpreter::callBuiltinWithVariable(const ScriptExpr *e)
         if (e->args.size() > 2)
             fail(QStringLiteral("%1 takes one or two arguments").arg(e->name));
         const Value by = e->args.size() == 2 ? eval(e->args[1].get()).v : Value::fromInt(1);
-        assign(target, arith(e->builtin == ScriptBuiltins::Inc ? Add : Sub, current.v, by));
+        // A counter (an integer in an Integer or Variant variable) is
+        // counted where it lies: what arith() and assign() would store.
+        if ((target->kind == ScriptExpr::Local || target->kind == ScriptExpr::Global) && by.type == Value::Int) {
+            SValue *var = storage(target);
+            const ScriptType::Base base = slotType(target).base;
+            qint64 r = 0;
+            if (current.v.type == Value::Int && !current.obj && !current.array && var->v.type == Value::Int
+                && !var->obj && !var->array && (base == ScriptType::Integer || base == ScriptType::Variant)
+                && !(e->builtin == ScriptBuiltins::Inc ? __builtin_add_overflow(current.v.i, by.i, &r)
+                                                       : __builtin_sub_overflow(current.v.i, by.i, &r))) {
+                var->v.i = r;
+                return {};
+            }
+        }
+        SValue changed = arith(e->builtin == ScriptBuiltins::Inc ? Add : Sub, current.v, by);
+        assign(target, changed, &changed);
         return {};
     }
     case ScriptBuiltins::Delete: {
@@ -566,6 +505,8 @@ SValue ScriptInterpreter::callBuiltinWithVariable(const ScriptExpr *e)
             SValue *var = storage(target);
             if (!var)
                 fail(QStringLiteral("SetLength needs a variable"));
+            if (var->array->pinned > 0)
+                fail(QStringLiteral("SetLength of %1 while one of its items is passed as a var parameter").arg(describe(target)));
             const ScriptType &t = slotType(target);
             const qint64 grow = n - qint64(var->array->items.size());
             if (grow > 0)
@@ -594,6 +535,7 @@ SValue ScriptInterpreter::callProcedure(int index, SValue *const *refs, SValue *
         m_frames.push_back(std::make_unique<Frame>());
     Frame &frame = *m_frames[size_t(m_depth)];
     frame.proc = &p;
+    frame.types = &types;
     frame.cells.resize(size_t(p.slotCount));
     frame.refs.assign(size_t(p.slotCount), nullptr);
     frame.keepAlive = std::move(keepAlive);
@@ -601,11 +543,13 @@ SValue ScriptInterpreter::callProcedure(int index, SValue *const *refs, SValue *
         if (refs[i])
             frame.refs[i] = refs[i];
         else
-            frame.cells[i] = convertForType(values[i], types[i]);
+            assignConverted(frame.cells[i], std::move(values[i]), types[i], &m_budget);
     }
     Frame *caller = m_frame;
     m_frame = &frame;
     ++m_depth;
+    for (const std::shared_ptr<ScriptArray> &a : frame.keepAlive)
+        ++a->pinned;
     struct Leave {
         ScriptInterpreter *self;
         Frame *caller;
@@ -614,13 +558,15 @@ SValue ScriptInterpreter::callProcedure(int index, SValue *const *refs, SValue *
         {
             // What the locals held is let go now, the storage kept for the next call.
             frame.cells.clear();
+            for (const std::shared_ptr<ScriptArray> &a : frame.keepAlive)
+                --a->pinned;
             frame.keepAlive.clear();
             self->m_frame = caller;
             --self->m_depth;
         }
     } leave{this, caller, frame};
     for (const ScriptVariable &v : p.locals)
-        frame.cells[size_t(v.slot)] = v.initial ? convertForType(eval(v.initial.get()), v.type) : initialValue(v.type);
+        frame.cells[size_t(v.slot)] = v.initial ? convertForType(eval(v.initial.get()), v.type, &m_budget) : initialValue(v.type);
     if (p.resultSlot >= 0)
         frame.cells[size_t(p.resultSlot)] = initialValue(p.resultType);
     exec(p.body.get());
@@ -650,16 +596,29 @@ SValue *ScriptInterpreter::storage(const ScriptExpr *e, std::shared_ptr<ScriptAr
     return nullptr;
 }
 
-void ScriptInterpreter::assign(const ScriptExpr *target, const SValue &value)
+bool ScriptInterpreter::quietTarget(const ScriptExpr *target)
+{
+    // A property's object is only reached, not changed, by its own
+    // evaluation when it is quiet; the setter itself runs no script.
+    return target->kind == ScriptExpr::Member ? target->args[0]->quiet : target->quiet;
+}
+
+void ScriptInterpreter::assign(const ScriptExpr *target, const SValue &value, SValue *temporary)
 {
     if (value.v.type == Value::String && value.v.s.size() > ScriptLimits::MaxText)
         fail(QStringLiteral("text longer than scripts may make"), true);
     switch (target->kind) {
     case ScriptExpr::Local:
-    case ScriptExpr::Global: *storage(target) = convertForType(value, slotType(target)); return;
+    case ScriptExpr::Global:
+        if (temporary)
+            assignConverted(*storage(target), std::move(*temporary), slotType(target), &m_budget);
+        else
+            assignConverted(*storage(target), value, slotType(target), &m_budget);
+        return;
     case ScriptExpr::Member: {
-        const SValue base = eval(target->args[0].get());
-        const std::shared_ptr<ScriptObject> o = objectOf(base, target->args[0].get());
+        Scratch scratch;
+        const SValue &base = objectBase(target->args[0].get(), scratch);
+        ScriptObject *const o = objectOf(base, target->args[0].get());
         m_budget.charge(ScriptLimits::PropertySteps);
         if (!o->set(target->upper, value, m_context))
             fail(QStringLiteral("cannot set property %1 of %2 (%3)").arg(target->name, describe(target->args[0].get()), o->typeName()));
@@ -686,7 +645,7 @@ void ScriptInterpreter::assign(const ScriptExpr *target, const SValue &value)
             }
         }
         if (SValue *slot = storage(target)) {
-            *slot = value.array ? convertForType(value, m_variant) : value;
+            *slot = value.array ? convertForType(value, m_variant, &m_budget) : value;
             return;
         }
         // An object's default indexed property (List[i] := ...).
@@ -703,139 +662,6 @@ void ScriptInterpreter::assign(const ScriptExpr *target, const SValue &value)
     }
     default: fail(QStringLiteral("left side cannot be assigned to"));
     }
-}
-
-SValue ScriptInterpreter::evalUnary(const ScriptExpr *e)
-{
-    const Value v = eval(e->args[0].get()).v;
-    switch (e->op) {
-    case ScriptExpr::Not:
-        if (v.type == Value::Int)
-            return Value::fromInt(~v.i);
-        return Value::fromBool(!v.toBool());
-    case ScriptExpr::Neg:
-        if (v.type == Value::Int)
-            return v.i == std::numeric_limits<qint64>::min() ? Value::fromFloat(-double(v.i)) : Value::fromInt(-v.i);
-        if (v.type == Value::String)
-            fail(QStringLiteral("a text cannot be negated"));
-        return Value::fromFloat(-v.toDouble());
-    default: return v;
-    }
-}
-
-SValue ScriptInterpreter::evalSet(const ScriptExpr *e)
-{
-    // A set standing alone (Font.Style := [fsBold]) is its bit mask.
-    qint64 mask = 0;
-    for (size_t i = 0; i + 1 < e->args.size() + 1 && i < e->args.size(); i += 2) {
-        const qint64 lo = eval(e->args[i].get()).v.toInt();
-        const qint64 hi = e->args[i + 1] ? eval(e->args[i + 1].get()).v.toInt() : lo;
-        for (qint64 b = std::max<qint64>(lo, 0); b <= std::min<qint64>(hi, 63); ++b)
-            mask |= qint64(1) << b;
-    }
-    return Value::fromInt(mask);
-}
-
-bool ScriptInterpreter::inSet(const Value &v, const ScriptExpr *set)
-{
-    for (size_t i = 0; i < set->args.size(); i += 2) {
-        const Value lo = eval(set->args[i].get()).v;
-        if (set->args[i + 1]) {
-            const Value hi = eval(set->args[i + 1].get()).v;
-            if (compareValues(v, lo) >= 0 && compareValues(v, hi) <= 0)
-                return true;
-        } else if (compareValues(v, lo) == 0) {
-            return true;
-        }
-    }
-    return false;
-}
-
-SValue ScriptInterpreter::evalBinary(const ScriptExpr *e)
-{
-    const SValue left = eval(e->args[0].get());
-    const Value &a = left.v;
-    switch (e->op) {
-    case ScriptExpr::And:
-        if (a.type == Value::Bool || a.isNull()) {
-            if (!a.toBool())
-                return Value::fromBool(false);
-            return Value::fromBool(eval(e->args[1].get()).v.toBool());
-        }
-        return Value::fromInt(a.toInt() & eval(e->args[1].get()).v.toInt());
-    case ScriptExpr::Or:
-        if (a.type == Value::Bool || a.isNull()) {
-            if (a.toBool())
-                return Value::fromBool(true);
-            return Value::fromBool(eval(e->args[1].get()).v.toBool());
-        }
-        return Value::fromInt(a.toInt() | eval(e->args[1].get()).v.toInt());
-    case ScriptExpr::In: {
-        const ScriptExpr *set = e->args[1].get();
-        if (set->kind == ScriptExpr::SetLit)
-            return Value::fromBool(inSet(a, set));
-        const SValue right = eval(set);
-        if (right.array) {
-            for (const SValue &item : right.array->items)
-                if (compareValues(a, item.v) == 0)
-                    return Value::fromBool(true);
-            return Value::fromBool(false);
-        }
-        const qint64 bit = a.toInt();
-        return Value::fromBool(bit >= 0 && bit < 64 && (right.v.toInt() >> bit) & 1);
-    }
-    default: break;
-    }
-    const SValue right = eval(e->args[1].get());
-    const Value &b = right.v;
-    switch (e->op) {
-    case ScriptExpr::Eq:
-    case ScriptExpr::Ne: {
-        bool equal;
-        if (left.obj || right.obj)
-            equal = left.obj == right.obj;
-        else
-            equal = compareValues(a, b) == 0 && (a.isNull() == b.isNull() || a.type == Value::String || b.type == Value::String);
-        return Value::fromBool(e->op == ScriptExpr::Eq ? equal : !equal);
-    }
-    case ScriptExpr::Lt: return Value::fromBool(compareValues(a, b) < 0);
-    case ScriptExpr::Gt: return Value::fromBool(compareValues(a, b) > 0);
-    case ScriptExpr::Le: return Value::fromBool(compareValues(a, b) <= 0);
-    case ScriptExpr::Ge: return Value::fromBool(compareValues(a, b) >= 0);
-    case ScriptExpr::Xor:
-        if (a.type == Value::Bool && b.type == Value::Bool)
-            return Value::fromBool(a.b != b.b);
-        return Value::fromInt(a.toInt() ^ b.toInt());
-    case ScriptExpr::Shl:
-    case ScriptExpr::Shr: {
-        const qint64 n = b.toInt();
-        if (n < 0 || n > 63)
-            return Value::fromInt(0);
-        return Value::fromInt(e->op == ScriptExpr::Shl ? qint64(quint64(a.toInt()) << n) : qint64(quint64(a.toInt()) >> n));
-    }
-    case ScriptExpr::Div:
-    case ScriptExpr::IntDiv:
-    case ScriptExpr::Mod:
-        if (isZero(b))
-            fail(QStringLiteral("division by zero"));
-        break;
-    default: break;
-    }
-    if (left.obj || right.obj || left.array || right.array)
-        fail(QStringLiteral("an object or array cannot be used in arithmetic"));
-    static const quint8 ops[] = {Zemv::Add, Zemv::Sub, Zemv::Mul, Zemv::Div, Zemv::IntDiv, Zemv::Mod};
-    if (e->op <= ScriptExpr::Mod) {
-        if (e->op != ScriptExpr::Add && (a.type == Value::String || b.type == Value::String))
-            fail(QStringLiteral("a text cannot be used in arithmetic"));
-        Value r = arith(ops[e->op], a, b);
-        if (e->op == ScriptExpr::Add && r.type == Value::String) {
-            if (r.s.size() >= ScriptLimits::MaxText)
-                fail(QStringLiteral("text longer than scripts may make"), true);
-            m_budget.chargeText(r.s.size());
-        }
-        return r;
-    }
-    fail(QStringLiteral("operator not supported here"));
 }
 
 } // namespace Zemv

@@ -31,6 +31,9 @@ constexpr int MaxCallDepth = 200;
 constexpr int MaxParseDepth = 200;
 constexpr qsizetype MaxText = 16 * 1024 * 1024;
 constexpr qint64 MaxArrayItems = 1'000'000;
+// Arrays inside arrays: a declared array has one level per dimension; a
+// script storing arrays in arrays' items goes no deeper than this.
+constexpr int MaxArrayDepth = 64;
 constexpr qint64 MaxListItems = 1'000'000;
 constexpr qsizetype MaxScriptSize = 4 * 1024 * 1024;
 } // namespace ScriptLimits

@@ -15,6 +15,67 @@ const char *const keywords[] = {"AND", "ARRAY", "BEGIN", "CASE", "CONST", "DIV",
 // Thrown by fail(); caught by parse() only.
 struct ParseAbort {};
 
+// Marks the expressions whose evaluation cannot change a variable (see
+// ScriptExpr::quiet); true when e is one. Runs once names are resolved: a
+// name may have turned out to be a call.
+bool markQuiet(ScriptExpr *e)
+{
+    if (!e)
+        return true;
+    bool quiet = true;
+    for (const auto &a : e->args)
+        quiet = markQuiet(a.get()) && quiet;
+    switch (e->kind) {
+    case ScriptExpr::Const:
+    case ScriptExpr::Local:
+    case ScriptExpr::Global:
+    case ScriptExpr::LayoutRef: break;
+    // A name inside `with` may be a property, and reading some (Engine's
+    // NewPage) prints, which runs other handlers.
+    case ScriptExpr::Name: quiet = quiet && !e->inWith; break;
+    case ScriptExpr::Unary:
+    case ScriptExpr::Binary:
+    case ScriptExpr::SetLit:
+    case ScriptExpr::Index: break;
+    case ScriptExpr::Member:
+    case ScriptExpr::Call: quiet = false; break;
+    }
+    e->quiet = quiet;
+    return quiet;
+}
+
+void markQuiet(ScriptStmt *s)
+{
+    if (!s)
+        return;
+    markQuiet(s->target.get());
+    markQuiet(s->value.get());
+    markQuiet(s->limit.get());
+    for (const ScriptStmtPtr &b : s->body)
+        markQuiet(b.get());
+    for (const ScriptStmtPtr &h : s->handler)
+        markQuiet(h.get());
+    for (ScriptCaseBranch &b : s->branches) {
+        for (const auto &l : b.labels)
+            markQuiet(l.get());
+        markQuiet(b.body.get());
+    }
+    for (const auto &o : s->objects)
+        markQuiet(o.get());
+}
+
+void markQuiet(ScriptProgram &program)
+{
+    for (const ScriptVariable &v : program.globals)
+        markQuiet(v.initial.get());
+    for (const auto &p : program.procedures) {
+        for (const ScriptVariable &v : p->locals)
+            markQuiet(v.initial.get());
+        markQuiet(p->body.get());
+    }
+    markQuiet(program.main.get());
+}
+
 } // namespace
 
 ScriptParser::ScriptParser(const QString &source, std::function<bool(const QString &)> isLayoutName)
@@ -125,6 +186,7 @@ Result<std::shared_ptr<ScriptProgram>> ScriptParser::parse()
         if (m_tok.type != ScriptToken::End)
             fail(QStringLiteral("%1 after the end of the script").arg(describe(m_tok)));
         resolvePending();
+        markQuiet(*m_program);
     } catch (const ParseAbort &) {
         return Failure(QStringLiteral("line %1, column %2: %3").arg(m_error.line).arg(m_error.column).arg(m_error.message));
     } catch (const ScriptFault &f) {
@@ -216,7 +278,7 @@ void ScriptParser::constSection(bool global)
         auto value = expression();
         expectSymbol(";");
         if (value->kind == ScriptExpr::Const)
-            m_constants.insert(name.toUpper(), value->constant);
+            m_constants.insert(name.toUpper(), value->constant.v);
         declare(name, t, std::move(value), global);
     }
 }
@@ -230,11 +292,11 @@ void ScriptParser::typeSection()
 
 qint64 ScriptParser::constantInteger(const std::unique_ptr<ScriptExpr> &e)
 {
-    if (e->kind == ScriptExpr::Const && e->constant.type == Value::Int)
-        return e->constant.i;
+    if (e->kind == ScriptExpr::Const && e->constant.v.type == Value::Int)
+        return e->constant.v.i;
     if (e->kind == ScriptExpr::Unary && e->op == ScriptExpr::Neg && e->args[0]->kind == ScriptExpr::Const
-        && e->args[0]->constant.type == Value::Int)
-        return -e->args[0]->constant.i;
+        && e->args[0]->constant.v.type == Value::Int)
+        return -e->args[0]->constant.v.i;
     failAt(e->line, e->column, QStringLiteral("constant integer expected"));
 }
 

@@ -40,11 +40,37 @@ SValue initialValue(const ScriptType &type)
     return SValue();
 }
 
-SValue convertForType(const SValue &value, const ScriptType &type)
+namespace {
+
+SValue copyArrays(const SValue &value, ScriptBudget *budget, int depth)
+{
+    if (!value.array)
+        return value;
+    if (depth >= ScriptLimits::MaxArrayDepth)
+        throw ScriptFault{QStringLiteral("arrays nested deeper than %1").arg(ScriptLimits::MaxArrayDepth), true};
+    if (budget)
+        budget->charge(qint64(value.array->items.size()));
+    SValue r = value;
+    r.array = std::make_shared<ScriptArray>();
+    r.array->low = value.array->low;
+    r.array->items.reserve(value.array->items.size());
+    for (const SValue &item : value.array->items)
+        r.array->items.push_back(copyArrays(item, budget, depth + 1));
+    return r;
+}
+
+} // namespace
+
+SValue deepCopy(const SValue &value, ScriptBudget *budget)
+{
+    return copyArrays(value, budget, 0);
+}
+
+SValue convertForType(const SValue &value, const ScriptType &type, ScriptBudget *budget)
 {
     if (value.array) {
         SValue r;
-        r.array = std::make_shared<ScriptArray>(*value.array);
+        r.array = deepCopy(value, budget).array;
         return r;
     }
     if (value.obj)
@@ -76,6 +102,47 @@ SValue convertForType(const SValue &value, const ScriptType &type)
     default: break;
     }
     return value;
+}
+
+namespace {
+
+// Whether a plain value is already what a variable of that type holds.
+bool fitsType(const SValue &value, const ScriptType &type)
+{
+    if (value.array)
+        return false;
+    if (value.obj)
+        return true;
+    switch (type.base) {
+    case ScriptType::Integer: return value.v.type == Value::Int;
+    case ScriptType::Float: return value.v.type == Value::Float;
+    case ScriptType::String: return value.v.type == Value::String;
+    case ScriptType::Boolean: return value.v.type == Value::Bool;
+    case ScriptType::DateTime: return value.v.isDateLike();
+    default: return true;
+    }
+}
+
+} // namespace
+
+void assignConverted(SValue &variable, const SValue &value, const ScriptType &type, ScriptBudget *budget)
+{
+    if (!fitsType(value, type)) {
+        variable = convertForType(value, type, budget);
+        return;
+    }
+    variable.v = value.v;
+    variable.obj = value.obj;
+    variable.array.reset();
+}
+
+void assignConverted(SValue &variable, SValue &&value, const ScriptType &type, ScriptBudget *budget)
+{
+    if (!fitsType(value, type)) {
+        variable = convertForType(value, type, budget);
+        return;
+    }
+    variable = std::move(value);
 }
 
 } // namespace Zemv

@@ -47,6 +47,9 @@ public:
 struct ScriptArray {
     qint64 low = 0;
     std::vector<SValue> items;
+    // Items passed as var parameters of calls still running: their storage
+    // must stay where it is, so the array may not be resized meanwhile.
+    int pinned = 0;
 };
 
 struct SValue {
@@ -56,6 +59,7 @@ struct SValue {
 
     SValue() = default;
     SValue(const Value &value) : v(value) {}
+    SValue(Value &&value) : v(std::move(value)) {}
     static SValue object(std::shared_ptr<ScriptObject> o)
     {
         SValue r;
@@ -66,10 +70,22 @@ struct SValue {
     bool isArray() const { return bool(array); }
 };
 
+class ScriptBudget;
+
+// The value with its arrays copied, those inside arrays too: an array is a
+// value, so a copy shares no row with the original. Each item copied is a
+// step of `budget`'s; arrays nested past ScriptLimits::MaxArrayDepth fail
+// (copies, and letting go of them, go as deep as the nesting).
+SValue deepCopy(const SValue &value, ScriptBudget *budget = nullptr);
 // The value a variable of that type starts with (0, '', False, an array of them).
 SValue initialValue(const struct ScriptType &type);
 // The value converted for a variable of that type (arrays are copied:
 // Pascal's arrays are values).
-SValue convertForType(const SValue &value, const struct ScriptType &type);
+SValue convertForType(const SValue &value, const struct ScriptType &type, ScriptBudget *budget = nullptr);
+// The same stored into `variable`. A value that needs no conversion is
+// copied in place (or moved, from a temporary), without a converted copy
+// in between: assignments run once per row.
+void assignConverted(SValue &variable, const SValue &value, const struct ScriptType &type, ScriptBudget *budget = nullptr);
+void assignConverted(SValue &variable, SValue &&value, const struct ScriptType &type, ScriptBudget *budget = nullptr);
 
 } // namespace Zemv
