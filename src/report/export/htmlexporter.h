@@ -33,6 +33,8 @@ private:
     bool writePositionedPage(ExportFile &file, const PreparedPage &page, int index, HtmlPictures &pictures);
     bool writeTablePage(ExportFile &file, const PreparedPage &page, int index, int pageCount, HtmlPictures &pictures);
     QString textContent(const PreparedPage &page, int index) const;
+    // textContent() in UTF-8, appended to `out`.
+    void appendTextContent(QByteArray &out, const PreparedPage &page, int index) const;
 
     HtmlExportOptions m_options;
 };

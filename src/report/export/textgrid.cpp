@@ -33,13 +33,35 @@ void drawRule(QString &rule, int from, int to)
     put(rule, to, QLatin1Char('+'));
 }
 
-QString rightTrimmed(QString s)
+qsizetype trimmedLength(QStringView s)
 {
     qsizetype n = s.size();
     while (n > 0 && s.at(n - 1).isSpace())
         --n;
-    s.truncate(n);
+    return n;
+}
+
+QString rightTrimmed(QString s)
+{
+    s.truncate(trimmedLength(s));
     return s;
+}
+
+// The one line of a plain ASCII text without line breaks or tabs (nearly
+// every cell), read from the page's bytes with its trailing blanks removed;
+// false for any other text.
+bool singleAsciiLine(QByteArrayView text, QString *line)
+{
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text.at(i);
+        if (quint8(c) >= 0x80 || c == '\r' || c == '\n' || c == '\t')
+            return false;
+        if (!(c == ' ' || (c >= '\t' && c <= '\r')))
+            n = i + 1;
+    }
+    *line = QString::fromLatin1(text.first(n));
+    return true;
 }
 
 } // namespace
@@ -113,12 +135,17 @@ TextGrid::RowLines TextGrid::layoutRow(const PreparedPage &page, const PageRow &
         cell.align = style.hAlign;
         cell.frame = m_frames ? style.frame.lines : 0;
         const int textWidth = std::max(1, cell.width - ((cell.frame & FrameLeft) ? 1 : 0));
-        QString text = PageRows::plainText(page, index);
-        text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        text.replace(QLatin1Char('\t'), QLatin1Char(' '));
-        for (const QString &line : text.split(QLatin1Char('\n'))) {
-            const QString trimmed = rightTrimmed(line);
-            cell.lines += style.wordWrap() ? wrap(trimmed, textWidth) : QStringList{trimmed};
+        QString single;
+        if (!style.isHtml() && singleAsciiLine(page.poolView(it.text), &single)) {
+            cell.lines = style.wordWrap() ? wrap(single, textWidth) : QStringList{single};
+        } else {
+            QString text = PageRows::plainText(page, index);
+            text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+            text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+            for (const QString &line : text.split(QLatin1Char('\n'))) {
+                const QString trimmed = rightTrimmed(line);
+                cell.lines += style.wordWrap() ? wrap(trimmed, textWidth) : QStringList{trimmed};
+            }
         }
         lineCount = std::max(lineCount, int(cell.lines.size()));
         cells.push_back(std::move(cell));
@@ -139,7 +166,7 @@ TextGrid::RowLines TextGrid::layoutRow(const PreparedPage &page, const PageRow &
             else if (cell.align == HAlign::Center)
                 pos = start + std::max(0, (room - int(s.size())) / 2);
             // Never over what is already on the line: keep one blank between.
-            const int used = int(rightTrimmed(line).size());
+            const int used = int(trimmedLength(line));
             if (pos < used + (used > 0 ? 1 : 0))
                 pos = used + (used > 0 ? 1 : 0);
             if (line.size() < pos)

@@ -7,6 +7,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -43,7 +44,10 @@ double daysFromDateTime(const QDateTime &dt)
     return daysFromDate(dt.date()) + daysFromTime(dt.time());
 }
 
-QDateTime dateTimeFromDays(double days)
+namespace {
+
+// A day count as its Julian day and the milliseconds into that day.
+void splitDays(double days, qint64 *julianDay, int *msecs)
 {
     // QDate's own range ends far inside this: beyond it the date is invalid.
     const double whole = std::floor(std::clamp(std::isnan(days) ? 0.0 : days, -1e12, 1e12));
@@ -55,7 +59,25 @@ QDateTime dateTimeFromDays(double days)
         ms -= 86400000;
         ++jd;
     }
-    return QDateTime(QDate::fromJulianDay(jd), QTime::fromMSecsSinceStartOfDay(int(ms)), Qt::UTC);
+    *julianDay = jd;
+    *msecs = int(ms);
+}
+
+void appendInt(QString &out, qint64 v)
+{
+    char buf[24];
+    const char *end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+    out += QLatin1StringView(buf, end - buf);
+}
+
+} // namespace
+
+QDateTime dateTimeFromDays(double days)
+{
+    qint64 jd;
+    int ms;
+    splitDays(days, &jd, &ms);
+    return QDateTime(QDate::fromJulianDay(jd), QTime::fromMSecsSinceStartOfDay(ms), Qt::UTC);
 }
 
 Value Value::fromVariant(const QVariant &v)
@@ -138,10 +160,10 @@ void Value::appendTo(QString &out) const
     switch (type) {
     case Null: return;
     case Bool: out += b ? QLatin1String("True") : QLatin1String("False"); return;
-    case Int: out += QString::number(i); return;
+    case Int: appendInt(out, i); return;
     case Float: {
         if (std::isfinite(f) && f == std::floor(f) && std::fabs(f) < 1e15)
-            out += QString::number(qint64(f));
+            appendInt(out, qint64(f));
         else
             out += QString::number(f, 'g', 15);
         return;
@@ -150,6 +172,36 @@ void Value::appendTo(QString &out) const
     case Date:
     case Time:
     case DateTime: {
+        // Every date cell of every row comes here: the parts are read once
+        // from the day count, without a QDateTime and a calendar look-up
+        // per part.
+        qint64 jd;
+        int ms;
+        splitDays(f, &jd, &ms);
+        const QDate day = QDate::fromJulianDay(jd);
+        int y = 0, m = 0, d = 0;
+        if (day.isValid())
+            day.getDate(&y, &m, &d);
+        if (day.isValid() && y >= 0 && y <= 9999) {
+            if (type != Time) {
+                append2(out, y / 100);
+                append2(out, y % 100);
+                out += QLatin1Char('-');
+                append2(out, m);
+                out += QLatin1Char('-');
+                append2(out, d);
+            }
+            if (type == DateTime)
+                out += QLatin1Char(' ');
+            if (type != Date) {
+                append2(out, ms / 3600000);
+                out += QLatin1Char(':');
+                append2(out, ms / 60000 % 60);
+                out += QLatin1Char(':');
+                append2(out, ms / 1000 % 60);
+            }
+            return;
+        }
         const QDateTime dt = dateTimeFromDays(f);
         if (type != Time) {
             const QDate d = dt.date();
