@@ -41,16 +41,16 @@ bool CsvExporter::appendAsciiField(QByteArrayView text)
         || text.contains('"') || text.contains('\n') || text.contains('\r')
         || (!text.isEmpty() && (isAsciiSpace(text.front()) || isAsciiSpace(text.back())));
     if (!quote) {
-        m_bytes.append(text);
+        m_bytes.append(text.data(), size_t(text.size()));
         return true;
     }
-    m_bytes.append('"');
+    m_bytes += '"';
     for (const char c : text) {
         if (c == '"')
-            m_bytes.append('"');
-        m_bytes.append(c);
+            m_bytes += '"';
+        m_bytes += c;
     }
-    m_bytes.append('"');
+    m_bytes += '"';
     return true;
 }
 
@@ -82,23 +82,23 @@ bool CsvExporter::writePage(const PreparedPage &page, int index, bool last)
         bool first = true;
         for (int object : row.objects) {
             if (!first)
-                m_bytes.append(m_separatorBytes);
+                m_bytes.append(m_separatorBytes.constData(), size_t(m_separatorBytes.size()));
             first = false;
             // Nearly every value is plain ASCII: it goes from the page's
             // bytes to the file's without being decoded and encoded again.
             const PreparedPage::Item &it = page.item(object);
             if (!styles[it.style].isHtml() && appendAsciiField(page.poolView(it.text)))
                 continue;
-            m_bytes.append(ExportFile::encode(field(PageRows::plainText(page, object), m_separator, m_options.quoteAll),
-                                              m_options.encoding));
+            m_bytes += ExportFile::encode(field(PageRows::plainText(page, object), m_separator, m_options.quoteAll),
+                                          m_options.encoding).toStdString();
         }
-        m_bytes.append("\r\n");
+        m_bytes += "\r\n";
         if (m_bytes.size() > 64 * 1024) {
-            m_file->writeBytes(m_bytes);
+            m_file->writeBytes(QByteArrayView(m_bytes.data(), qsizetype(m_bytes.size())));
             m_bytes.clear();
         }
     }
-    m_file->writeBytes(m_bytes);
+    m_file->writeBytes(QByteArrayView(m_bytes.data(), qsizetype(m_bytes.size())));
     m_bytes.clear();
     return true;
 }

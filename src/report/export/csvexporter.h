@@ -6,6 +6,7 @@
 #include "reportexporter.h"
 
 #include <memory>
+#include <string>
 
 namespace Zemv {
 
@@ -46,7 +47,7 @@ private:
     QString m_separator;
     QByteArray m_separatorBytes; // in the file's encoding
     bool m_separatorIsAscii = true;
-    QByteArray m_bytes;           // the page's lines in the file's encoding
+    std::string m_bytes;          // the page's lines in the file's encoding
 };
 
 } // namespace Zemv

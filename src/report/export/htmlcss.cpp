@@ -66,14 +66,14 @@ void appendNumber(QString &out, double v)
         out += largeNumber(v);
 }
 
-void appendNumber(QByteArray &out, double v)
+void appendNumber(std::string &out, double v)
 {
     char buf[24];
     char *const end = buf + sizeof buf;
     if (const char *p = formatHundredths(v, end))
-        out.append(p, end - p);
+        out.append(p, size_t(end - p));
     else
-        out += largeNumber(v).toLatin1();
+        out += largeNumber(v).toStdString();
 }
 
 QString number(double v)

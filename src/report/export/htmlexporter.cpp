@@ -43,14 +43,14 @@ QString boxStyle(const QRectF &r)
     return s;
 }
 
-void appendInt(QByteArray &out, int v)
+void appendInt(std::string &out, int v)
 {
     char buf[16];
     const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
-    out.append(buf, end - buf);
+    out.append(buf, size_t(end - buf));
 }
 
-void appendBoxStyle(QByteArray &s, const QRectF &r)
+void appendBoxStyle(std::string &s, const QRectF &r)
 {
     s += "left:";
     HtmlCss::appendNumber(s, r.left());
@@ -65,7 +65,7 @@ void appendBoxStyle(QByteArray &s, const QRectF &r)
 
 // Escaping::html() of an ASCII text, in bytes; false (nothing appended)
 // when the text holds anything else.
-bool appendAsciiHtml(QByteArray &out, QByteArrayView text)
+bool appendAsciiHtml(std::string &out, QByteArrayView text)
 {
     for (const char c : text)
         if (quint8(c) >= 0x80)
@@ -215,14 +215,14 @@ QString HtmlExporter::textContent(const PreparedPage &page, int index) const
     return out;
 }
 
-void HtmlExporter::appendTextContent(QByteArray &out, const PreparedPage &page, int index) const
+void HtmlExporter::appendTextContent(std::string &out, const PreparedPage &page, int index) const
 {
     const PreparedPage::Item &it = page.item(index);
     if (it.text == PreparedPage::noText)
         return;
     if (m_options.emptyLines && !page.report()->styles()[it.style].isHtml() && appendAsciiHtml(out, page.poolView(it.text)))
         return;
-    out += textContent(page, index).toUtf8();
+    out += textContent(page, index).toStdString();
 }
 
 void HtmlExporter::writeHead(ExportFile &file, const PreparedReport &report) const
@@ -259,8 +259,9 @@ bool HtmlExporter::writePositionedPage(ExportFile &file, const PreparedPage &pag
     const auto &sources = report.sources();
     // The page is built in the file's bytes (UTF-8): a text of a row goes
     // from the page's pool to the file without becoming a QString.
-    QByteArray out = QStringLiteral("<div class=\"zp\" id=\"page%1\" style=\"width:%2;height:%3\">\n")
-                         .arg(index + 1).arg(px(page.size().width()), px(page.size().height())).toUtf8();
+    std::string out = QStringLiteral("<div class=\"zp\" id=\"page%1\" style=\"width:%2;height:%3\">\n")
+                         .arg(index + 1).arg(px(page.size().width()), px(page.size().height())).toStdString();
+    out.reserve(size_t(chunkSize) + 4096);
     for (int i = 0; i < page.objectCount(); ++i) {
         const PreparedPage::Item &it = page.item(i);
         const PreparedSource &src = sources[it.source];
@@ -294,7 +295,7 @@ bool HtmlExporter::writePositionedPage(ExportFile &file, const PreparedPage &pag
                 const QSizeF inner = swap ? QSizeF(r.height(), r.width()) : r.size();
                 const QRectF box((r.width() - inner.width()) / 2, (r.height() - inner.height()) / 2, inner.width(), inner.height());
                 out += QStringLiteral("<div style=\"%1\"><div class=\"s%2\" style=\"position:absolute;box-sizing:border-box;%3;transform:rotate(-%4deg)\">%5</div></div>\n")
-                           .arg(boxStyle(r)).arg(it.style).arg(boxStyle(box)).arg(rotation).arg(content).toUtf8();
+                           .arg(boxStyle(r)).arg(it.style).arg(boxStyle(box)).arg(rotation).arg(content).toStdString();
             }
             break;
         }
@@ -315,25 +316,25 @@ bool HtmlExporter::writePositionedPage(ExportFile &file, const PreparedPage &pag
             const QImage &image = report.pictures()[it.picture];
             const QRectF target = pictureTarget(image, style, r).translated(-r.topLeft());
             out += QStringLiteral("<div style=\"%1\"><img src=\"%2\" alt=\"\" style=\"position:absolute;%3\"></div>\n")
-                       .arg(css, Escaping::html(name), boxStyle(target)).toUtf8();
+                       .arg(css, Escaping::html(name), boxStyle(target)).toStdString();
             break;
         }
         case ObjectKind::Line:
-            out += lineElement(it, style).toUtf8();
+            out += lineElement(it, style).toStdString();
             break;
         case ObjectKind::Shape:
-            out += shapeElement(r, style).toUtf8();
+            out += shapeElement(r, style).toStdString();
             break;
         default:
             break;
         }
         if (out.size() > chunkSize) {
-            file.writeBytes(out);
+            file.writeBytes(QByteArrayView(out.data(), qsizetype(out.size())));
             out.clear();
         }
     }
     out += "</div>\n";
-    file.writeBytes(out);
+    file.writeBytes(QByteArrayView(out.data(), qsizetype(out.size())));
     return true;
 }
 

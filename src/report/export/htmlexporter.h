@@ -3,6 +3,8 @@
 #include "exportoptions.h"
 #include "reportexporter.h"
 
+#include <string>
+
 namespace Zemv {
 
 class ExportFile;
@@ -34,7 +36,7 @@ private:
     bool writeTablePage(ExportFile &file, const PreparedPage &page, int index, int pageCount, HtmlPictures &pictures);
     QString textContent(const PreparedPage &page, int index) const;
     // textContent() in UTF-8, appended to `out`.
-    void appendTextContent(QByteArray &out, const PreparedPage &page, int index) const;
+    void appendTextContent(std::string &out, const PreparedPage &page, int index) const;
 
     HtmlExportOptions m_options;
 };

@@ -86,7 +86,7 @@ std::vector<PageRow> PageRows::build(const PreparedPage &page, int pageIndex, in
         const QRectF r = objectRect(page, i);
         const bool maybeEnclosure = m_selection.dropEnclosures
             && (src.kind == ObjectKind::Shape
-                || (src.kind == ObjectKind::Text && (it.text == PreparedPage::noText || page.poolUtf8(it.text).isEmpty())));
+                || (src.kind == ObjectKind::Text && page.poolView(it.text).isEmpty()));
         hasEnclosureCandidates = hasEnclosureCandidates || maybeEnclosure;
         entries.push_back({i, r, src.kind == ObjectKind::Line ? 1 : 0, maybeEnclosure});
     }

@@ -19,8 +19,8 @@ const qint64 baseJulian = QDate(1899, 12, 30).toJulianDay();
 
 void append2(QString &out, int v)
 {
-    out += QChar(u'0' + (v / 10) % 10);
-    out += QChar(u'0' + v % 10);
+    const QChar digits[2] = {QChar(u'0' + (v / 10) % 10), QChar(u'0' + v % 10)};
+    out.append(digits, 2);
 }
 } // namespace
 
