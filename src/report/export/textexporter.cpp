@@ -103,7 +103,8 @@ bool TextExporter::write(const PreparedReport &report, const QString &path)
             for (const QString &line : rl.lines) {
                 if (line.isEmpty() && !m_options.emptyLines)
                     continue;
-                out += line + eol;
+                out += line;
+                out += eol;
             }
             pendingRule = rl.bottomRule;
             if (out.size() > 32 * 1024) {
