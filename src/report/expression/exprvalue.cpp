@@ -342,38 +342,49 @@ QString formatSection(const Section &sec, double v, bool negative, const QLocale
 {
     if (!sec.hasDigits)
         return sec.prefix;
-    QString num = QString::number(std::fabs(v), 'f', sec.maxFrac);
-    QString ip = num, fp;
-    const int nd = int(num.indexOf(QLatin1Char('.')));
+    // A number of every row of a report goes through here: the parts are
+    // views of the one formatted number, written once into the result.
+    const QString num = QString::number(std::fabs(v), 'f', sec.maxFrac);
+    QStringView ip(num), fp;
+    const qsizetype nd = num.indexOf(QLatin1Char('.'));
     if (nd >= 0) {
-        ip = num.left(nd);
-        fp = num.mid(nd + 1);
+        ip = QStringView(num).left(nd);
+        fp = QStringView(num).mid(nd + 1);
     }
     while (fp.size() > sec.minFrac && fp.endsWith(QLatin1Char('0')))
         fp.chop(1);
     if (ip == QLatin1String("0") && sec.minInt == 0)
-        ip.clear();
-    while (ip.size() < sec.minInt)
-        ip.prepend(QLatin1Char('0'));
-    if (sec.thousands && ip.size() > 3) {
-        QString g;
-        int cnt = 0;
-        for (int k = int(ip.size()) - 1; k >= 0; --k) {
-            g.prepend(ip.at(k));
-            if (++cnt % 3 == 0 && k > 0)
-                g.prepend(locale.groupSeparator());
-        }
-        ip = g;
-    }
-    QString body = ip;
-    if (!fp.isEmpty())
-        body += locale.decimalPoint() + fp;
-    if (body.isEmpty())
-        body = QStringLiteral("0");
-    QString out = sec.prefix;
+        ip = {};
+    // The whole part with its leading zeros: `pad` zeros, then ip.
+    const qsizetype pad = std::max<qsizetype>(0, sec.minInt - ip.size());
+    const qsizetype whole = pad + ip.size();
+    const auto digitAt = [&](qsizetype k) { return k < pad ? QChar(QLatin1Char('0')) : ip.at(k - pad); };
+    QString out;
+    out.reserve(sec.prefix.size() + sec.suffix.size() + whole + whole / 3 + fp.size() + 4);
     if (negative)
-        out.prepend(QLatin1Char('-'));
-    return out + body + sec.suffix;
+        out += QLatin1Char('-');
+    out += sec.prefix;
+    const qsizetype bodyStart = out.size();
+    if (sec.thousands && whole > 3) {
+        const QString separator = locale.groupSeparator();
+        for (qsizetype k = 0; k < whole; ++k) {
+            if (k > 0 && (whole - k) % 3 == 0)
+                out += separator;
+            out += digitAt(k);
+        }
+    } else {
+        for (qsizetype k = 0; k < pad; ++k)
+            out += QLatin1Char('0');
+        out += ip;
+    }
+    if (!fp.isEmpty()) {
+        out += locale.decimalPoint();
+        out += fp;
+    }
+    if (out.size() == bodyStart)
+        out += QLatin1Char('0');
+    out += sec.suffix;
+    return out;
 }
 
 // The sections of a format, read once: a report formats every row's value
