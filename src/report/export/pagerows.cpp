@@ -58,8 +58,19 @@ bool ObjectSelection::accepts(const PreparedSource &source, int pageIndex, int p
 
 QRectF PageRows::objectRect(const PreparedPage &page, int index)
 {
+    // QRectF::normalized(), written out: rows sort and place by it, object
+    // after object.
     const PreparedPage::Item &it = page.item(index);
-    return QRectF(it.x, it.y, it.w, it.h).normalized();
+    double x = it.x, y = it.y, w = it.w, h = it.h;
+    if (w < 0) {
+        x += w;
+        w = -w;
+    }
+    if (h < 0) {
+        y += h;
+        h = -h;
+    }
+    return QRectF(x, y, w, h);
 }
 
 QString PageRows::plainText(const PreparedPage &page, int index)
