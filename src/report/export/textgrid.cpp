@@ -149,6 +149,8 @@ bool TextGrid::layoutSingleLineRow(const PreparedPage &page, const PageRow &row,
         pieces.append({col, width, style.hAlign, text.first(n)});
     }
     QString line;
+    // Room for the row as laid out, so that it grows without reallocating.
+    line.reserve(pieces.back().col + pieces.back().width + 32);
     for (const Piece &piece : pieces) {
         if (piece.text.isEmpty())
             continue;
