@@ -15,6 +15,7 @@
 # on time.
 #
 #   bench/export/run.sh [SIZES...]        (default: 10000 100000)
+#   ZEMV_BENCH_TEXT_ONLY=1 bench/export/run.sh 1000000   (CSV, text and HTML only)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
@@ -82,6 +83,11 @@ for n in "${sizes[@]}"; do
     [[ -n ${first[$fmt]:-} ]] || first[$fmt]=$m
     echo "   peak memory vs the first size: $(/usr/bin/python3 -c "import sys; print('%.2fx' % (int(sys.argv[1]) / int(sys.argv[2])))" "$m" "${first[$fmt]}")"
   done
+
+  if [[ ${ZEMV_BENCH_TEXT_ONLY:-0} == 1 ]]; then
+    rm -f "$db"
+    continue
+  fi
 
   # Tabular PDF: ours, the floor under it, ReportLab.
   read -r t m c < <(measure "$bin" render "$root/bench/report/sched.fr3" -o "$work/tab.pdf" --sqlite "$db" --dataset "Sched=$query")

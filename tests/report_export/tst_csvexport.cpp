@@ -4,6 +4,7 @@
 
 #include <report/export/cellvalue.h>
 #include <report/export/csvexporter.h>
+#include <report/export/exportfile.h>
 
 using namespace Zemv;
 
@@ -59,6 +60,49 @@ private slots:
         QFETCH(bool, quoteAll);
         QFETCH(QString, expected);
         QCOMPARE(CsvExporter::field(value, separator, quoteAll), expected);
+    }
+
+    // A value written into the file is field() of it, byte for byte, whichever
+    // way the exporter writes it (plain ASCII goes from the page's bytes).
+    void fileValue_data()
+    {
+        field_data();
+        QTest::newRow("tab first defused") << "\tx" << "," << false << "";
+        QTest::newRow("carriage return inside") << "a\rb" << "," << false << "";
+        QTest::newRow("trailing blank") << "a " << "," << false << "";
+        QTest::newRow("trailing tab") << "a\t" << "," << false << "";
+        QTest::newRow("at sign defused") << "@x" << "," << false << "";
+        QTest::newRow("plus number stays") << "+3" << "," << false << "";
+        QTest::newRow("minus word defused") << "-x" << "," << false << "";
+        QTest::newRow("non-ASCII inside") << "Zürich" << "," << false << "";
+        QTest::newRow("no-break space first is an edge blank") << "\u00a0a" << "," << false << "";
+        QTest::newRow("non-ASCII separator") << "a\u00a7b" << "\u00a7" << false << "";
+        QTest::newRow("two-character separator") << "a;;b" << ";;" << false << "";
+        QTest::newRow("quote all with quotes") << "a\"b" << "," << true << "";
+    }
+    void fileValue()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, separator);
+        QFETCH(bool, quoteAll);
+        for (const TextEncoding encoding : {TextEncoding::Utf8, TextEncoding::Windows1252}) {
+            PreparedReport report;
+            ExportTest::Builder b(report);
+            PreparedPage *page = b.addPage();
+            b.addText(page, {0, 0, 100, 20}, value);
+            b.addText(page, {100, 0, 100, 20}, QStringLiteral("end"));
+            CsvExporter exporter;
+            CsvExportOptions o;
+            o.separator = separator;
+            o.quoteAll = quoteAll;
+            o.encoding = encoding;
+            exporter.setOptions(o);
+            const QString path = ZemvTest::makeTempFolder() + QStringLiteral("/value.csv");
+            QVERIFY(exporter.exportReport(report, path));
+            const QString line = CsvExporter::field(value, separator, quoteAll) + separator
+                + CsvExporter::field(QStringLiteral("end"), separator, quoteAll) + QStringLiteral("\r\n");
+            QCOMPARE(ZemvTest::readFile(path), ExportFile::encode(line, encoding));
+        }
     }
 
     // Every data row re-read equals the data, the formula-like notes defused.

@@ -70,6 +70,39 @@ private slots:
         QCOMPARE(int(html.count(QRegularExpression(QStringLiteral("id=\"page\\d\"")))), 2);
     }
 
+    // What a positioned text object holds: every character escaped or
+    // dropped by the same rules, ASCII or not, blank lines as the option says.
+    void textContent_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("emptyLines");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("markup characters") << "a&b<c>\"d'" << true << "a&amp;b&lt;c&gt;&quot;d&#39;";
+        QTest::newRow("control characters dropped") << "a\x01" "b\x7f" "c" << true << "abc";
+        QTest::newRow("tab and line breaks kept") << "a\tb\r\nc" << true << "a\tb\r\nc";
+        QTest::newRow("non-ASCII with markup") << "Zürich & Ł" << true << "Zürich &amp; Ł";
+        QTest::newRow("blank lines kept") << "a\n\nb" << true << "a\n\nb";
+        QTest::newRow("blank lines dropped") << "a\n \nb" << false << "a\nb";
+        QTest::newRow("empty") << "" << true << "";
+    }
+    void textContent()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, emptyLines);
+        QFETCH(QString, expected);
+        PreparedReport report;
+        ExportTest::Builder b(report);
+        b.addText(b.addPage(), {40, 40, 200, 20}, text);
+        HtmlExporter exporter;
+        HtmlExportOptions o;
+        o.emptyLines = emptyLines;
+        exporter.setOptions(o);
+        const QString path = ZemvTest::makeTempFolder() + QStringLiteral("/t.html");
+        QVERIFY(exporter.exportReport(report, path));
+        const QString html = QString::fromUtf8(ZemvTest::readFile(path));
+        QVERIFY2(html.contains(QStringLiteral("px;height:20px\">") + expected + QStringLiteral("</div>\n")), qPrintable(html.right(300)));
+    }
+
     // Each picture once as a JPEG beside the page, referenced wherever it is placed.
     void picturesBeside()
     {

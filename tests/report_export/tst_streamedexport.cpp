@@ -7,6 +7,7 @@
 
 #include <report/export/exportregistry.h>
 #include <report/export/reportexporter.h>
+#include <report/export/textexporter.h>
 #include <report/model/report.h>
 
 #include <QDir>
@@ -43,11 +44,17 @@ void TestStreamedExport::sameFileAsPrepared_data()
     QTest::addColumn<QString>("format");
     QTest::addColumn<bool>("threaded");
     QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("headersFooters"); // of the plain text export
+    const int every = int(HeaderFooterMode::EveryPage);
     for (const char *format : {"CSV", "Txt", "HTML", "RTF", "XML", "PNG"}) {
-        QTest::addRow("%s, one page, one thread", format) << QString::fromLatin1(format) << false << 5;
-        QTest::addRow("%s, many pages, one thread", format) << QString::fromLatin1(format) << false << 150;
-        QTest::addRow("%s, many pages, preparation in a worker", format) << QString::fromLatin1(format) << true << 150;
+        QTest::addRow("%s, one page, one thread", format) << QString::fromLatin1(format) << false << 5 << every;
+        QTest::addRow("%s, many pages, one thread", format) << QString::fromLatin1(format) << false << 150 << every;
+        QTest::addRow("%s, many pages, preparation in a worker", format) << QString::fromLatin1(format) << true << 150 << every;
     }
+    // The text grid is measured from every page: counted as pages are set
+    // aside, or read back where the last page decides what counts.
+    QTest::addRow("Txt, headers and footers once") << QStringLiteral("Txt") << true << 150 << int(HeaderFooterMode::Once);
+    QTest::addRow("Txt, no headers and footers") << QStringLiteral("Txt") << true << 150 << int(HeaderFooterMode::None);
 }
 
 void TestStreamedExport::sameFileAsPrepared()
@@ -55,18 +62,28 @@ void TestStreamedExport::sameFileAsPrepared()
     QFETCH(QString, format);
     QFETCH(bool, threaded);
     QFETCH(int, rows);
+    QFETCH(int, headersFooters);
+    auto setOptions = [&](ReportExporter *exporter) {
+        if (auto *text = dynamic_cast<TextExporter *>(exporter)) {
+            TextExportOptions o;
+            o.headersFooters = HeaderFooterMode(headersFooters);
+            text->setOptions(o);
+        }
+    };
     const ExportTest::Table table = ExportTest::sampleTable(rows);
     const QString folder = ZemvTest::makeTempFolder();
 
     PreparedReport prepared;
     QVERIFY(ExportTest::prepareTable(table, &prepared));
     auto whole = ExportRegistry::create(format);
+    setOptions(whole.get());
     const QString wholePath = folder + QStringLiteral("/whole/out.") + whole->fileExtension();
     QVERIFY2(whole->exportReport(prepared, wholePath), qPrintable(whole->errorString()));
 
     Report report;
     ExportTest::buildTableReport(table, report);
     auto streamed = ExportRegistry::create(format);
+    setOptions(streamed.get());
     streamed->setThreaded(threaded);
     streamed->setDocumentTitle(QStringLiteral("Dispatch list"));
     const QString streamedPath = folder + QStringLiteral("/streamed/out.") + streamed->fileExtension();

@@ -3,6 +3,7 @@
 #include "zemvtest.h"
 
 #include <report/export/textexporter.h>
+#include <report/export/pagerows.h>
 #include <report/export/textgrid.h>
 
 using namespace Zemv;
@@ -119,6 +120,63 @@ private slots:
             want.replace(QRegularExpression(QStringLiteral(" +")), QStringLiteral(" "));
             QCOMPARE(shape, want);
         }
+    }
+
+    // A row of one-line ASCII cells is put together from the page's bytes;
+    // the same cells followed by one that is not plain ASCII go the general
+    // way. Both must place the shared cells alike.
+    void singleLineRows_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<int>("align"); // of every cell
+        QTest::addColumn<bool>("wordWrap");
+        QTest::newRow("left cells") << QStringList{"Alpha", "Beta", "Gamma"} << int(HAlign::Left) << true;
+        QTest::newRow("right aligned") << QStringList{"12.50", "7", "1,234.00"} << int(HAlign::Right) << true;
+        QTest::newRow("centred") << QStringList{"ab", "abcdef", "x"} << int(HAlign::Center) << true;
+        QTest::newRow("overflow pushes right") << QStringList{"A rather long description", "Next", "Last"} << int(HAlign::Left) << false;
+        QTest::newRow("empty cell between") << QStringList{"Alpha", "", "Gamma"} << int(HAlign::Right) << true;
+        QTest::newRow("trailing blanks and form feed") << QStringList{"abc   ", "d\f", " e"} << int(HAlign::Left) << true;
+        QTest::newRow("too long to fit wraps") << QStringList{"one two three four five six", "b", "c"} << int(HAlign::Left) << true;
+        QTest::newRow("markup characters") << QStringList{"a<b>&c", "\"q\"", "'"} << int(HAlign::Left) << true;
+    }
+    void singleLineRows()
+    {
+        QFETCH(QStringList, texts);
+        QFETCH(int, align);
+        QFETCH(bool, wordWrap);
+        PreparedReport report;
+        ExportTest::Builder b(report);
+        PreparedStyle style = ExportTest::Builder::textStyle(HAlign(align));
+        if (!wordWrap)
+            style.flags = 0;
+        auto addRow = [&](PreparedPage *page, bool withOther) {
+            for (int i = 0; i < texts.size(); ++i)
+                b.addText(page, QRectF(i * 70, 0, 70, 20), texts.at(i), BandKind::MasterData, style);
+            if (withOther)
+                b.addText(page, QRectF(700, 0, 70, 20), QStringLiteral("Zürich"), BandKind::MasterData,
+                          ExportTest::Builder::textStyle());
+        };
+        PreparedPage *plain = b.addPage();
+        addRow(plain, false);
+        PreparedPage *mixed = b.addPage();
+        addRow(mixed, true);
+        const PageRows rows{ObjectSelection()};
+        const TextGrid grid(7, 0, false);
+        const std::vector<PageRow> plainRows = rows.build(*plain, 0, 2);
+        const std::vector<PageRow> mixedRows = rows.build(*mixed, 1, 2);
+        QCOMPARE(plainRows.size(), size_t(1));
+        QCOMPARE(mixedRows.size(), size_t(1));
+        const QStringList fast = grid.layoutRow(*plain, plainRows.front()).lines;
+        QStringList full = grid.layoutRow(*mixed, mixedRows.front()).lines;
+        QVERIFY(!full.isEmpty() && full.first().endsWith(QStringLiteral(" Zürich")));
+        // Take the extra cell off again: what is left is the plain row.
+        full.first() = full.first().chopped(6);
+        while (full.first().endsWith(QLatin1Char(' ')))
+            full.first().chop(1);
+        QStringList fastTrimmed = fast;
+        while (!fastTrimmed.isEmpty() && fastTrimmed.first().endsWith(QLatin1Char(' ')))
+            fastTrimmed.first().chop(1);
+        QCOMPARE(fastTrimmed, full);
     }
 
     // A text wider than its place pushes its neighbour right; nothing is cut.

@@ -6,6 +6,7 @@
 #include "reportexporter.h"
 
 #include <memory>
+#include <string>
 
 namespace Zemv {
 
@@ -36,11 +37,17 @@ protected:
     bool endPages(const PreparedReport &report, const QString &path, bool ok) override;
 
 private:
+    // Appends an ASCII value as field() would write it; false (nothing
+    // appended) for a value that needs the full rules.
+    bool appendAsciiField(QByteArrayView text);
+
     CsvExportOptions m_options;
     std::unique_ptr<ExportFile> m_file; // while pages are written
     std::unique_ptr<PageRows> m_rows;
     QString m_separator;
-    QString m_line;
+    QByteArray m_separatorBytes; // in the file's encoding
+    bool m_separatorIsAscii = true;
+    std::string m_bytes;          // the page's lines in the file's encoding
 };
 
 } // namespace Zemv

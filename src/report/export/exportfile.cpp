@@ -107,7 +107,7 @@ void ExportFile::writeAscii(const char *text)
         flush();
 }
 
-void ExportFile::writeBytes(const QByteArray &bytes)
+void ExportFile::writeBytes(QByteArrayView bytes)
 {
     if (!m_open)
         return;

@@ -3,6 +3,7 @@
 #include "exportoptions.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QSaveFile>
 #include <QString>
 #include <QStringView>
@@ -22,7 +23,7 @@ public:
     void write(QStringView text);
     void write(const QString &text) { write(QStringView(text)); }
     void writeAscii(const char *text); // ASCII markup, no encoding needed
-    void writeBytes(const QByteArray &bytes);
+    void writeBytes(QByteArrayView bytes); // already in the file's encoding
     // Publishes the file; false with errorString() when anything failed.
     bool commit();
     // Drops the temporary file; the target stays as it was.

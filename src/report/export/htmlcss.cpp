@@ -11,42 +11,69 @@
 
 namespace Zemv::HtmlCss {
 
-void appendNumber(QString &out, double v)
+namespace {
+
+// Writes number(v) into `buf` from its end; returns where the text starts,
+// or nullptr for a value too large for whole hundredths.
+char *formatHundredths(double v, char *end)
 {
     const double hundredths = std::round(v * 100);
     // Every box of every row goes through here: whole hundredths are
     // written from the integer, digit by digit, the same text the double's
     // own formatting gives (below 10^13 the double nearest k/100 prints as
     // k/100) without its cost.
-    if (std::fabs(hundredths) < 1e15) {
-        const bool negative = hundredths < 0;
-        quint64 u = quint64(std::fabs(hundredths));
-        char buf[24];
-        char *const end = buf + sizeof buf;
-        char *p = end;
-        const int fraction = int(u % 100);
-        u /= 100;
-        if (fraction) {
-            if (fraction % 10)
-                *--p = char('0' + fraction % 10);
-            *--p = char('0' + fraction / 10);
-            *--p = '.';
-        }
-        do {
-            *--p = char('0' + u % 10);
-            u /= 10;
-        } while (u);
-        if (negative)
-            *--p = '-';
-        out.append(QLatin1String(p, end - p));
-        return;
+    if (!(std::fabs(hundredths) < 1e15))
+        return nullptr;
+    const bool negative = hundredths < 0;
+    quint64 u = quint64(std::fabs(hundredths));
+    char *p = end;
+    const int fraction = int(u % 100);
+    u /= 100;
+    if (fraction) {
+        if (fraction % 10)
+            *--p = char('0' + fraction % 10);
+        *--p = char('0' + fraction / 10);
+        *--p = '.';
     }
-    QString s = QString::number(hundredths / 100, 'f', 2);
+    do {
+        *--p = char('0' + u % 10);
+        u /= 10;
+    } while (u);
+    if (negative)
+        *--p = '-';
+    return p;
+}
+
+QString largeNumber(double v)
+{
+    QString s = QString::number(std::round(v * 100) / 100, 'f', 2);
     while (s.endsWith(QLatin1Char('0')))
         s.chop(1);
     if (s.endsWith(QLatin1Char('.')))
         s.chop(1);
-    out += s == QLatin1String("-0") ? QStringLiteral("0") : s;
+    return s == QLatin1String("-0") ? QStringLiteral("0") : s;
+}
+
+} // namespace
+
+void appendNumber(QString &out, double v)
+{
+    char buf[24];
+    char *const end = buf + sizeof buf;
+    if (const char *p = formatHundredths(v, end))
+        out.append(QLatin1String(p, end - p));
+    else
+        out += largeNumber(v);
+}
+
+void appendNumber(std::string &out, double v)
+{
+    char buf[24];
+    char *const end = buf + sizeof buf;
+    if (const char *p = formatHundredths(v, end))
+        out.append(p, size_t(end - p));
+    else
+        out += largeNumber(v).toStdString();
 }
 
 QString number(double v)

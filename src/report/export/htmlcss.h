@@ -4,6 +4,8 @@
 #include <QFont>
 #include <QString>
 
+#include <string>
+
 namespace Zemv {
 
 struct PreparedStyle;
@@ -26,6 +28,7 @@ QString color(const QColor &c);
 QString number(double v);
 // number(v) appended to `out`.
 void appendNumber(QString &out, double v);
+void appendNumber(std::string &out, double v); // the exporters' byte buffers
 // The font-family value: the layout's family, the face pages are drawn with,
 // the fallback faces and a generic family.
 QString fontFamily(const QFont &font);

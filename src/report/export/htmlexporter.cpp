@@ -9,6 +9,7 @@
 #include "report/model/htmltext.h"
 #include "report/preparation/preparedreport.h"
 
+#include <charconv>
 #include <cmath>
 
 namespace Zemv {
@@ -40,6 +41,49 @@ QString boxStyle(const QRectF &r)
     HtmlCss::appendNumber(s, r.height());
     s += QLatin1String("px");
     return s;
+}
+
+void appendInt(std::string &out, int v)
+{
+    char buf[16];
+    const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+    out.append(buf, size_t(end - buf));
+}
+
+void appendBoxStyle(std::string &s, const QRectF &r)
+{
+    s += "left:";
+    HtmlCss::appendNumber(s, r.left());
+    s += "px;top:";
+    HtmlCss::appendNumber(s, r.top());
+    s += "px;width:";
+    HtmlCss::appendNumber(s, r.width());
+    s += "px;height:";
+    HtmlCss::appendNumber(s, r.height());
+    s += "px";
+}
+
+// Escaping::html() of an ASCII text, in bytes; false (nothing appended)
+// when the text holds anything else.
+bool appendAsciiHtml(std::string &out, QByteArrayView text)
+{
+    for (const char c : text)
+        if (quint8(c) >= 0x80)
+            return false;
+    for (const char c : text) {
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&#39;"; break;
+        case '\t': case '\n': case '\r': out += c; break;
+        default:
+            if (c >= 0x20 && c != 0x7f)
+                out += c;
+        }
+    }
+    return true;
 }
 
 QString removeBlankLines(const QString &text)
@@ -171,6 +215,16 @@ QString HtmlExporter::textContent(const PreparedPage &page, int index) const
     return out;
 }
 
+void HtmlExporter::appendTextContent(std::string &out, const PreparedPage &page, int index) const
+{
+    const PreparedPage::Item &it = page.item(index);
+    if (it.text == PreparedPage::noText)
+        return;
+    if (m_options.emptyLines && !page.report()->styles()[it.style].isHtml() && appendAsciiHtml(out, page.poolView(it.text)))
+        return;
+    out += textContent(page, index).toStdString();
+}
+
 void HtmlExporter::writeHead(ExportFile &file, const PreparedReport &report) const
 {
     QString head = QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n");
@@ -203,8 +257,11 @@ bool HtmlExporter::writePositionedPage(ExportFile &file, const PreparedPage &pag
     const PreparedReport &report = *page.report();
     const auto &styles = report.styles();
     const auto &sources = report.sources();
-    QString out = QStringLiteral("<div class=\"zp\" id=\"page%1\" style=\"width:%2;height:%3\">\n")
-                      .arg(index + 1).arg(px(page.size().width()), px(page.size().height()));
+    // The page is built in the file's bytes (UTF-8): a text of a row goes
+    // from the page's pool to the file without becoming a QString.
+    std::string out = QStringLiteral("<div class=\"zp\" id=\"page%1\" style=\"width:%2;height:%3\">\n")
+                         .arg(index + 1).arg(px(page.size().width()), px(page.size().height())).toStdString();
+    out.reserve(size_t(chunkSize) + 4096);
     for (int i = 0; i < page.objectCount(); ++i) {
         const PreparedPage::Item &it = page.item(i);
         const PreparedSource &src = sources[it.source];
@@ -214,27 +271,31 @@ bool HtmlExporter::writePositionedPage(ExportFile &file, const PreparedPage &pag
         const QRectF r = QRectF(it.x, it.y, it.w, it.h).normalized();
         switch (src.kind) {
         case ObjectKind::Text: {
-            QString content = textContent(page, i);
-            if (style.vAlign != VAlign::Top)
-                content = QStringLiteral("<span>") + content + QStringLiteral("</span>");
             const int rotation = ((style.rotation % 360) + 360) % 360;
             if (rotation == 0) {
                 // Appended rather than through arg(): one for every text of every row.
-                out += QLatin1String("<div class=\"s");
-                out += QString::number(it.style);
-                out += QLatin1String("\" style=\"");
-                out += boxStyle(r);
-                out += QLatin1String("\">");
-                out += content;
-                out += QLatin1String("</div>\n");
+                out += "<div class=\"s";
+                appendInt(out, it.style);
+                out += "\" style=\"";
+                appendBoxStyle(out, r);
+                out += "\">";
+                if (style.vAlign != VAlign::Top)
+                    out += "<span>";
+                appendTextContent(out, page, i);
+                if (style.vAlign != VAlign::Top)
+                    out += "</span>";
+                out += "</div>\n";
             } else {
+                QString content = textContent(page, i);
+                if (style.vAlign != VAlign::Top)
+                    content = QStringLiteral("<span>") + content + QStringLiteral("</span>");
                 // The text box turns about its centre; for quarter turns its
                 // sides swap so that the turned box covers the object.
                 const bool swap = rotation == 90 || rotation == 270;
                 const QSizeF inner = swap ? QSizeF(r.height(), r.width()) : r.size();
                 const QRectF box((r.width() - inner.width()) / 2, (r.height() - inner.height()) / 2, inner.width(), inner.height());
                 out += QStringLiteral("<div style=\"%1\"><div class=\"s%2\" style=\"position:absolute;box-sizing:border-box;%3;transform:rotate(-%4deg)\">%5</div></div>\n")
-                           .arg(boxStyle(r)).arg(it.style).arg(boxStyle(box)).arg(rotation).arg(content);
+                           .arg(boxStyle(r)).arg(it.style).arg(boxStyle(box)).arg(rotation).arg(content).toStdString();
             }
             break;
         }
@@ -255,25 +316,25 @@ bool HtmlExporter::writePositionedPage(ExportFile &file, const PreparedPage &pag
             const QImage &image = report.pictures()[it.picture];
             const QRectF target = pictureTarget(image, style, r).translated(-r.topLeft());
             out += QStringLiteral("<div style=\"%1\"><img src=\"%2\" alt=\"\" style=\"position:absolute;%3\"></div>\n")
-                       .arg(css, Escaping::html(name), boxStyle(target));
+                       .arg(css, Escaping::html(name), boxStyle(target)).toStdString();
             break;
         }
         case ObjectKind::Line:
-            out += lineElement(it, style);
+            out += lineElement(it, style).toStdString();
             break;
         case ObjectKind::Shape:
-            out += shapeElement(r, style);
+            out += shapeElement(r, style).toStdString();
             break;
         default:
             break;
         }
         if (out.size() > chunkSize) {
-            file.write(out);
+            file.writeBytes(QByteArrayView(out.data(), qsizetype(out.size())));
             out.clear();
         }
     }
-    out += QStringLiteral("</div>\n");
-    file.write(out);
+    out += "</div>\n";
+    file.writeBytes(QByteArrayView(out.data(), qsizetype(out.size())));
     return true;
 }
 

@@ -3,6 +3,8 @@
 #include "exportoptions.h"
 #include "reportexporter.h"
 
+#include <string>
+
 namespace Zemv {
 
 class ExportFile;
@@ -33,6 +35,8 @@ private:
     bool writePositionedPage(ExportFile &file, const PreparedPage &page, int index, HtmlPictures &pictures);
     bool writeTablePage(ExportFile &file, const PreparedPage &page, int index, int pageCount, HtmlPictures &pictures);
     QString textContent(const PreparedPage &page, int index) const;
+    // textContent() in UTF-8, appended to `out`.
+    void appendTextContent(std::string &out, const PreparedPage &page, int index) const;
 
     HtmlExportOptions m_options;
 };

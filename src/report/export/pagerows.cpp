@@ -58,8 +58,19 @@ bool ObjectSelection::accepts(const PreparedSource &source, int pageIndex, int p
 
 QRectF PageRows::objectRect(const PreparedPage &page, int index)
 {
+    // QRectF::normalized(), written out: rows sort and place by it, object
+    // after object.
     const PreparedPage::Item &it = page.item(index);
-    return QRectF(it.x, it.y, it.w, it.h).normalized();
+    double x = it.x, y = it.y, w = it.w, h = it.h;
+    if (w < 0) {
+        x += w;
+        w = -w;
+    }
+    if (h < 0) {
+        y += h;
+        h = -h;
+    }
+    return QRectF(x, y, w, h);
 }
 
 QString PageRows::plainText(const PreparedPage &page, int index)
@@ -86,16 +97,20 @@ std::vector<PageRow> PageRows::build(const PreparedPage &page, int pageIndex, in
         const QRectF r = objectRect(page, i);
         const bool maybeEnclosure = m_selection.dropEnclosures
             && (src.kind == ObjectKind::Shape
-                || (src.kind == ObjectKind::Text && (it.text == PreparedPage::noText || page.poolUtf8(it.text).isEmpty())));
+                || (src.kind == ObjectKind::Text && page.poolView(it.text).isEmpty()));
         hasEnclosureCandidates = hasEnclosureCandidates || maybeEnclosure;
         entries.push_back({i, r, src.kind == ObjectKind::Line ? 1 : 0, maybeEnclosure});
     }
 
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
+    // Bands print top down and their objects mostly left to right: a page
+    // that is in order already needs no sorting (nor its buffer).
+    const auto topThenLeft = [](const Entry &a, const Entry &b) {
         if (a.rect.top() != b.rect.top())
             return a.rect.top() < b.rect.top();
         return a.rect.left() < b.rect.left();
-    });
+    };
+    if (!std::is_sorted(entries.begin(), entries.end(), topThenLeft))
+        std::stable_sort(entries.begin(), entries.end(), topThenLeft);
 
     if (hasEnclosureCandidates) {
         // Only objects whose top lies within a candidate can be enclosed by it:
@@ -145,11 +160,13 @@ std::vector<PageRow> PageRows::build(const PreparedPage &page, int pageIndex, in
         rows.push_back(std::move(row));
     }
     // Rows were opened in top order; lines and other objects interleave by top.
-    std::stable_sort(rows.begin(), rows.end(), [](const PageRow &a, const PageRow &b) { return a.top < b.top; });
+    const auto byTop = [](const PageRow &a, const PageRow &b) { return a.top < b.top; };
+    if (!std::is_sorted(rows.begin(), rows.end(), byTop))
+        std::stable_sort(rows.begin(), rows.end(), byTop);
     for (PageRow &row : rows) {
-        std::stable_sort(row.objects.begin(), row.objects.end(), [&page](int a, int b) {
-            return objectRect(page, a).left() < objectRect(page, b).left();
-        });
+        const auto byLeft = [&page](int a, int b) { return objectRect(page, a).left() < objectRect(page, b).left(); };
+        if (!std::is_sorted(row.objects.begin(), row.objects.end(), byLeft))
+            std::stable_sort(row.objects.begin(), row.objects.end(), byLeft);
     }
     return rows;
 }

@@ -163,7 +163,14 @@ bool ReportExporter::spoolPages(Report &report, PreparedReport &prepared, const 
         m_error = opened.errorString();
         return false;
     }
-    const bool ran = pipeline.run(report, &prepared, [&](PreparedPage *page, int) {
+    const bool ran = pipeline.run(report, &prepared, [&](PreparedPage *page, int index) {
+        {
+            // The preparation may be adding styles in its own thread.
+            std::shared_lock lock(prepared.tableLock(), std::defer_lock);
+            if (m_threaded)
+                lock.lock();
+            pageSpooled(*page, index);
+        }
         const Status stored = spool.store(*page);
         page->releaseContent();
         if (!stored)

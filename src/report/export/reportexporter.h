@@ -121,6 +121,14 @@ protected:
     // disk (valid until the next call).
     const PreparedPage &page(const PreparedReport &report, int n);
 
+    // A format that does not stream sees each page of a streamed export as
+    // it is set aside (the report's tables locked for reading), so that a
+    // pass over every page need not read them all back from disk first.
+    virtual void pageSpooled(const PreparedPage &, int) {}
+    // Whether write() is writing `report` from the pages set aside by the
+    // streamed export that just ran (every one seen by pageSpooled()).
+    bool writesSpooledPages(const PreparedReport &report) const { return m_spool && &report == m_spooled; }
+
     // For write(): reports progress; false when the user cancelled.
     bool progress(int done, int total);
     void setError(const QString &text) { m_error = text; }

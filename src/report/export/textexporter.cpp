@@ -10,6 +10,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <utility>
 
 namespace Zemv {
 
@@ -23,24 +24,27 @@ struct GridMetrics {
     double originX = 0;
 };
 
-// One pass over the compact records (no texts are decoded): the most used text
-// style gives the character size, the leftmost text the grid's first column.
-GridMetrics measure(const PreparedReport &report, const ObjectSelection &selection,
-                    const std::function<const PreparedPage &(int)> &pageAt)
+// Counts the objects of one page by style and finds their leftmost edge;
+// no texts are decoded.
+void countPage(const PreparedPage &page, int index, int pages, const ObjectSelection &selection,
+               std::vector<qint64> &uses, double &left)
 {
-    std::vector<qint64> uses(report.styles().size(), 0);
-    double left = std::numeric_limits<double>::max();
-    const int pages = report.pageCount();
-    for (int p = 0; p < pages; ++p) {
-        const PreparedPage &page = pageAt(p);
-        for (int i = 0; i < page.objectCount(); ++i) {
-            const PreparedPage::Item &it = page.item(i);
-            if (!selection.accepts(report.sources()[it.source], p, pages))
-                continue;
-            ++uses[it.style];
-            left = std::min(left, double(std::min(it.x, it.x + it.w)));
-        }
+    const PreparedReport &report = *page.report();
+    if (uses.size() < report.styles().size())
+        uses.resize(report.styles().size(), 0);
+    for (int i = 0; i < page.objectCount(); ++i) {
+        const PreparedPage::Item &it = page.item(i);
+        if (!selection.accepts(report.sources()[it.source], index, pages))
+            continue;
+        ++uses[it.style];
+        left = std::min(left, double(std::min(it.x, it.x + it.w)));
     }
+}
+
+// The most used text style gives the character size, the leftmost text the
+// grid's first column.
+GridMetrics metricsOf(const PreparedReport &report, const std::vector<qint64> &uses, double left)
+{
     GridMetrics m;
     if (left != std::numeric_limits<double>::max())
         m.originX = left;
@@ -55,7 +59,33 @@ GridMetrics measure(const PreparedReport &report, const ObjectSelection &selecti
     return m;
 }
 
+// One pass over the compact records of every page.
+GridMetrics measure(const PreparedReport &report, const ObjectSelection &selection,
+                    const std::function<const PreparedPage &(int)> &pageAt)
+{
+    std::vector<qint64> uses(report.styles().size(), 0);
+    double left = std::numeric_limits<double>::max();
+    const int pages = report.pageCount();
+    for (int p = 0; p < pages; ++p)
+        countPage(pageAt(p), p, pages, selection, uses, left);
+    return metricsOf(report, uses, left);
+}
+
 } // namespace
+
+void TextExporter::pageSpooled(const PreparedPage &page, int index)
+{
+    if (index == 0)
+        m_spooled = Usage{page.report(), 0, {}, std::numeric_limits<double>::max()};
+    if (m_spooled.report != page.report() || index != m_spooled.pages)
+        return;
+    ObjectSelection selection;
+    selection.headersFooters = m_options.headersFooters;
+    // The page count only matters for headers and footers printed once,
+    // which are counted in the pass of write() instead.
+    countPage(page, index, index + 1, selection, m_spooled.uses, m_spooled.left);
+    ++m_spooled.pages;
+}
 
 bool TextExporter::write(const PreparedReport &report, const QString &path)
 {
@@ -66,7 +96,13 @@ bool TextExporter::write(const PreparedReport &report, const QString &path)
     }
     ObjectSelection selection;
     selection.headersFooters = m_options.headersFooters;
-    const GridMetrics metrics = measure(report, selection, [&](int n) -> const PreparedPage & { return page(report, n); });
+    // Counted while the pages were set aside, unless which headers and
+    // footers count hung on the page count, unknown then.
+    const Usage spooled = std::exchange(m_spooled, Usage());
+    const GridMetrics metrics = writesSpooledPages(report) && spooled.report == &report && spooled.pages == report.pageCount()
+            && m_options.headersFooters != HeaderFooterMode::Once
+        ? metricsOf(report, spooled.uses, spooled.left)
+        : measure(report, selection, [&](int n) -> const PreparedPage & { return page(report, n); });
     const TextGrid grid(metrics.charWidth, metrics.originX, m_options.frames);
     const PageRows rowBuilder(selection);
     const int pages = report.pageCount();
@@ -103,7 +139,8 @@ bool TextExporter::write(const PreparedReport &report, const QString &path)
             for (const QString &line : rl.lines) {
                 if (line.isEmpty() && !m_options.emptyLines)
                     continue;
-                out += line + eol;
+                out += line;
+                out += eol;
             }
             pendingRule = rl.bottomRule;
             if (out.size() > 32 * 1024) {

@@ -3,6 +3,8 @@
 #include "exportoptions.h"
 #include "reportexporter.h"
 
+#include <vector>
+
 namespace Zemv {
 
 // Plain text: the rows of every page on a character grid (TextGrid) whose
@@ -23,9 +25,19 @@ public:
 
 protected:
     bool write(const PreparedReport &report, const QString &path) override;
+    void pageSpooled(const PreparedPage &page, int index) override;
 
 private:
     TextExportOptions m_options;
+    // What the character grid is measured from, gathered while a streamed
+    // export sets its pages aside: uses of each style, the leftmost edge.
+    struct Usage {
+        const PreparedReport *report = nullptr; // the report being spooled; null when none
+        int pages = 0;
+        std::vector<qint64> uses;
+        double left = 0;
+    };
+    Usage m_spooled;
 };
 
 } // namespace Zemv

@@ -2,6 +2,8 @@
 
 #include "report/preparation/preparedreport.h"
 
+#include <QVarLengthArray>
+
 #include <cmath>
 
 namespace Zemv {
@@ -33,13 +35,34 @@ void drawRule(QString &rule, int from, int to)
     put(rule, to, QLatin1Char('+'));
 }
 
-QString rightTrimmed(QString s)
+qsizetype trimmedLength(QStringView s)
 {
     qsizetype n = s.size();
     while (n > 0 && s.at(n - 1).isSpace())
         --n;
-    s.truncate(n);
+    return n;
+}
+
+QString rightTrimmed(QString s)
+{
+    s.truncate(trimmedLength(s));
     return s;
+}
+
+// A plain ASCII text without line breaks or tabs (nearly every cell) is one
+// line as it lies in the page's bytes: its length without trailing blanks,
+// or -1 for any other text.
+qsizetype asciiLineLength(QByteArrayView text)
+{
+    qsizetype n = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text.at(i);
+        if (quint8(c) >= 0x80 || c == '\r' || c == '\n' || c == '\t')
+            return -1;
+        if (!(c == ' ' || (c >= '\t' && c <= '\r')))
+            n = i + 1;
+    }
+    return n;
 }
 
 } // namespace
@@ -97,8 +120,61 @@ QString TextGrid::mergeRules(const QString &base, const QString &rule)
     return out;
 }
 
+bool TextGrid::layoutSingleLineRow(const PreparedPage &page, const PageRow &row, RowLines *out) const
+{
+    if (m_frames || row.objects.empty())
+        return false;
+    struct Piece {
+        int col;
+        int width;
+        HAlign align;
+        QByteArrayView text; // trailing blanks taken off
+    };
+    QVarLengthArray<Piece, 16> pieces;
+    const auto &styles = page.report()->styles();
+    for (int index : row.objects) {
+        const PreparedPage::Item &it = page.item(index);
+        const PreparedStyle &style = styles[it.style];
+        if (style.isHtml())
+            return false;
+        const QByteArrayView text = page.poolView(it.text);
+        const qsizetype n = asciiLineLength(text);
+        if (n < 0)
+            return false;
+        const QRectF r = PageRows::objectRect(page, index);
+        const int col = columnOf(r.left());
+        const int width = std::max(1, columnOf(r.right()) - col);
+        if (style.wordWrap() && n > width)
+            return false;
+        pieces.append({col, width, style.hAlign, text.first(n)});
+    }
+    QString line;
+    // Room for the row as laid out, so that it grows without reallocating.
+    line.reserve(pieces.back().col + pieces.back().width + 32);
+    for (const Piece &piece : pieces) {
+        if (piece.text.isEmpty())
+            continue;
+        const int size = int(piece.text.size());
+        int pos = piece.col;
+        if (piece.align == HAlign::Right)
+            pos = piece.col + std::max(0, piece.width - size);
+        else if (piece.align == HAlign::Center)
+            pos = piece.col + std::max(0, (piece.width - size) / 2);
+        const int used = int(trimmedLength(line));
+        if (pos < used + (used > 0 ? 1 : 0))
+            pos = used + (used > 0 ? 1 : 0);
+        line.resize(pos, QLatin1Char(' '));
+        line += QLatin1StringView(piece.text.data(), piece.text.size());
+    }
+    out->lines.append(line);
+    return true;
+}
+
 TextGrid::RowLines TextGrid::layoutRow(const PreparedPage &page, const PageRow &row) const
 {
+    // Most rows of a data report: one line of plain ASCII cells.
+    if (RowLines single; layoutSingleLineRow(page, row, &single))
+        return single;
     const auto &styles = page.report()->styles();
     std::vector<Cell> cells;
     cells.reserve(row.objects.size());
@@ -113,12 +189,18 @@ TextGrid::RowLines TextGrid::layoutRow(const PreparedPage &page, const PageRow &
         cell.align = style.hAlign;
         cell.frame = m_frames ? style.frame.lines : 0;
         const int textWidth = std::max(1, cell.width - ((cell.frame & FrameLeft) ? 1 : 0));
-        QString text = PageRows::plainText(page, index);
-        text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
-        text.replace(QLatin1Char('\t'), QLatin1Char(' '));
-        for (const QString &line : text.split(QLatin1Char('\n'))) {
-            const QString trimmed = rightTrimmed(line);
-            cell.lines += style.wordWrap() ? wrap(trimmed, textWidth) : QStringList{trimmed};
+        const QByteArrayView bytes = page.poolView(it.text);
+        if (const qsizetype n = style.isHtml() ? -1 : asciiLineLength(bytes); n >= 0) {
+            const QString single = QString::fromLatin1(bytes.first(n));
+            cell.lines = style.wordWrap() ? wrap(single, textWidth) : QStringList{single};
+        } else {
+            QString text = PageRows::plainText(page, index);
+            text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+            text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+            for (const QString &line : text.split(QLatin1Char('\n'))) {
+                const QString trimmed = rightTrimmed(line);
+                cell.lines += style.wordWrap() ? wrap(trimmed, textWidth) : QStringList{trimmed};
+            }
         }
         lineCount = std::max(lineCount, int(cell.lines.size()));
         cells.push_back(std::move(cell));
@@ -139,7 +221,7 @@ TextGrid::RowLines TextGrid::layoutRow(const PreparedPage &page, const PageRow &
             else if (cell.align == HAlign::Center)
                 pos = start + std::max(0, (room - int(s.size())) / 2);
             // Never over what is already on the line: keep one blank between.
-            const int used = int(rightTrimmed(line).size());
+            const int used = int(trimmedLength(line));
             if (pos < used + (used > 0 ? 1 : 0))
                 pos = used + (used > 0 ? 1 : 0);
             if (line.size() < pos)

@@ -35,6 +35,9 @@ public:
     static QString mergeRules(const QString &base, const QString &rule);
 
 private:
+    // layoutRow() of a row whose cells are each one ASCII line that needs no
+    // wrapping, without frames; false (nothing done) for any other row.
+    bool layoutSingleLineRow(const PreparedPage &page, const PageRow &row, RowLines *out) const;
     int columnOf(double x) const;
     double m_charWidth;
     double m_originX;

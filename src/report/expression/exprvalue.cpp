@@ -7,6 +7,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -18,8 +19,8 @@ const qint64 baseJulian = QDate(1899, 12, 30).toJulianDay();
 
 void append2(QString &out, int v)
 {
-    out += QChar(u'0' + (v / 10) % 10);
-    out += QChar(u'0' + v % 10);
+    const QChar digits[2] = {QChar(u'0' + (v / 10) % 10), QChar(u'0' + v % 10)};
+    out.append(digits, 2);
 }
 } // namespace
 
@@ -43,7 +44,10 @@ double daysFromDateTime(const QDateTime &dt)
     return daysFromDate(dt.date()) + daysFromTime(dt.time());
 }
 
-QDateTime dateTimeFromDays(double days)
+namespace {
+
+// A day count as its Julian day and the milliseconds into that day.
+void splitDays(double days, qint64 *julianDay, int *msecs)
 {
     // QDate's own range ends far inside this: beyond it the date is invalid.
     const double whole = std::floor(std::clamp(std::isnan(days) ? 0.0 : days, -1e12, 1e12));
@@ -55,7 +59,25 @@ QDateTime dateTimeFromDays(double days)
         ms -= 86400000;
         ++jd;
     }
-    return QDateTime(QDate::fromJulianDay(jd), QTime::fromMSecsSinceStartOfDay(int(ms)), Qt::UTC);
+    *julianDay = jd;
+    *msecs = int(ms);
+}
+
+void appendInt(QString &out, qint64 v)
+{
+    char buf[24];
+    const char *end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+    out += QLatin1StringView(buf, end - buf);
+}
+
+} // namespace
+
+QDateTime dateTimeFromDays(double days)
+{
+    qint64 jd;
+    int ms;
+    splitDays(days, &jd, &ms);
+    return QDateTime(QDate::fromJulianDay(jd), QTime::fromMSecsSinceStartOfDay(ms), Qt::UTC);
 }
 
 Value Value::fromVariant(const QVariant &v)
@@ -138,10 +160,10 @@ void Value::appendTo(QString &out) const
     switch (type) {
     case Null: return;
     case Bool: out += b ? QLatin1String("True") : QLatin1String("False"); return;
-    case Int: out += QString::number(i); return;
+    case Int: appendInt(out, i); return;
     case Float: {
         if (std::isfinite(f) && f == std::floor(f) && std::fabs(f) < 1e15)
-            out += QString::number(qint64(f));
+            appendInt(out, qint64(f));
         else
             out += QString::number(f, 'g', 15);
         return;
@@ -150,6 +172,36 @@ void Value::appendTo(QString &out) const
     case Date:
     case Time:
     case DateTime: {
+        // Every date cell of every row comes here: the parts are read once
+        // from the day count, without a QDateTime and a calendar look-up
+        // per part.
+        qint64 jd;
+        int ms;
+        splitDays(f, &jd, &ms);
+        const QDate day = QDate::fromJulianDay(jd);
+        int y = 0, m = 0, d = 0;
+        if (day.isValid())
+            day.getDate(&y, &m, &d);
+        if (day.isValid() && y >= 0 && y <= 9999) {
+            if (type != Time) {
+                append2(out, y / 100);
+                append2(out, y % 100);
+                out += QLatin1Char('-');
+                append2(out, m);
+                out += QLatin1Char('-');
+                append2(out, d);
+            }
+            if (type == DateTime)
+                out += QLatin1Char(' ');
+            if (type != Date) {
+                append2(out, ms / 3600000);
+                out += QLatin1Char(':');
+                append2(out, ms / 60000 % 60);
+                out += QLatin1Char(':');
+                append2(out, ms / 1000 % 60);
+            }
+            return;
+        }
         const QDateTime dt = dateTimeFromDays(f);
         if (type != Time) {
             const QDate d = dt.date();
@@ -290,38 +342,49 @@ QString formatSection(const Section &sec, double v, bool negative, const QLocale
 {
     if (!sec.hasDigits)
         return sec.prefix;
-    QString num = QString::number(std::fabs(v), 'f', sec.maxFrac);
-    QString ip = num, fp;
-    const int nd = int(num.indexOf(QLatin1Char('.')));
+    // A number of every row of a report goes through here: the parts are
+    // views of the one formatted number, written once into the result.
+    const QString num = QString::number(std::fabs(v), 'f', sec.maxFrac);
+    QStringView ip(num), fp;
+    const qsizetype nd = num.indexOf(QLatin1Char('.'));
     if (nd >= 0) {
-        ip = num.left(nd);
-        fp = num.mid(nd + 1);
+        ip = QStringView(num).left(nd);
+        fp = QStringView(num).mid(nd + 1);
     }
     while (fp.size() > sec.minFrac && fp.endsWith(QLatin1Char('0')))
         fp.chop(1);
     if (ip == QLatin1String("0") && sec.minInt == 0)
-        ip.clear();
-    while (ip.size() < sec.minInt)
-        ip.prepend(QLatin1Char('0'));
-    if (sec.thousands && ip.size() > 3) {
-        QString g;
-        int cnt = 0;
-        for (int k = int(ip.size()) - 1; k >= 0; --k) {
-            g.prepend(ip.at(k));
-            if (++cnt % 3 == 0 && k > 0)
-                g.prepend(locale.groupSeparator());
-        }
-        ip = g;
-    }
-    QString body = ip;
-    if (!fp.isEmpty())
-        body += locale.decimalPoint() + fp;
-    if (body.isEmpty())
-        body = QStringLiteral("0");
-    QString out = sec.prefix;
+        ip = {};
+    // The whole part with its leading zeros: `pad` zeros, then ip.
+    const qsizetype pad = std::max<qsizetype>(0, sec.minInt - ip.size());
+    const qsizetype whole = pad + ip.size();
+    const auto digitAt = [&](qsizetype k) { return k < pad ? QChar(QLatin1Char('0')) : ip.at(k - pad); };
+    QString out;
+    out.reserve(sec.prefix.size() + sec.suffix.size() + whole + whole / 3 + fp.size() + 4);
     if (negative)
-        out.prepend(QLatin1Char('-'));
-    return out + body + sec.suffix;
+        out += QLatin1Char('-');
+    out += sec.prefix;
+    const qsizetype bodyStart = out.size();
+    if (sec.thousands && whole > 3) {
+        const QString separator = locale.groupSeparator();
+        for (qsizetype k = 0; k < whole; ++k) {
+            if (k > 0 && (whole - k) % 3 == 0)
+                out += separator;
+            out += digitAt(k);
+        }
+    } else {
+        for (qsizetype k = 0; k < pad; ++k)
+            out += QLatin1Char('0');
+        out += ip;
+    }
+    if (!fp.isEmpty()) {
+        out += locale.decimalPoint();
+        out += fp;
+    }
+    if (out.size() == bodyStart)
+        out += QLatin1Char('0');
+    out += sec.suffix;
+    return out;
 }
 
 // The sections of a format, read once: a report formats every row's value

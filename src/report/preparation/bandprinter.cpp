@@ -193,9 +193,18 @@ void BandPrinter::evalText(CObject &co)
         double h = free ? pr.height() : co.h;
         if (st.rotation != 0)
             w = h = std::max({w, h, pr.width(), pr.height()});
-        room = std::min(room, TextMetrics::visibleCharacters(st, w, h));
+        // The box is the same row after row: its bound is kept with the object.
+        if (co.roomReport != m_out || co.roomStyle != co.style || co.roomWidth != w || co.roomHeight != h) {
+            co.roomReport = m_out;
+            co.roomStyle = co.style;
+            co.roomWidth = w;
+            co.roomHeight = h;
+            co.room = TextMetrics::visibleCharacters(st, w, h);
+        }
+        room = std::min(room, co.room);
     }
-    scratch.clear();
+    // Emptied, not freed: the next text reuses the buffer.
+    scratch.resize(0);
     co.text.evaluate(m_scope, scratch, co.formatter ? &co.formatter : nullptr, room);
     if (scratch.size() > room) {
         if (warnings && !co.cutWarned) {

@@ -54,6 +54,11 @@ struct CObject {
     // Objects of a horizontal band that lie in a vertical band's column
     // print once per column of it: 0 header, 1 data, 2 footer; -1 none.
     qint8 column = -1;
+    // The last box its text was bounded for (BandPrinter::evalText).
+    const PreparedReport *roomReport = nullptr;
+    quint16 roomStyle = 0;
+    double roomWidth = -1, roomHeight = -1;
+    qsizetype room = 0;
 };
 
 // A band and what hangs on it.

@@ -83,6 +83,15 @@ QByteArray PreparedPage::poolUtf8(quint32 offset) const
     return QByteArray(m_pool.constData() + offset + hl, int(n));
 }
 
+QByteArrayView PreparedPage::poolView(quint32 offset) const
+{
+    if (offset == noText || offset >= quint32(m_pool.size()))
+        return {};
+    int hl = 0;
+    const quint32 n = readVarint(m_pool.constData() + offset, &hl);
+    return QByteArrayView(m_pool.constData() + offset + hl, qsizetype(n));
+}
+
 QString PreparedPage::poolText(quint32 offset) const
 {
     if (offset == noText || offset >= quint32(m_pool.size()))

@@ -22,6 +22,7 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QHash>
+#include <QByteArrayView>
 #include <QString>
 
 #include <memory>
@@ -140,6 +141,9 @@ public:
     // Text of a pool entry.
     QString poolText(quint32 offset) const;
     QByteArray poolUtf8(quint32 offset) const;
+    // The UTF-8 bytes of a pool entry where they lie (valid until the page
+    // changes); empty for noText. Exporters write them without decoding.
+    QByteArrayView poolView(quint32 offset) const;
 
     // --- Building (preparation). Appends return the new object's index.
     quint32 addPoolText(const QString &text);
