@@ -74,15 +74,6 @@ static inline quint32 readVarint(const char *p, int *len)
     return v;
 }
 
-QByteArray PreparedPage::poolUtf8(quint32 offset) const
-{
-    if (offset == noText || offset >= quint32(m_pool.size()))
-        return {};
-    int hl = 0;
-    const quint32 n = readVarint(m_pool.constData() + offset, &hl);
-    return QByteArray(m_pool.constData() + offset + hl, int(n));
-}
-
 QByteArrayView PreparedPage::poolView(quint32 offset) const
 {
     if (offset == noText || offset >= quint32(m_pool.size()))
@@ -92,13 +83,14 @@ QByteArrayView PreparedPage::poolView(quint32 offset) const
     return QByteArrayView(m_pool.constData() + offset + hl, qsizetype(n));
 }
 
+QByteArray PreparedPage::poolUtf8(quint32 offset) const
+{
+    return poolView(offset).toByteArray();
+}
+
 QString PreparedPage::poolText(quint32 offset) const
 {
-    if (offset == noText || offset >= quint32(m_pool.size()))
-        return {};
-    int hl = 0;
-    const quint32 n = readVarint(m_pool.constData() + offset, &hl);
-    return QString::fromUtf8(m_pool.constData() + offset + hl, qsizetype(n));
+    return QString::fromUtf8(poolView(offset));
 }
 
 static inline void appendVarint(QByteArray &pool, quint32 v)
